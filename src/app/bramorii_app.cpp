@@ -1,0 +1,14 @@
+#include "app/bramorii_app.h"
+
+#include "app/bramorii_view.h"
+#include "app/main_frame.h"
+#include "game/bramorii_doc.h"
+#include "resources/resource_ids.h"
+
+bool CBRAMORIIApp::InitInstance() {
+  AddDocTemplate(
+      CSingleDocTemplate::Create<CBRAMORIIDoc, CMainFrame, CBRAMORIIView>(res::kMainResource));
+  if (!ProcessShellCommand()) return false;
+  ShowMainWindow();
+  return true;
+}

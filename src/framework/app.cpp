@@ -1,0 +1,113 @@
+#include "framework/app.h"
+
+#include <cassert>
+
+#include "framework/client_dc.h"
+#include "resources/menu_resource.h"
+#include "resources/resource_ids.h"
+
+namespace {
+CWinApp* g_app = nullptr;
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+bool CSingleDocTemplate::OpenNewDocument(IHostEvents* events) {
+  if (document_) return false;  // one document per process
+  document_ = makeDoc_();
+  frame_ = makeFrame_();
+  CREATESTRUCT cs;
+  if (!frame_->PreCreateWindow(cs)) return false;
+  view_ = makeView_();
+  view_->document_ = document_.get();
+  view_->surface_.CreateBitmap(cs.cx, kViewHeight, 0xFFFFFF);
+  WindowSpec spec;
+  spec.caption = cs.name;
+  spec.x = cs.x;
+  spec.y = cs.y;
+  spec.width = cs.cx;
+  spec.viewHeight = kViewHeight;
+  spec.menu = &res::MainMenu();
+  spec.accelerators = &res::MainAccelerators();
+  if (!Host().CreateMainWindow(spec, events)) return false;
+  if (frame_->OnCreate() == -1) return false;
+  return document_->OnNewDocument();
+}
+
+CWinApp::CWinApp() {
+  assert(!g_app && "one application object per process");
+  g_app = this;
+}
+
+CWinApp::~CWinApp() { g_app = nullptr; }
+
+void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate) {
+  template_ = std::move(docTemplate);
+}
+
+bool CWinApp::ProcessShellCommand() { return template_ && template_->OpenNewDocument(this); }
+
+void CWinApp::ShowMainWindow() {
+  Host().ShowMainWindow();
+  PaintNow();  // the window is updated at once: the first paint comes with it
+}
+
+CDocument* CWinApp::Document() const { return template_ ? template_->Document() : nullptr; }
+CFrameWnd* CWinApp::Frame() const { return template_ ? template_->Frame() : nullptr; }
+CView* CWinApp::View() const { return template_ ? template_->View() : nullptr; }
+
+int CWinApp::Run() {
+  if (!InitInstance()) return 0;
+  Message message;
+  while (!closed_ && Host().GetMessage(message)) {
+    if (!DispatchMessage(message)) break;
+  }
+  return 0;
+}
+
+void CWinApp::PaintNow() {
+  CView* view = View();
+  if (!view) return;
+  CClientDC paint(view);
+  view->OnDraw(&paint);
+}
+
+bool CWinApp::OnCommand(uint32_t id) {
+  if (id == static_cast<uint32_t>(res::ID_APP_EXIT)) {
+    closed_ = true;
+    return true;
+  }
+  return false;
+}
+
+bool CWinApp::RouteCommand(uint32_t id) {
+  if (CView* view = View(); view && view->OnCommand(id)) return true;
+  if (CFrameWnd* frame = Frame(); frame && frame->OnCommand(id)) return true;
+  return OnCommand(id);
+}
+
+bool CWinApp::DispatchMessage(const Message& message) {
+  CView* view = View();
+  if (!view) return !closed_;
+  switch (message.kind) {
+    case Message::Kind::kKeyDown:
+      view->OnKeyDown(message.code, message.repeat, message.flags);
+      break;
+    case Message::Kind::kChar:
+      view->OnChar(message.code, message.repeat, message.flags);
+      break;
+    case Message::Kind::kKeyUp:
+      view->OnKeyUp(message.code, message.repeat, message.flags);
+      break;
+    case Message::Kind::kCommand:
+      RouteCommand(message.code);
+      break;
+    case Message::Kind::kPaint:
+      PaintNow();
+      break;
+    case Message::Kind::kClose:
+      closed_ = true;
+      break;
+  }
+  return !closed_;
+}

@@ -1,0 +1,77 @@
+// IHost: what the framework needs from the machine it runs on. Two hosts exist: the SDL host
+// (a real window, sound and dialogs) and the test host (no window, a virtual clock, scripted
+// dialogs, everything recorded). The game never sees a host; it talks to the framework classes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/message.h"
+#include "resources/dialog_template.h"
+#include "resources/menu_resource.h"
+
+class CBitmap;
+struct CRect;
+
+// The main window as the frame asks for it.
+struct WindowSpec {
+  std::string caption;  // UTF-8; never changes
+  int x = 0, y = 0;
+  int width = 1010;      // view width
+  int viewHeight = 640;  // view height; menu and status bars come on top of it
+  const std::vector<res::MenuPopup>* menu = nullptr;
+  const std::vector<res::Accelerator>* accelerators = nullptr;
+};
+
+// A modal dialog as the host sees it: the template, the texts of its edits, and a callback for
+// buttons. The host runs it until Ended() is true.
+class IDialogModel {
+ public:
+  virtual ~IDialogModel() = default;
+  virtual const res::DialogTemplate& Template() const = 0;
+  virtual std::string GetItemText(int id) const = 0;
+  virtual void SetItemText(int id, const std::string& text) = 0;
+  // A button was pressed (IDOK for Enter on the default button, IDCANCEL for Escape and the
+  // close box). The dialog may end itself through EndDialog.
+  virtual void OnCommand(int id) = 0;
+  virtual bool Ended() const = 0;
+};
+
+// Callbacks from the host into the framework.
+class IHostEvents {
+ public:
+  virtual ~IHostEvents() = default;
+  // The view must be repainted now (expose during a modal dialog or a pause).
+  virtual void PaintNow() = 0;
+};
+
+class IHost {
+ public:
+  virtual ~IHost() = default;
+
+  virtual bool CreateMainWindow(const WindowSpec& spec, IHostEvents* events) = 0;
+  virtual void ShowMainWindow() = 0;
+  // Waits for the next message. False when the message loop must end (window closed).
+  virtual bool GetMessage(Message& out) = 0;
+  // Shows the view surface's `area` in the window at once.
+  virtual void PresentView(const CBitmap& view, const CRect& area) = 0;
+  // Blocks the game for `ms` milliseconds; input arriving meanwhile is queued, not handled.
+  virtual void Sleep(uint32_t ms) = 0;
+  // Runs a modal dialog owned by the main window; returns when the model has ended.
+  virtual void RunModal(IDialogModel& dialog) = 0;
+  // A modal message box with one OK button.
+  virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
+  // Plays a wave image from memory asynchronously, cutting off any sound still playing.
+  // False when it cannot be played.
+  virtual bool PlayWave(const uint8_t* data, size_t size) = 0;
+  // The status bar's message pane.
+  virtual void SetStatusText(const std::string& text) = 0;
+  // Ends the process at once with this status, skipping the orderly shutdown.
+  [[noreturn]] virtual void ExitProcess(int status) = 0;
+};
+
+// The host the framework runs on. Set once at start-up (or by a test fixture).
+IHost& Host();
+void SetHost(IHost* host);

@@ -1,0 +1,23 @@
+// Modal dialogs and message boxes as separate top-level SDL windows, drawn with our own raster
+// layer. Used by SdlHost only.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+#include "framework/host.h"
+
+// Called with every event that does not belong to the dialog's window, so the main window
+// still repaints (expose) while it takes no input.
+using ForeignEventHandler = std::function<void(const SDL_Event&)>;
+
+// Runs `dialog` in its own window owned by `owner` until the model has ended. Buttons call
+// dialog.OnCommand(id) after the edits' texts have been stored with SetItemText; Enter presses
+// the default button (IDOK), Escape and the close box send IDCANCEL.
+void RunSdlDialog(IDialogModel& dialog, SDL_Window* owner, const ForeignEventHandler& foreign);
+
+// A modal message box with the text (lines split at '\n') and one OK button.
+void RunSdlMessageBox(const std::string& text, const std::string& caption, SDL_Window* owner,
+                      const ForeignEventHandler& foreign);

@@ -1,0 +1,38 @@
+// SdlHost: the real host. One SDL window holds the menu bar, the view and the status bar;
+// dialogs and message boxes are separate top-level windows; sound goes through SDL audio.
+// SDL types stay inside src/framework/sdl.
+#pragma once
+
+#include <memory>
+
+#include "framework/host.h"
+
+struct SdlHostOptions {
+  bool sound = true;  // false: no playback and no sound message box (--nosound)
+  int scale = 1;      // the window shows every pixel as scale x scale (--scale)
+};
+
+class SdlHost : public IHost {
+ public:
+  explicit SdlHost(SdlHostOptions options = {});
+  ~SdlHost() override;
+
+  // Initialises SDL video, audio and fonts. On failure prints a clear message to stderr and
+  // returns false.
+  bool Init();
+
+  bool CreateMainWindow(const WindowSpec& spec, IHostEvents* events) override;
+  void ShowMainWindow() override;
+  bool GetMessage(Message& out) override;
+  void PresentView(const CBitmap& view, const CRect& area) override;
+  void Sleep(uint32_t ms) override;
+  void RunModal(IDialogModel& dialog) override;
+  void MessageBox(const std::string& text, const std::string& caption) override;
+  bool PlayWave(const uint8_t* data, size_t size) override;
+  void SetStatusText(const std::string& text) override;
+  [[noreturn]] void ExitProcess(int status) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,108 @@
+#include "framework/test_host/test_host.h"
+
+#include <stdexcept>
+
+#include "resources/resource_ids.h"
+#include "resources/wave.h"
+
+TestHost::TestHost() = default;
+TestHost::~TestHost() = default;
+
+void TestHost::PostKey(char ch) {
+  uint32_t vk = static_cast<unsigned char>(ch);
+  if (ch >= 'a' && ch <= 'z') vk = static_cast<uint32_t>(ch - 'a' + 'A');
+  PostKeyDown(vk);
+  PostChar(static_cast<unsigned char>(ch));
+  PostKeyUp(vk);
+}
+
+void TestHost::PaintNow() {
+  if (events_) events_->PaintNow();
+}
+
+std::vector<int> TestHost::SoundIds() const {
+  std::vector<int> ids;
+  for (const SoundRecord& s : sounds_) {
+    int found = 0;
+    for (int id : {res::kSndLaunch, res::kSndImpact, res::kSndLaser}) {
+      if (res::FindResource(id, "WAV").data == s.data) found = id;
+    }
+    ids.push_back(found);
+  }
+  return ids;
+}
+
+COLORREF TestHost::ViewPixel(int x, int y) const {
+  if (!view_ || x < 0 || y < 0 || x >= view_->Width() || y >= view_->Height()) return CLR_INVALID;
+  return view_->Bits()[static_cast<size_t>(y) * view_->Width() + x];
+}
+
+void TestHost::ClearRecords() {
+  sleeps_.clear();
+  presents_.clear();
+  sounds_.clear();
+  messageBoxes_.clear();
+  dialogs_.clear();
+}
+
+bool TestHost::CreateMainWindow(const WindowSpec& spec, IHostEvents* events) {
+  window_ = spec;
+  events_ = events;
+  return true;
+}
+
+bool TestHost::GetMessage(Message& out) {
+  if (queue_.empty()) return false;
+  out = queue_.front();
+  queue_.pop_front();
+  return true;
+}
+
+void TestHost::PresentView(const CBitmap& view, const CRect& area) {
+  view_ = &view;
+  presents_.push_back({nowMs_, area});
+}
+
+void TestHost::Sleep(uint32_t ms) {
+  sleeps_.push_back(ms);
+  nowMs_ += ms;
+}
+
+void TestHost::RunModal(IDialogModel& dialog) {
+  if (dialogScripts_.empty()) {
+    throw std::logic_error("dialog " + std::to_string(dialog.Template().id) +
+                           " opened but no answer is scripted");
+  }
+  DialogScript script = std::move(dialogScripts_.front());
+  dialogScripts_.pop_front();
+  if (script.templateId != 0 && script.templateId != dialog.Template().id) {
+    throw std::logic_error("expected dialog " + std::to_string(script.templateId) + ", got " +
+                           std::to_string(dialog.Template().id));
+  }
+  DialogRecord record{dialog.Template().id, {}, script.button};
+  for (const res::DialogControl& c : dialog.Template().controls) {
+    if (c.kind == res::ControlKind::kEdit) record.initialTexts[c.id] = dialog.GetItemText(c.id);
+  }
+  dialogs_.push_back(record);
+  if (script.whileOpen) script.whileOpen();
+  for (const auto& [id, text] : script.typed) dialog.SetItemText(id, text);
+  dialog.OnCommand(script.button);
+  if (!dialog.Ended()) {
+    throw std::logic_error("button " + std::to_string(script.button) + " did not end dialog " +
+                           std::to_string(dialog.Template().id));
+  }
+}
+
+void TestHost::MessageBox(const std::string& text, const std::string& caption) {
+  messageBoxes_.push_back(caption + "|" + text);
+}
+
+bool TestHost::PlayWave(const uint8_t* data, size_t size) {
+  sounds_.push_back({nowMs_, data, size});
+  return !soundFails_ && data != nullptr && size > 0;
+}
+
+void TestHost::ExitProcess(int status) {
+  exitStatus_ = status;
+  throw TestExit{status};
+}

@@ -1,0 +1,112 @@
+// TestHost: a host without a window, for driving the whole game in milliseconds.
+// Pauses advance a virtual clock; dialogs take their results from a script; every present,
+// sound, message box and exit request is recorded. ExitProcess throws TestExit, so a test can
+// observe the end of the process and carry on.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/host.h"
+#include "render/raster/colorref.h"
+#include "render/raster/gdi_objects.h"
+
+struct TestExit {
+  int status;
+};
+
+class TestHost : public IHost {
+ public:
+  // How a scripted dialog is answered.
+  struct DialogScript {
+    int templateId = 0;                // 0: any dialog; otherwise the one expected
+    std::map<int, std::string> typed;  // edit id -> text typed before the button
+    int button = 1;                    // the button pressed (IDOK, IDCANCEL or a control id)
+    std::function<void()> whileOpen;   // runs while the dialog is up (e.g. a paint)
+  };
+  struct DialogRecord {
+    int templateId;
+    std::map<int, std::string> initialTexts;  // edit texts when the dialog opened
+    int button;
+  };
+  struct PresentRecord {
+    uint64_t timeMs;
+    CRect area;
+  };
+  struct SoundRecord {
+    uint64_t timeMs;
+    const uint8_t* data;
+    size_t size;
+  };
+
+  TestHost();
+  ~TestHost() override;
+
+  // Input.
+  void Post(const Message& message) { queue_.push_back(message); }
+  void PostKeyDown(uint32_t vk) { Post({Message::Kind::kKeyDown, vk}); }
+  void PostKeyUp(uint32_t vk) { Post({Message::Kind::kKeyUp, vk}); }
+  void PostChar(uint32_t code) { Post({Message::Kind::kChar, code}); }
+  // A typed character key: key-down (its virtual key), character, key-up.
+  void PostKey(char ch);
+  void PostCommand(uint32_t id) { Post({Message::Kind::kCommand, id}); }
+  size_t PendingMessages() const { return queue_.size(); }
+
+  void ScriptDialog(DialogScript script) { dialogScripts_.push_back(std::move(script)); }
+  size_t PendingDialogScripts() const { return dialogScripts_.size(); }
+  void SetSoundFails(bool fails) { soundFails_ = fails; }
+  // Asks the framework to repaint the view now, as an expose would.
+  void PaintNow();
+
+  // Records.
+  uint64_t NowMs() const { return nowMs_; }
+  const std::vector<uint32_t>& Sleeps() const { return sleeps_; }
+  const std::vector<PresentRecord>& Presents() const { return presents_; }
+  const std::vector<SoundRecord>& Sounds() const { return sounds_; }
+  // The resource numbers of the sounds played, in order (0 for an unknown image).
+  std::vector<int> SoundIds() const;
+  const std::vector<std::string>& MessageBoxes() const { return messageBoxes_; }
+  const std::vector<DialogRecord>& Dialogs() const { return dialogs_; }
+  std::optional<int> ExitStatus() const { return exitStatus_; }
+  const WindowSpec& Window() const { return window_; }
+  bool WindowShown() const { return shown_; }
+  const std::string& StatusText() const { return statusText_; }
+  // The window's view pixels as last presented (what a player would see), or null.
+  const CBitmap* ViewSurface() const { return view_; }
+  COLORREF ViewPixel(int x, int y) const;
+  void ClearRecords();
+
+  // IHost
+  bool CreateMainWindow(const WindowSpec& spec, IHostEvents* events) override;
+  void ShowMainWindow() override { shown_ = true; }
+  bool GetMessage(Message& out) override;
+  void PresentView(const CBitmap& view, const CRect& area) override;
+  void Sleep(uint32_t ms) override;
+  void RunModal(IDialogModel& dialog) override;
+  void MessageBox(const std::string& text, const std::string& caption) override;
+  bool PlayWave(const uint8_t* data, size_t size) override;
+  void SetStatusText(const std::string& text) override { statusText_ = text; }
+  [[noreturn]] void ExitProcess(int status) override;
+
+ private:
+  IHostEvents* events_ = nullptr;
+  WindowSpec window_;
+  bool shown_ = false;
+  std::deque<Message> queue_;
+  std::deque<DialogScript> dialogScripts_;
+  bool soundFails_ = false;
+  uint64_t nowMs_ = 0;
+  std::vector<uint32_t> sleeps_;
+  std::vector<PresentRecord> presents_;
+  std::vector<SoundRecord> sounds_;
+  std::vector<std::string> messageBoxes_;
+  std::vector<DialogRecord> dialogs_;
+  std::optional<int> exitStatus_;
+  std::string statusText_;
+  const CBitmap* view_ = nullptr;
+};

@@ -1,0 +1,30 @@
+#include "game/tank.h"
+
+#include <cmath>
+
+CTank::CTank() = default;
+
+void CTank::RollWheels(bool toLarger) {
+  m_dMarkRadius = 5.5;
+  const double r = m_dMarkRadius;
+  const double x1 = m_dMark1X;
+  // Moving right, the markers run left to right over the upper half and back over the lower
+  // half: clockwise, as a wheel rolling right turns. Moving left reverses it.
+  const int forwardSide = toLarger ? -1 : +1;
+  bool changed = false;
+  if (-r <= x1 && x1 < r && m_nMarkSide == forwardSide) {
+    m_dMark1X += 0.5;
+    m_dMark2X += 0.5;
+    changed = true;
+  } else if (-r < x1 && x1 <= r && m_nMarkSide == -forwardSide) {
+    m_dMark1X -= 0.5;
+    m_dMark2X -= 0.5;
+    changed = true;
+  }
+  if (changed || !toLarger) {  // moving left recomputes unconditionally
+    m_dMark1Y = std::sqrt(r * r - m_dMark1X * m_dMark1X);
+    m_dMark2Y = std::sqrt(r * r - m_dMark2X * m_dMark2X);
+  }
+  if (m_dMark1X == r) m_nMarkSide = toLarger ? +1 : -1;
+  if (m_dMark1X == -r) m_nMarkSide = toLarger ? -1 : +1;
+}

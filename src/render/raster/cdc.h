@@ -1,0 +1,82 @@
+// CDC: a drawing surface. It draws into the bitmap selected into it with the selected pen, brush
+// and font. Every operation clips against the target and never reads outside its source; with no
+// bitmap selected, drawing does nothing and GetPixel returns CLR_INVALID.
+//
+// Exact semantics the game's pixel tests rely on:
+//  - Rectangle/Ellipse fill the box (left, top, right, bottom) with right and bottom exclusive;
+//    the outline is drawn inside the box in the pen's width, the inside in the brush; the hollow
+//    brush fills nothing. A pen wider than 1 is solid whatever its style.
+//  - LineTo draws from the current point up to, but not including, the end point, then moves
+//    the current point there. A pen of width w stamps a w x w square on every step.
+//  - TransparentBlt skips source pixels equal to the transparent colour, repeats pixels when
+//    enlarging (nearest neighbour), and draws nothing for a zero or negative size.
+//  - TextOut draws an opaque box of the background colour, as large as the text, then the
+//    glyphs in the text colour, top-left at (x, y).
+#pragma once
+
+#include <string_view>
+
+#include "render/raster/colorref.h"
+#include "render/raster/gdi_objects.h"
+
+class CDC {
+ public:
+  CDC() = default;
+  virtual ~CDC() = default;
+  CDC(const CDC&) = delete;
+  CDC& operator=(const CDC&) = delete;
+
+  // A memory surface; the argument is accepted for the shape of the call and may be null.
+  bool CreateCompatibleDC(CDC* compatibleWith);
+  void DeleteDC();  // deselects everything
+
+  CBitmap* SelectObject(CBitmap* bitmap);  // returns the previous one
+  CPen* SelectObject(CPen* pen);           // returns the previous pen object, null for stock
+  CBrush* SelectObject(CBrush* brush);
+  CFont* SelectObject(CFont* font);        // null selects the default font
+  void SelectStockObject(int index);       // HOLLOW_BRUSH or WHITE_PEN
+
+  bool BitBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy, DWORD rop);
+  bool TransparentBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy,
+                      int sourceWidth, int sourceHeight, UINT transparentColor);
+  COLORREF GetPixel(int x, int y) const;
+  COLORREF SetPixel(int x, int y, COLORREF color);  // returns the colour set, or CLR_INVALID
+  bool Ellipse(int left, int top, int right, int bottom);
+  bool Rectangle(int left, int top, int right, int bottom);
+  CPoint MoveTo(int x, int y);  // returns the previous current point
+  bool LineTo(int x, int y);
+  bool TextOut(int x, int y, std::string_view utf8);
+  CPoint GetTextExtent(std::string_view utf8) const;  // width and height of TextOut's box
+  COLORREF SetTextColor(COLORREF color);  // return the previous colour
+  COLORREF SetBkColor(COLORREF color);
+
+  CBitmap* GetSelectedBitmap() const { return bitmap_; }
+  int Width() const { return bitmap_ ? bitmap_->Width() : 0; }
+  int Height() const { return bitmap_ ? bitmap_->Height() : 0; }
+
+ protected:
+  // Called after every operation that changed pixels, with the changed area (already clipped).
+  // The window's drawing context overrides it to show the change at once.
+  virtual void OnPixelsChanged(const CRect& area) { (void)area; }
+
+ private:
+  struct PenState {
+    bool null = false;
+    int width = 1;
+    COLORREF color = 0;
+  };
+  struct BrushState {
+    bool hollow = false;
+    COLORREF color = 0xFFFFFF;
+  };
+
+  CBitmap* bitmap_ = nullptr;
+  CPen* pen_ = nullptr;
+  CBrush* brush_ = nullptr;
+  CFont* font_ = nullptr;
+  PenState penState_;
+  BrushState brushState_;
+  CPoint current_;
+  COLORREF textColor_ = 0x000000;
+  COLORREF bkColor_ = 0xFFFFFF;
+};

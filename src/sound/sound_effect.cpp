@@ -1,0 +1,10 @@
+#include "sound/sound_effect.h"
+
+#include "framework/afx_services.h"
+#include "framework/host.h"
+#include "resources/wave.h"
+
+void PlaySoundEffect(int id) {
+  const res::Blob wave = res::FindResource(id, "wav");
+  if (wave.data == nullptr || !Host().PlayWave(wave.data, wave.size)) AfxMessageBox(kSoundErrorText);
+}

@@ -1,0 +1,11 @@
+// The game's one sound call: plays a built-in wave by resource number, asynchronously.
+#pragma once
+
+// Plays sound `id` (131 launch, 169 impact, 234 laser) from memory, cutting off any sound still
+// playing. When it cannot be found or played, shows the sound-board message box and returns;
+// the caller carries on as if it had played.
+void PlaySoundEffect(int id);
+
+// The text of that message box.
+inline constexpr const char* kSoundErrorText =
+    "ERROR !!! Can not play the sound. \nNot find sound board !!!";
