@@ -20,20 +20,20 @@ class CBRAMORIIDoc : public CDocument {
   void Serialize() override {}
 
   // Fields in declaration order. Unset ones get a harmless value until a new match sets them.
-  int m_nTreeX = 200;   // top-left of the tree on the field; never changes
+  int m_nTreeX = 200;  // top-left of the tree on the field; never changes
   int m_nTreeY = 330;
   int m_nHouseX = 400;  // top-left of the block of flats; never changes
   int m_nHouseY = 350;
-  int m_nAimX = 510;    // centre of the alien crosshair; no limits
+  int m_nAimX = 510;  // centre of the alien crosshair; no limits
   int m_nAimY = 370;
-  int m_nRayA = 0;      // the alien strike's path A*x + B*y + C = 0
+  int m_nRayA = 0;  // the alien strike's path A*x + B*y + C = 0
   int m_nRayB = 0;
   int m_nRayC = 0;
-  bool m_bStarted = false;    // a match has been set up; never cleared again
-  bool m_bAlienMode = false;  // alien aiming mode is on
-  int m_nAimAreaW = 1020;     // half of it is the crosshair's home x
-  int m_nAimAreaH = 740;      // half of it is the crosshair's home y
-  int m_nSeed = 1256;         // seed counter of the strike's sparks
+  bool m_bStarted = false;     // a match has been set up; never cleared again
+  bool m_bAlienMode = false;   // alien aiming mode is on
+  int m_nAimAreaW = 1020;      // half of it is the crosshair's home x
+  int m_nAimAreaH = 740;       // half of it is the crosshair's home y
+  int m_nSeed = 1256;          // seed counter of the strike's sparks
   CBrush m_brWhite{0xFFFFFF};  // with the white stock pen: holes in house and tree
   bool m_bLaser = false;       // a laser shot was fired during the current character
 
