@@ -17,8 +17,7 @@ void DrawSprite(CDC& target, int x, int y, const CDC& sprite, const BITMAP& size
 
 // The top `rows` rows of a half ring; none at all for zero or fewer.
 void DrawHalfRing(CDC& target, int x, int y, const CDC& ring, int rows) {
-  target.TransparentBlt(x, y, kHalfRingWidth, rows, &ring, 0, 0, kHalfRingWidth, rows,
-                        kSeeThrough);
+  target.TransparentBlt(x, y, kHalfRingWidth, rows, &ring, 0, 0, kHalfRingWidth, rows, kSeeThrough);
 }
 
 }  // namespace
@@ -44,8 +43,7 @@ void CBRAMORIIView::ComposeFrame() {
   DrawHalfRing(back, doc.m_nRingLeftX, doc.m_nRingLeftY, doc.m_dcHealthRing, left.m_nHealth);
   DrawHalfRing(back, doc.m_nRingRightX, doc.m_nRingRightY, doc.m_dcHealthRing, right.m_nHealth);
   DrawHalfRing(back, doc.m_nFuelRingLeftX, doc.m_nFuelRingLeftY, doc.m_dcFuelRing, left.m_nFuel);
-  DrawHalfRing(back, doc.m_nFuelRingRightX, doc.m_nFuelRingRightY, doc.m_dcFuelRing,
-               right.m_nFuel);
+  DrawHalfRing(back, doc.m_nFuelRingRightX, doc.m_nFuelRingRightY, doc.m_dcFuelRing, right.m_nFuel);
 
   DrawSprite(back, doc.m_nTreeX, doc.m_nTreeY, doc.m_dcTree, doc.m_bmTree);
   DrawSprite(back, 10, 10, doc.m_dcGaugeFrameLeft, doc.m_bmGaugeFrameLeft);

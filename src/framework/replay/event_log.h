@@ -1,0 +1,67 @@
+// The event log of a match: every message that reached the game's handlers and every dialog's
+// answer, in the order they happened. The game is deterministic in this input (all state
+// changes happen inside one message's handler, and messages typed during an animation are
+// handled afterwards in order), so the log fully decides a match, whatever the timing.
+//
+// Format, UTF-8 text, one event a line:
+//   branodol-events 1                      first line: the format and its version
+//   key-down 32 | char 100 | key-up 32     a key message with its code
+//   command 57600                          a menu command or accelerator
+//   close                                  the close box
+//   dialog 208 1 1006="Вася" 1008=""       a dialog's template, the button that ended it
+//                                          and the texts of its edits, quoted; inside the
+//                                          quotes a backslash escapes a quote, a backslash,
+//                                          n (newline), t (tab) or xHH (any byte)
+// Blank lines and lines starting with # are ignored.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/message.h"
+
+inline constexpr int kEventLogVersion = 1;
+
+struct DialogAnswer {
+  int templateId = 0;
+  int button = 0;
+  std::map<int, std::string> texts;  // edit id -> text
+};
+
+struct LoggedEvent {
+  int line = 0;  // where it stands in the file, for messages about it
+  bool isDialog = false;
+  Message message{Message::Kind::kClose};
+  DialogAnswer dialog;
+};
+
+struct EventLogParse {
+  std::vector<LoggedEvent> events;
+  std::string error;  // empty when the whole file is valid; else "line N: ..."
+};
+
+// Parses a whole log. Any bad line refuses the whole file, so nothing is half-applied.
+EventLogParse ParseEventLog(std::string_view text);
+
+// One line for an event, without the newline.
+std::string FormatMessage(const Message& message);
+std::string FormatDialog(const DialogAnswer& answer);
+
+// Appends events to a file, flushing after each, so a crash loses nothing already played.
+class EventLogWriter {
+ public:
+  EventLogWriter() = default;
+  ~EventLogWriter();
+  EventLogWriter(const EventLogWriter&) = delete;
+  EventLogWriter& operator=(const EventLogWriter&) = delete;
+
+  bool Open(const std::string& path);  // writes the version line; false if it cannot
+  void Write(const std::string& line);
+
+ private:
+  std::FILE* file_ = nullptr;
+};

@@ -1,0 +1,45 @@
+#include "framework/replay/recording_host.h"
+
+namespace {
+
+// Sees which button ended the dialog and the edits' texts at that moment.
+class WatchedDialog : public IDialogModel {
+ public:
+  explicit WatchedDialog(IDialogModel& inner) : inner_(inner) {}
+
+  const res::DialogTemplate& Template() const override { return inner_.Template(); }
+  std::string GetItemText(int id) const override { return inner_.GetItemText(id); }
+  void SetItemText(int id, const std::string& text) override { inner_.SetItemText(id, text); }
+  void OnCommand(int id) override {
+    if (!inner_.Ended()) {
+      answer_.button = id;
+      answer_.texts.clear();
+      for (const res::DialogControl& c : inner_.Template().controls) {
+        if (c.kind == res::ControlKind::kEdit) answer_.texts[c.id] = inner_.GetItemText(c.id);
+      }
+    }
+    inner_.OnCommand(id);
+  }
+  bool Ended() const override { return inner_.Ended(); }
+
+  DialogAnswer answer_;
+
+ private:
+  IDialogModel& inner_;
+};
+
+}  // namespace
+
+bool RecordingHost::GetMessage(Message& out) {
+  if (!inner_.GetMessage(out)) return false;
+  // Paints carry no input: the picture they show follows from the state.
+  if (out.kind != Message::Kind::kPaint) log_.Write(FormatMessage(out));
+  return true;
+}
+
+void RecordingHost::RunModal(IDialogModel& dialog) {
+  WatchedDialog watched(dialog);
+  watched.answer_.templateId = dialog.Template().id;
+  inner_.RunModal(watched);
+  log_.Write(FormatDialog(watched.answer_));
+}

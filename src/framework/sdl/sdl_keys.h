@@ -1,0 +1,73 @@
+// Keyboard translation for the main window: SDL key-down, text-input and key-up events become
+// the framework's key-down, character and key-up messages, in that order per key press, with
+// the accelerator table applied and the keys of the menu bar (F10, Alt, and everything while a
+// menu is open) taken out of the game's stream.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "framework/message.h"
+#include "resources/menu_resource.h"
+
+// Virtual-key codes the host produces besides letters, digits and VK_SPACE.
+namespace vk {
+inline constexpr uint32_t kBack = 8;
+inline constexpr uint32_t kTab = 9;
+inline constexpr uint32_t kReturn = 13;
+inline constexpr uint32_t kShift = 16;
+inline constexpr uint32_t kControl = 17;
+inline constexpr uint32_t kMenu = 18;  // Alt
+inline constexpr uint32_t kEscape = 27;
+inline constexpr uint32_t kLeft = 37;
+inline constexpr uint32_t kUp = 38;
+inline constexpr uint32_t kRight = 39;
+inline constexpr uint32_t kDown = 40;
+inline constexpr uint32_t kF10 = 121;
+}  // namespace vk
+
+// Key-message flags: bit 14 is "the key was already down" (auto-repeat, and every key-up),
+// bit 15 marks a release.
+inline constexpr uint32_t kKeyFlagRepeat = 0x4000;
+inline constexpr uint32_t kKeyFlagRelease = 0x8000;
+
+// The virtual-key code of a key, 0 for keys the game has no code for. Latin letters and digits
+// follow the layout; on other layouts (Cyrillic) letters and digits take the code of their
+// position, so Ctrl+N and the game's letter keys work whatever the layout.
+uint32_t VirtualKey(SDL_Keycode key, SDL_Scancode scancode);
+
+// The character a key sends besides its text: 13, 27, 8 and 9 for Enter, Escape, Backspace and
+// Tab, whose text SDL does not report; 0 for every other key.
+uint32_t ControlChar(uint32_t vk);
+
+// The code points of UTF-8 text; a malformed sequence yields U+FFFD and decoding goes on after
+// its first byte.
+std::vector<uint32_t> DecodeUtf8(std::string_view text);
+
+class KeyTranslator {
+ public:
+  struct Result {
+    std::vector<Message> messages;  // for the game's queue, in order
+    bool toggleMenu = false;        // F10, or Alt pressed and released alone
+    uint32_t menuKey = 0;           // a key for the open menu (virtual-key code)
+  };
+
+  explicit KeyTranslator(const std::vector<res::Accelerator>* accelerators)
+      : accelerators_(accelerators) {}
+
+  // `menuOpen`: a drop-down menu is open and takes every key.
+  Result KeyDown(const SDL_KeyboardEvent& event, bool menuOpen);
+  Result Text(const SDL_TextInputEvent& event);
+  Result KeyUp(const SDL_KeyboardEvent& event);
+
+ private:
+  const std::vector<res::Accelerator>* accelerators_;
+  bool dropText_ = false;  // the last key-down was not the game's, so its text is not either
+  bool altAlone_ = false;  // Alt is down and no other key was pressed since
+  uint32_t charFlags_ = 0;  // the flags of the last key-down, for its characters
+  std::set<SDL_Scancode> swallowed_;  // keys whose key-up the game must not see
+};

@@ -1,0 +1,142 @@
+// The cannon: the space bar's key-down charges (one unit per key-down, shown by the power gauge),
+// its key-up fires a shell that flies under gravity, frame by frame, until it meets the other
+// tank, the house, the tree or the ground line. The turn passes after every shot.
+#include <algorithm>
+#include <limits>
+
+#include "app/bramorii_view.h"
+#include "framework/afx_services.h"
+#include "game/numeric.h"
+#include "game/shell_state.h"
+#include "sound/sound_effect.h"
+
+int32_t g_nPower = 0;
+int32_t g_nShellDirX = 0;
+int32_t g_nShellDirY = 0;
+int32_t g_nShellX = 0;
+int32_t g_nShellY = 0;
+
+namespace {
+
+constexpr uint32_t kSpace = 32;
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kBallTransparent = 0x00FFFF;  // the ball sits on yellow, not white
+constexpr int kGaugeHeight = 25;
+
+bool CannonReady(const CBRAMORIIDoc& doc) {
+  return doc.m_bStarted && !doc.m_bAlienMode;
+}
+
+// The charge is unbounded, the gauge pictures are not: only the part of the requested strip
+// that the picture has is drawn, so the strip stops growing at the picture's width.
+void DrawGaugeStrip(CBRAMORIIDoc& doc, int charge) {
+  if (doc.m_nTurn == 1) {
+    const CDC& gauge = doc.m_dcGaugeLeft;
+    const int w = std::min(charge, gauge.Width());
+    const int h = std::min(kGaugeHeight, gauge.Height());
+    if (w <= 0 || h <= 0) return;
+    doc.m_dcBack.TransparentBlt(14, 10, w, h, &gauge, 0, 0, w, h, kWhite);
+  } else if (doc.m_nTurn == 0) {
+    // The right strip is the right-hand `charge` columns of a 205-wide picture, ending at 1008.
+    const CDC& gauge = doc.m_dcGaugeRight;
+    const int end = std::min(205, gauge.Width());
+    const int sx = std::max(0, 205 - charge);
+    const int w = end - sx;
+    const int h = std::min(kGaugeHeight, gauge.Height());
+    if (w <= 0 || h <= 0) return;
+    doc.m_dcBack.TransparentBlt(1008 - 205 + sx, 10, w, h, &gauge, sx, 0, w, h, kWhite);
+  }
+}
+
+int Shift(int value, int delta) {
+  return TruncSat(static_cast<double>(value) + delta);
+}
+
+}  // namespace
+
+void CBRAMORIIView::OnKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags) {
+  (void)repeat, (void)flags;
+  CBRAMORIIDoc* doc = GetDoc();
+  if (CannonReady(*doc) && vk == kSpace) {
+    // Held for ever, the charge stops at the largest count rather than wrapping.
+    if (doc->m_nCharge < std::numeric_limits<int>::max()) doc->m_nCharge += 1;
+    DrawGaugeStrip(*doc, doc->m_nCharge);
+    DrawPlayerLabels();
+    PresentFrame();
+  }
+  Default();
+}
+
+void CBRAMORIIView::OnKeyUp(uint32_t vk, uint32_t repeat, uint32_t flags) {
+  (void)repeat, (void)flags;
+  CBRAMORIIDoc* doc = GetDoc();
+  if (CannonReady(*doc) && vk == kSpace) {
+    g_nPower = doc->m_nCharge / 5;
+    doc->m_nCharge = 0;
+    if (doc->m_nTurn == 1) {
+      FireShell(TankSide::kLeft);
+    } else if (doc->m_nTurn == 0) {
+      FireShell(TankSide::kRight);
+    }
+    PassTurn();  // also after a shot that ended the match
+  }
+  Default();
+}
+
+void CBRAMORIIView::DrawShell(int x, int y) {
+  CBRAMORIIDoc* doc = GetDoc();
+  doc->m_dcBack.TransparentBlt(Shift(x, -7), Shift(y, -7), 14, 14, &doc->m_dcBall, 0, 0, 14, 14,
+                               kBallTransparent);
+}
+
+void CBRAMORIIView::FireShell(TankSide side) {
+  CBRAMORIIDoc* doc = GetDoc();
+  const bool left = side == TankSide::kLeft;
+  CTank& shooter = left ? doc->m_tankLeft : doc->m_tankRight;
+  CTank& opponent = left ? doc->m_tankRight : doc->m_tankLeft;
+  const int bx = shooter.m_nBarrelX;
+  const int by = shooter.m_nBarrelY;
+  // The outer end of the barrel as drawn; the right barrel pivots 25 pixels left of its tank.
+  const double x0 = left ? shooter.m_nX + 20.0 + bx : shooter.m_nX - 25.0 - bx;
+  const double y0 = shooter.m_nY - 50.0 - by;
+  const int ground = shooter.m_nY;
+
+  shooter.m_nShots += 1;
+  g_nShellX = 0;
+  g_nShellY = 0;
+  g_nShellDirX = left ? bx : -bx;
+  g_nShellDirY = by;
+  PlaySoundEffect(131);
+
+  // t is summed, not multiplied: the drift of the sum is part of the path.
+  for (double t = 0.1; t < 100000.0; t += 0.1) {
+    Sleep(5);
+    const double p = g_nPower;
+    const int x = TruncSat(x0 + ((p * t) * g_nShellDirX) / 10.0);
+    const int y =
+        TruncSat(y0 - ((p * t * g_nShellDirY) / 10.0 - (t * 1.0) * (t * 1.0) * 10.0 / 2.0));
+    g_nShellX = x;
+    g_nShellY = y;
+    // The tests read the frame without the shell, which is drawn only after them.
+    ComposeFrame();
+    DrawPlayerLabels();
+    if (left ? IsRightTankPixel(x, y) : IsLeftTankPixel(x, y)) {
+      ScoreHit(shooter, opponent, x, y);
+      return;
+    }
+    if (IsHousePixel(x, y)) {
+      PunchHole(Obstacle::kHouse, x, y, 20);
+      return;
+    }
+    if (IsTreePixel(x, y)) {
+      PunchHole(Obstacle::kTree, x, y, 20);
+      return;
+    }
+    if (y >= ground) {
+      GroundImpact(x, y);
+      return;
+    }
+    DrawShell(x, y);
+    PresentFrame();
+  }
+}

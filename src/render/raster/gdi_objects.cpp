@@ -1,0 +1,79 @@
+// Bitmaps, pens, brushes and fonts. Colours are kept without their unused high byte, so a pixel
+// never reads back as CLR_INVALID and equality tests see only blue, green and red.
+#include "render/raster/gdi_objects.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "resources/picture.h"
+
+namespace {
+constexpr COLORREF kColorMask = 0x00FFFFFF;
+// Larger requests are refused rather than attempted: 2^28 pixels is a 1 GiB surface.
+constexpr int64_t kMaxPixels = int64_t{1} << 28;
+}  // namespace
+
+bool CBitmap::LoadBitmap(UINT resourceId) {
+  if (resourceId > static_cast<UINT>(INT32_MAX)) return false;
+  const res::Picture* picture = res::FindPicture(static_cast<int>(resourceId));
+  if (picture == nullptr || picture->width <= 0 || picture->height <= 0) return false;
+  const int64_t count = int64_t{picture->width} * picture->height;
+  if (count > kMaxPixels || picture->pixels.size() < static_cast<size_t>(count)) return false;
+  pixels_.resize(static_cast<size_t>(count));
+  for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = picture->pixels[i] & kColorMask;
+  width_ = picture->width;
+  height_ = picture->height;
+  return true;
+}
+
+bool CBitmap::CreateBitmap(int width, int height, COLORREF fill) {
+  if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxPixels) return false;
+  pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill & kColorMask);
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+int CBitmap::GetObject(int size, BITMAP* out) const {
+  if (out == nullptr) return static_cast<int>(sizeof(BITMAP));
+  if (size < static_cast<int>(sizeof(BITMAP))) return 0;
+  *out = BITMAP{};
+  out->bmWidth = width_;
+  out->bmHeight = height_;
+  out->bmWidthBytes = width_ * 4;
+  return static_cast<int>(sizeof(BITMAP));
+}
+
+void CBitmap::DeleteObject() {
+  width_ = 0;
+  height_ = 0;
+  pixels_ = {};
+}
+
+bool CPen::CreatePen(int style, int width, COLORREF color) {
+  style_ = style;
+  width_ = width < 1 ? 1 : width;  // a zero width means one pixel
+  color_ = color & kColorMask;
+  return true;
+}
+
+bool CBrush::CreateSolidBrush(COLORREF color) {
+  color_ = color & kColorMask;
+  return true;
+}
+
+bool CFont::CreateFont(int height, int width, int escapement, int orientation, int weight,
+                       BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet,
+                       BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
+                       const char* faceName) {
+  // Only face, height and weight choose the glyphs; the rest is accepted for the shape of the
+  // call (the game asks for an upright, plain, proportional face).
+  (void)width, (void)escapement, (void)orientation, (void)italic, (void)underline,
+      (void)strikeOut, (void)charSet, (void)outPrecision, (void)clipPrecision, (void)quality,
+      (void)pitchAndFamily;
+  height_ = height;
+  weight_ = weight <= 0 ? 400 : weight;  // FW_DONTCARE
+  face_ = faceName != nullptr ? faceName : "";
+  created_ = true;
+  return true;
+}
