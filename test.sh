@@ -18,5 +18,14 @@ if [[ "${1:-}" != --quick ]]; then
   cmake --build build/asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure -j "$jobs" -E '^e2e\.'
+
+  # A bounded fuzz run: random key, command and name sequences under ASan and UBSan. A crash
+  # leaves its input in build/fuzz/; keep it in tests/fuzz/regressions/ as a regression test.
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBRANODOL_FUZZ=ON -DBRANODOL_BENCH=OFF >/dev/null
+  cmake --build build/fuzz -j "$jobs" --target fuzz_game
+  mkdir -p build/fuzz/corpus
+  ASAN_OPTIONS=detect_leaks=0 build/fuzz/tests/fuzz_game -max_total_time="${FUZZ_SECONDS:-60}" \
+    -timeout=30 -rss_limit_mb=4096 -artifact_prefix=build/fuzz/ build/fuzz/corpus tests/fuzz/corpus
 fi
 echo "All tests passed."
