@@ -2,6 +2,7 @@
 
 #include "app/about_dlg.h"
 #include "app/help_dlg.h"
+#include "framework/host.h"
 #include "resources/resource_ids.h"
 
 CBRAMORIIView::CBRAMORIIView() = default;
@@ -24,6 +25,18 @@ bool CBRAMORIIView::OnCommand(uint32_t id) {
 }
 
 void CBRAMORIIView::OnFileNew() { NewGame(); }
+
+void CBRAMORIIView::OnIdle() {
+  const CBRAMORIIDoc* doc = GetDoc();
+  std::string status = "Ready";
+  if (doc->m_bStarted && !m_bGameOver) {
+    status = "Ходит: " + (doc->m_nTurn ? doc->m_tankLeft : doc->m_tankRight).m_strName;
+  }
+  if (status != m_strStatus) {
+    m_strStatus = status;
+    Host().SetStatusText(status);
+  }
+}
 
 void CBRAMORIIView::OnAppAbout() {
   CAboutDlg dialog;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "framework/client_dc.h"
 #include "framework/view.h"
@@ -33,6 +34,7 @@ class CBRAMORIIView : public CView {
   void OnFileNew();   // the new-game set-up on the existing document
   void OnAppAbout();  // About dialog, result ignored
   void OnGameHelp();  // Help dialog, result ignored
+  void OnIdle() override;  // the status bar names the player to move
 
   // --- New-game set-up (src/app/new_game.cpp) ---
   void NewGame();
@@ -95,4 +97,7 @@ class CBRAMORIIView : public CView {
   std::unique_ptr<CClientDC> m_pDC;  // the window's drawing context, made by the first paint
   bool m_bGameOver = false;          // the match has ended: paints show the statistics
   bool m_bMenuShown = false;         // the title menu has run
+
+ private:
+  std::string m_strStatus;  // what the status bar shows now
 };

@@ -58,6 +58,7 @@ CView* CWinApp::View() const { return template_ ? template_->View() : nullptr; }
 
 int CWinApp::Run() {
   if (!InitInstance()) return 0;
+  if (CView* view = View()) view->OnIdle();
   Message message;
   while (!closed_ && Host().GetMessage(message)) {
     if (!DispatchMessage(message)) break;
@@ -109,5 +110,6 @@ bool CWinApp::DispatchMessage(const Message& message) {
       closed_ = true;
       break;
   }
+  if (!closed_) view->OnIdle();
   return !closed_;
 }

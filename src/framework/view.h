@@ -32,6 +32,9 @@ class CView : public CWnd {
   virtual void OnKeyUp(uint32_t vk, uint32_t repeat, uint32_t flags) { (void)vk, (void)repeat, (void)flags; }
   // A command routed to the view; true when handled.
   virtual bool OnCommand(uint32_t id) { (void)id; return false; }
+  // After every handled message, when the queue is about to be read again: the moment to bring
+  // indicators such as the status bar up to date.
+  virtual void OnIdle() {}
 
   // The pixels of the view's window: what the window shows below the menu bar.
   CBitmap& WindowSurface() { return surface_; }
