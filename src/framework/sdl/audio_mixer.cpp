@@ -9,16 +9,20 @@ AudioMixer::AudioMixer(int channels, size_t fadeFrames)
 
 std::vector<std::vector<float>> AudioMixer::Start(std::vector<float> samples) {
   std::vector<std::vector<float>> retired;
-  std::erase_if(fading_, [&](Voice& v) {
-    if (v.fadeLeft > 0 && Sounding(v)) return false;
-    retired.push_back(std::move(v.samples));
-    return true;
-  });
+  std::vector<Voice> stillFading;
+  for (Voice& v : fading_) {
+    if (v.fadeLeft > 0 && Sounding(v)) {
+      stillFading.push_back(std::move(v));
+    } else {
+      retired.push_back(std::move(v.samples));
+    }
+  }
+  fading_ = std::move(stillFading);
   if (Sounding(current_)) {
     current_.fadeTotal = std::min(fadeFrames_, current_.Frames(channels_) - current_.frame);
     current_.fadeLeft = current_.fadeTotal;
     fading_.push_back(std::move(current_));
-  } else {
+  } else if (current_.samples.capacity() > 0) {
     retired.push_back(std::move(current_.samples));
   }
   current_ = Voice{std::move(samples)};
@@ -46,4 +50,6 @@ void AudioMixer::Render(float* out, size_t frames) {
   }
 }
 
-bool AudioMixer::Playing() const { return Sounding(current_); }
+bool AudioMixer::Playing() const {
+  return Sounding(current_);
+}

@@ -5,8 +5,12 @@
 
 namespace res::paint {
 
-Picture Back() { return Canvas(1035, 639, 0x000000).Take(); }
+Picture Back() {
+  return Canvas(1035, 639, 0x000000).Take();
+}
 
-Picture Snapshot() { return Canvas(1035, 639, 0x000000).Take(); }
+Picture Snapshot() {
+  return Canvas(1035, 639, 0x000000).Take();
+}
 
 }  // namespace res::paint

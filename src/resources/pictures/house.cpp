@@ -18,17 +18,19 @@ constexpr uint32_t kGrey = 0xC0C0C0;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 constexpr int kWidth = 238, kHeight = 317;
-constexpr int kTop = 44;                    // first row of the front face
-constexpr int kLeft = 4, kRight = 191;      // front face columns, inclusive
-constexpr int kSideEnd = 233;               // last column of the receding side face
-constexpr double kRise = 16.0;              // how far the side face's top climbs to the back
+constexpr int kTop = 44;                // first row of the front face
+constexpr int kLeft = 4, kRight = 191;  // front face columns, inclusive
+constexpr int kSideEnd = 233;           // last column of the receding side face
+constexpr double kRise = 16.0;          // how far the side face's top climbs to the back
 
 // Row where the side face starts at column x (it climbs towards the back).
 int SideTop(int x) {
   return kTop - static_cast<int>(std::lround((x - kRight) * kRise / (kSideEnd - kRight)));
 }
 
-void Box(Canvas& c, int x, int y, int w, int h, uint32_t color) { c.FillRect(x, y, w, h, color); }
+void Box(Canvas& c, int x, int y, int w, int h, uint32_t color) {
+  c.FillRect(x, y, w, h, color);
+}
 
 void Frame(Canvas& c, int x, int y, int w, int h, int t, uint32_t color) {
   Box(c, x, y, w, t, color);
@@ -136,11 +138,15 @@ void Roof(Canvas& c) {
   // Lift housing standing on the roof.
   constexpr int hx = 118, hy = 12, hw = 40, hh = 24;
   Box(c, hx, hy, hw, hh, kGrey);
-  c.FillPolygon({{hx + hw + 0.0, hy + 0.0}, {hx + hw + 12.0, hy - 5.0}, {hx + hw + 12.0, hy + hh - 5.0},
+  c.FillPolygon({{hx + hw + 0.0, hy + 0.0},
+                 {hx + hw + 12.0, hy - 5.0},
+                 {hx + hw + 12.0, hy + hh - 5.0},
                  {hx + hw + 0.0, hy + hh + 0.0}},
                 kGrey);
   Shadow(c, hx + hw, hy - 5, 12, hh + 5, 0.45);
-  c.FillPolygon({{hx + 0.0, hy + 0.0}, {hx + 12.0, hy - 5.0}, {hx + hw + 12.0, hy - 5.0},
+  c.FillPolygon({{hx + 0.0, hy + 0.0},
+                 {hx + 12.0, hy - 5.0},
+                 {hx + hw + 12.0, hy - 5.0},
                  {hx + hw + 0.0, hy + 0.0}},
                 kDark);
   Frame(c, hx, hy, hw, hh, 1, kDark);
@@ -180,7 +186,8 @@ Picture House() {
   c.Line(kRight + 0.5, kTop + 1.0, kSideEnd + 0.5, kTop - kRise + 1.0, 2.0, kDark);
   c.Line(kLeft + (kSideEnd - kRight) - 1.0, kTop - kRise + 1.0, kSideEnd + 1.0, kTop - kRise + 1.0,
          2.0, kDark);
-  c.Line(kLeft - 1.0, kTop + 1.0, kLeft + (kSideEnd - kRight) - 1.0, kTop - kRise + 1.0, 2.0, kDark);
+  c.Line(kLeft - 1.0, kTop + 1.0, kLeft + (kSideEnd - kRight) - 1.0, kTop - kRise + 1.0, 2.0,
+         kDark);
   // The orange cornice band round the top.
   Box(c, kLeft, kTop + 2, kRight - kLeft, 5, kOrange);
   Box(c, kLeft, kTop + 7, kRight - kLeft, 1, kDark);
@@ -192,7 +199,8 @@ Picture House() {
   for (int row : {128, 206, 290})
     for (int i = kLeft + 1; i < kRight; i += 2) c.Set(i, row, kDark);
   for (int i = kRight + 2; i < kSideEnd - 1; ++i)
-    for (int row : {128, 206, 290}) c.Set(i, row - static_cast<int>((i - kRight) * kRise / 42), kDark);
+    for (int row : {128, 206, 290})
+      c.Set(i, row - static_cast<int>((i - kRight) * kRise / 42), kDark);
   for (int j = kTop + 8; j < kHeight; j += 2) c.Set(212, j - 8, kDark);
   // Drainpipe down the front corner.
   Box(c, kRight - 8, kTop + 8, 4, kHeight - kTop, kGrey);

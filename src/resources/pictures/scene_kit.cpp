@@ -38,9 +38,30 @@ void Mask::Put(int x, int y, float a) {
   v = std::max(v, std::min(a, 1.0f));
 }
 
+namespace {
+
+constexpr int kSub = 4;  // sub-rows per pixel row
+
+// Adds the span [a, b) of one sub-row to the row's coverage, with fractional ends.
+void AddSpan(std::vector<float>& row, int x0, int x1, double a, double b) {
+  a = std::clamp(a, static_cast<double>(x0), x1 + 1.0);
+  b = std::clamp(b, static_cast<double>(x0), x1 + 1.0);
+  if (b <= a) return;
+  const int ia = static_cast<int>(std::floor(a)), ib = static_cast<int>(std::floor(b));
+  const float q = 1.0f / kSub;
+  if (ia == ib) {
+    row[ia - x0] += static_cast<float>((b - a) * q);
+    return;
+  }
+  row[ia - x0] += static_cast<float>((ia + 1 - a) * q);
+  for (int i = ia + 1; i < ib; ++i) row[i - x0] += q;
+  if (ib <= x1) row[ib - x0] += static_cast<float>((b - ib) * q);
+}
+
+}  // namespace
+
 void Mask::Polygon(const std::vector<Pt>& points, float alpha) {
   if (points.size() < 3) return;
-  constexpr int kSub = 4;  // sub-rows per pixel row
   double minX = points[0].first, maxX = minX, minY = points[0].second, maxY = minY;
   for (const auto& [px, py] : points) {
     minX = std::min(minX, px), maxX = std::max(maxX, px);
@@ -53,32 +74,21 @@ void Mask::Polygon(const std::vector<Pt>& points, float alpha) {
   if (x0 > x1 || y0 > y1) return;
   std::vector<float> row(static_cast<size_t>(x1 - x0 + 2));
   std::vector<double> xs;
+  const size_t n = points.size();
   for (int j = y0; j <= y1; ++j) {
     std::fill(row.begin(), row.end(), 0.0f);
     for (int s = 0; s < kSub; ++s) {
       const double sy = j + (s + 0.5) / kSub;
       xs.clear();
-      for (size_t k = 0; k < points.size(); ++k) {
-        const Pt& a = points[k];
-        const Pt& b = points[(k + 1) % points.size()];
-        if ((a.second <= sy) != (b.second <= sy))
-          xs.push_back(a.first + (sy - a.second) * (b.first - a.first) / (b.second - a.second));
+      for (size_t k = 0, prev = n - 1; k < n; prev = k++) {
+        const double ay = points[prev].second, by = points[k].second;
+        if ((ay <= sy) != (by <= sy)) {
+          const double ax = points[prev].first, bx = points[k].first;
+          xs.push_back(ax + (sy - ay) * (bx - ax) / (by - ay));
+        }
       }
       std::sort(xs.begin(), xs.end());
-      for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-        const double a = std::clamp(xs[k], static_cast<double>(x0), x1 + 1.0);
-        const double b = std::clamp(xs[k + 1], static_cast<double>(x0), x1 + 1.0);
-        if (b <= a) continue;
-        const int ia = static_cast<int>(std::floor(a)), ib = static_cast<int>(std::floor(b));
-        const float q = 1.0f / kSub;
-        if (ia == ib) {
-          row[ia - x0] += static_cast<float>((b - a) * q);
-          continue;
-        }
-        row[ia - x0] += static_cast<float>((ia + 1 - a) * q);
-        for (int i = ia + 1; i < ib; ++i) row[i - x0] += q;
-        if (ib <= x1) row[ib - x0] += static_cast<float>((b - ib) * q);
-      }
+      for (size_t k = 0; k + 1 < xs.size(); k += 2) AddSpan(row, x0, x1, xs[k], xs[k + 1]);
     }
     for (int i = x0; i <= x1; ++i)
       if (row[i - x0] > 0.0f) Put(i, j, row[i - x0] * alpha);
@@ -86,8 +96,24 @@ void Mask::Polygon(const std::vector<Pt>& points, float alpha) {
 }
 
 void Mask::Ellipse(double cx, double cy, double rx, double ry, float alpha) {
-  const int steps = std::max(12, static_cast<int>((rx + ry) * 1.6));
-  Polygon(Arc(cx, cy, rx, ry, 0, 360, steps), alpha);
+  if (rx <= 0 || ry <= 0) return;
+  const int x0 = std::max(0, static_cast<int>(std::floor(cx - rx)));
+  const int x1 = std::min(w_ - 1, static_cast<int>(std::ceil(cx + rx)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(cy - ry)));
+  const int y1 = std::min(h_ - 1, static_cast<int>(std::ceil(cy + ry)));
+  if (x0 > x1 || y0 > y1) return;
+  std::vector<float> row(static_cast<size_t>(x1 - x0 + 2));
+  for (int j = y0; j <= y1; ++j) {
+    std::fill(row.begin(), row.end(), 0.0f);
+    for (int s = 0; s < kSub; ++s) {
+      const double v = (j + (s + 0.5) / kSub - cy) / ry;
+      if (v * v >= 1) continue;
+      const double half = rx * std::sqrt(1 - v * v);
+      AddSpan(row, x0, x1, cx - half, cx + half);
+    }
+    for (int i = x0; i <= x1; ++i)
+      if (row[i - x0] > 0.0f) Put(i, j, row[i - x0] * alpha);
+  }
 }
 
 void Mask::Stroke(const std::vector<Pt>& path, double width, float alpha) {
@@ -110,26 +136,28 @@ void Mask::Rect(double x0, double y0, double x1, double y1, float alpha) {
 }
 
 void Mask::Blur(int radius) {
-  if (radius <= 0) return;
+  if (radius <= 0 || a_.empty()) return;
   std::vector<float> tmp(a_.size());
-  auto pass = [&](bool horizontal) {
-    const int n = horizontal ? w_ : h_, lines = horizontal ? h_ : w_;
+  const float norm = 1.0f / (2 * radius + 1);
+  // One box pass along lines of `n` values `stride` apart, starting every `next` values.
+  auto pass = [&](int lines, int n, size_t next, size_t stride) {
     for (int line = 0; line < lines; ++line) {
-      auto idx = [&](int i) {
-        return horizontal ? static_cast<size_t>(line) * w_ + i : static_cast<size_t>(i) * w_ + line;
-      };
-      double sum = 0;
-      for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < n) ? a_[idx(i)] : 0.0f;
+      const float* in = a_.data() + line * next;
+      float* out = tmp.data() + line * next;
+      float sum = 0;
+      for (int i = 0; i <= radius && i < n; ++i) sum += in[i * stride];
       for (int i = 0; i < n; ++i) {
-        tmp[idx(i)] = static_cast<float>(sum / (2 * radius + 1));
-        const int add = i + radius + 1, drop = i - radius;
-        if (add < n) sum += a_[idx(add)];
-        if (drop >= 0) sum -= a_[idx(drop)];
+        out[i * stride] = sum * norm;
+        if (i + radius + 1 < n) sum += in[(i + radius + 1) * stride];
+        if (i - radius >= 0) sum -= in[(i - radius) * stride];
       }
     }
     a_.swap(tmp);
   };
-  for (int k = 0; k < 2; ++k) pass(true), pass(false);
+  for (int k = 0; k < 2; ++k) {
+    pass(h_, w_, static_cast<size_t>(w_), 1);
+    pass(w_, h_, 1, static_cast<size_t>(w_));
+  }
 }
 
 Mask Mask::Grown(double radius) const {
@@ -143,6 +171,12 @@ Mask Mask::Grown(double radius) const {
     for (int x = 0; x < w_; ++x) {
       const float v = a_[static_cast<size_t>(y) * w_ + x];
       if (v <= 0.0f) continue;
+      // A pixel inside a solid area adds nothing its edge neighbours do not.
+      if (v >= 1.0f && At(x - 1, y) >= 1.0f && At(x + 1, y) >= 1.0f && At(x, y - 1) >= 1.0f &&
+          At(x, y + 1) >= 1.0f) {
+        out.a_[static_cast<size_t>(y) * w_ + x] = 1.0f;
+        continue;
+      }
       for (const auto& [dx, dy] : disc) out.Put(x + dx, y + dy, v);
     }
   }
@@ -190,6 +224,68 @@ void Lay(Canvas& canvas, const Mask& mask, uint32_t colour, double opacity, int 
   Lay(canvas, mask, [colour](int, int) { return colour; }, opacity, dx, dy);
 }
 
+namespace {
+
+// A mask covering just the points' bounding box (plus `pad`), and the offset of its origin.
+struct LocalMask {
+  Mask mask;
+  int dx, dy;
+};
+
+LocalMask Local(const std::vector<Pt>& points, double pad) {
+  double x0 = points[0].first, x1 = x0, y0 = points[0].second, y1 = y0;
+  for (const auto& [x, y] : points) {
+    x0 = std::min(x0, x), x1 = std::max(x1, x);
+    y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  const int dx = static_cast<int>(std::floor(x0 - pad)) - 1;
+  const int dy = static_cast<int>(std::floor(y0 - pad)) - 1;
+  return {Mask(static_cast<int>(std::ceil(x1 + pad)) - dx + 2,
+               static_cast<int>(std::ceil(y1 + pad)) - dy + 2),
+          dx, dy};
+}
+
+std::vector<Pt> Moved(const std::vector<Pt>& points, int dx, int dy) {
+  std::vector<Pt> out;
+  out.reserve(points.size());
+  for (const auto& [x, y] : points) out.emplace_back(x - dx, y - dy);
+  return out;
+}
+
+}  // namespace
+
+void FillShape(Canvas& canvas, const std::vector<Pt>& polygon, const ColourAt& colour,
+               double opacity) {
+  if (polygon.size() < 3) return;
+  LocalMask local = Local(polygon, 0);
+  local.mask.Polygon(Moved(polygon, local.dx, local.dy));
+  Lay(canvas, local.mask, colour, opacity, local.dx, local.dy);
+}
+
+void FillShape(Canvas& canvas, const std::vector<Pt>& polygon, uint32_t colour, double opacity) {
+  FillShape(canvas, polygon, [colour](int, int) { return colour; }, opacity);
+}
+
+void FillDisc(Canvas& canvas, double cx, double cy, double rx, double ry, const ColourAt& colour,
+              double opacity) {
+  LocalMask local = Local({{cx - rx, cy - ry}, {cx + rx, cy + ry}}, 0);
+  local.mask.Ellipse(cx - local.dx, cy - local.dy, rx, ry);
+  Lay(canvas, local.mask, colour, opacity, local.dx, local.dy);
+}
+
+void FillDisc(Canvas& canvas, double cx, double cy, double rx, double ry, uint32_t colour,
+              double opacity) {
+  FillDisc(canvas, cx, cy, rx, ry, [colour](int, int) { return colour; }, opacity);
+}
+
+void StrokePath(Canvas& canvas, const std::vector<Pt>& path, double width, uint32_t colour,
+                double opacity) {
+  if (path.empty()) return;
+  LocalMask local = Local(path, width / 2 + 1);
+  local.mask.Stroke(Moved(path, local.dx, local.dy), width);
+  Lay(canvas, local.mask, colour, opacity, local.dx, local.dy);
+}
+
 void FillBy(Canvas& canvas, int x, int y, int w, int h, const ColourAt& colour) {
   for (int j = std::max(0, y); j < std::min(canvas.Height(), y + h); ++j)
     for (int i = std::max(0, x); i < std::min(canvas.Width(), x + w); ++i)
@@ -215,6 +311,26 @@ double Fbm(double x, double y, double cell, int octaves, uint32_t salt) {
     cell /= 2;
   }
   return sum / weight;
+}
+
+FbmGrid::FbmGrid(int x0, int y0, int x1, int y1, int step, double squeeze, double cell,
+                 int octaves, uint32_t salt)
+    : x0_(x0), y0_(y0), step_(step), cols_((x1 - x0) / step + 2), rows_((y1 - y0) / step + 2) {
+  v_.resize(static_cast<size_t>(cols_) * rows_);
+  for (int j = 0; j < rows_; ++j)
+    for (int i = 0; i < cols_; ++i)
+      v_[static_cast<size_t>(j) * cols_ + i] =
+          Fbm(x0 + i * step, (y0 + j * step) * squeeze, cell, octaves, salt);
+}
+
+double FbmGrid::At(int x, int y) const {
+  const double fx = std::clamp((x - x0_) / static_cast<double>(step_), 0.0, cols_ - 1.001);
+  const double fy = std::clamp((y - y0_) / static_cast<double>(step_), 0.0, rows_ - 1.001);
+  const int i = static_cast<int>(fx), j = static_cast<int>(fy);
+  const double tx = fx - i, ty = fy - j;
+  const double* r0 = &v_[static_cast<size_t>(j) * cols_ + i];
+  const double* r1 = r0 + cols_;
+  return (r0[0] + (r0[1] - r0[0]) * tx) * (1 - ty) + (r1[0] + (r1[1] - r1[0]) * tx) * ty;
 }
 
 std::vector<Pt> Arc(double cx, double cy, double rx, double ry, double from, double to,
@@ -246,9 +362,9 @@ std::vector<Pt> Scribble(double x0, double y0, double x1, double y1, double stro
 
 void AvoidColours(Canvas& canvas, const std::vector<uint32_t>& banned, int x, int y, int w,
                   int h) {
-  auto isBanned = [&](uint32_t c) {
-    return std::find(banned.begin(), banned.end(), c) != banned.end();
-  };
+  std::vector<uint32_t> sorted = banned;
+  std::sort(sorted.begin(), sorted.end());
+  auto isBanned = [&](uint32_t c) { return std::binary_search(sorted.begin(), sorted.end(), c); };
   for (int j = std::max(0, y); j < std::min(canvas.Height(), y + h); ++j) {
     for (int i = std::max(0, x); i < std::min(canvas.Width(), x + w); ++i) {
       uint32_t c = canvas.Get(i, j);

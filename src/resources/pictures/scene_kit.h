@@ -67,12 +67,37 @@ void Lay(Canvas& canvas, const Mask& mask, const ColourAt& colour, double opacit
          int dy = 0);
 void Lay(Canvas& canvas, const Mask& mask, uint32_t colour, double opacity = 1.0, int dx = 0,
          int dy = 0);
+// Shapes laid straight onto a canvas through a mask just as large as they are.
+void FillShape(Canvas& canvas, const std::vector<Pt>& polygon, const ColourAt& colour,
+               double opacity = 1.0);
+void FillShape(Canvas& canvas, const std::vector<Pt>& polygon, uint32_t colour,
+               double opacity = 1.0);
+void FillDisc(Canvas& canvas, double cx, double cy, double rx, double ry, const ColourAt& colour,
+              double opacity = 1.0);
+void FillDisc(Canvas& canvas, double cx, double cy, double rx, double ry, uint32_t colour,
+              double opacity = 1.0);
+void StrokePath(Canvas& canvas, const std::vector<Pt>& path, double width, uint32_t colour,
+                double opacity = 1.0);
 // Fills every pixel of the box by the rule (no mask, no blending).
 void FillBy(Canvas& canvas, int x, int y, int w, int h, const ColourAt& colour);
 
 // Smooth value noise in [0, 1) on a lattice of `cell` pixels, and its sum over octaves.
 double ValueNoise(double x, double y, double cell, uint32_t salt);
 double Fbm(double x, double y, double cell, int octaves, uint32_t salt);
+
+// Fbm(x, y * squeeze, cell, octaves, salt) sampled every `step` pixels over a box and
+// interpolated between: the same soft texture at a fraction of the cost, for noise whose finest
+// cell is a few times the step.
+class FbmGrid {
+ public:
+  FbmGrid(int x0, int y0, int x1, int y1, int step, double squeeze, double cell, int octaves,
+          uint32_t salt);
+  double At(int x, int y) const;  // clamped to the box
+
+ private:
+  int x0_, y0_, step_, cols_, rows_;
+  std::vector<double> v_;
+};
 
 // Points of an elliptic arc; angles in degrees, counter-clockwise on screen (y down), 0 = right.
 std::vector<Pt> Arc(double cx, double cy, double rx, double ry, double from, double to, int steps);

@@ -35,7 +35,8 @@ uint32_t Avoid(uint32_t color, uint32_t transparent) {
   for (int shift : {0, 8, 16}) {
     const int c = (color >> shift) & 0xFF;
     const int stepped = c >= 128 ? c - 1 : c + 1;
-    const uint32_t candidate = (color & ~(0xFFu << shift)) | (static_cast<uint32_t>(stepped) << shift);
+    const uint32_t candidate =
+        (color & ~(0xFFu << shift)) | (static_cast<uint32_t>(stepped) << shift);
     if (!IsReserved(candidate) && candidate != transparent) return candidate;
   }
   return color ^ 0x020202;  // unreachable with the present list; still a different colour
@@ -50,7 +51,8 @@ void Finish(Canvas& canvas, uint32_t transparent) {
 }
 
 bool Dither(int x, int y, double amount) {
-  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  static constexpr int kBayer[4][4] = {
+      {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   return (kBayer[y & 3][x & 3] + 0.5) / 16.0 < amount;
 }
 
@@ -61,6 +63,52 @@ double RoundRectDistance(double px, double py, double x0, double y0, double x1, 
   const double qx = std::abs(px - cx) - hx, qy = std::abs(py - cy) - hy;
   const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
   return outside + std::min(std::max(qx, qy), 0.0) - r;
+}
+
+double SmoothNoise(double x, double y, uint32_t salt) {
+  const double fx = std::floor(x), fy = std::floor(y);
+  const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+  double tx = x - fx, ty = y - fy;
+  tx = tx * tx * (3 - 2 * tx);
+  ty = ty * ty * (3 - 2 * ty);
+  const double top = Noise(ix, iy, salt) * (1 - tx) + Noise(ix + 1, iy, salt) * tx;
+  const double bottom = Noise(ix, iy + 1, salt) * (1 - tx) + Noise(ix + 1, iy + 1, salt) * tx;
+  return top * (1 - ty) + bottom * ty;
+}
+
+uint32_t FireColor(double heat) {
+  struct Stop {
+    double at;
+    uint32_t color;
+  };
+  static constexpr Stop kRamp[] = {{0.0, Rgb(70, 32, 26)},    {0.18, Rgb(150, 30, 12)},
+                                   {0.38, Rgb(226, 70, 14)},  {0.58, Rgb(250, 146, 22)},
+                                   {0.78, Rgb(255, 214, 70)}, {1.0, Rgb(255, 250, 214)}};
+  heat = std::clamp(heat, 0.0, 1.0);
+  for (size_t k = 1; k < std::size(kRamp); ++k)
+    if (heat <= kRamp[k].at)
+      return Avoid(Mix(kRamp[k - 1].color, kRamp[k].color,
+                       (heat - kRamp[k - 1].at) / (kRamp[k].at - kRamp[k - 1].at)));
+  return kRamp[std::size(kRamp) - 1].color;
+}
+
+void Stamp(Canvas& canvas, const Picture& sprite, int x, int y) {
+  for (int j = 0; j < sprite.height; ++j)
+    for (int i = 0; i < sprite.width; ++i)
+      if (sprite.At(i, j) != 0xFFFFFF) canvas.Set(x + i, y + j, sprite.At(i, j));
+}
+
+void Rim(Canvas& canvas, uint32_t ink, double amount) {
+  const Canvas before = canvas;
+  auto ground = [&](int x, int y) {
+    const uint32_t c = before.Get(x, y);
+    return c == 0xFFFFFF || c == 0xFFFFFFFF;
+  };
+  for (int y = 0; y < canvas.Height(); ++y)
+    for (int x = 0; x < canvas.Width(); ++x)
+      if (!ground(x, y) &&
+          (ground(x - 1, y) || ground(x + 1, y) || ground(x, y - 1) || ground(x, y + 1)))
+        canvas.Set(x, y, Mix(before.Get(x, y), ink, amount));
 }
 
 Picture MirrorX(const Picture& picture) {

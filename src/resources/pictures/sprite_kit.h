@@ -37,6 +37,19 @@ bool Dither(int x, int y, double amount);
 double RoundRectDistance(double px, double py, double x0, double y0, double x1, double y1,
                          double r);
 
+// Smooth value noise in [0, 1): bilinear between the lattice values of Noise.
+double SmoothNoise(double x, double y, uint32_t salt);
+
+// Fire colour for a heat from 0 (dull red smoke) to 1 (white-hot core); free colours only.
+uint32_t FireColor(double heat);
+
+// Copies every pixel of `sprite` that is not white onto the canvas at (x, y).
+void Stamp(Canvas& canvas, const Picture& sprite, int x, int y);
+
+// Paints a dark, one-pixel rim on the inner side of every edge between a painted pixel and the
+// white ground, blending the painted colour `amount` of the way to `ink`.
+void Rim(Canvas& canvas, uint32_t ink, double amount);
+
 // The picture flipped left to right.
 Picture MirrorX(const Picture& picture);
 

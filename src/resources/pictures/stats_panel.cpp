@@ -76,7 +76,7 @@ Picture StatsPanel() {
   kit::AvoidColours(canvas, kit::TankColours(), 0, 0, kWidth, kHeight);
   kit::AvoidColours(canvas, {0x111111, 0x222222, 0x0969C1, 0x00FF00, 0x009900}, 0, 0, kWidth,
                     kHeight);
-  kit::KeepOffWhite(canvas, 12);
+  kit::KeepOffWhite(canvas, 16);
   return canvas.Take();
 }
 

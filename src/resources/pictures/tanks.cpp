@@ -26,8 +26,8 @@ void Frame(Canvas& c, int x, int y, int w, int h, uint32_t color) {
 Picture Hull(const HullColors& k) {
   Canvas c(71, 51, kWhite);
   // Brick base with bevelled ends.
-  const std::vector<std::pair<double, double>> base = {{1, 28}, {70, 28}, {70, 43}, {63, 51},
-                                                       {8, 51}, {1, 43}};
+  const std::vector<std::pair<double, double>> base = {{1, 28},  {70, 28}, {70, 43},
+                                                       {63, 51}, {8, 51},  {1, 43}};
   c.FillPolygon(base, k.base);
   for (int y = 28; y < 51; ++y) {
     const int course = (y - 30) / 5;
@@ -41,9 +41,9 @@ Picture Hull(const HullColors& k) {
   // The base's rim: an outline and a ledge under the turret.
   for (int y = 28; y < 51; ++y)
     for (int x = 0; x < 71; ++x)
-      if (c.Get(x, y) != kWhite &&
-          (c.Get(x - 1, y) == kWhite || c.Get(x + 1, y) == kWhite || c.Get(x, y + 1) == 0xFFFFFFFF ||
-           c.Get(x - 1, y) == 0xFFFFFFFF || c.Get(x + 1, y) == 0xFFFFFFFF))
+      if (c.Get(x, y) != kWhite && (c.Get(x - 1, y) == kWhite || c.Get(x + 1, y) == kWhite ||
+                                    c.Get(x, y + 1) == 0xFFFFFFFF ||
+                                    c.Get(x - 1, y) == 0xFFFFFFFF || c.Get(x + 1, y) == 0xFFFFFFFF))
         c.Set(x, y, k.baseEdge);
   c.FillRect(0, 27, 71, 3, k.baseEdge);
   c.FillRect(3, 28, 65, 1, k.base);
@@ -71,16 +71,28 @@ Picture Hull(const HullColors& k) {
   c.FillRect(20, 14, 10, 2, k.baseEdge);
   c.FillRect(41, 14, 10, 2, k.baseEdge);
   for (int x = 17; x < 57; x += 6) c.Set(x, 23, k.turretEdge);
-  c.FillPolygon({{35.5, 16}, {37.2, 19.6}, {41, 19.8}, {38, 22.2}, {39.2, 26}, {35.5, 23.8},
-                 {31.8, 26}, {33, 22.2}, {30, 19.8}, {33.8, 19.6}},
+  c.FillPolygon({{35.5, 16},
+                 {37.2, 19.6},
+                 {41, 19.8},
+                 {38, 22.2},
+                 {39.2, 26},
+                 {35.5, 23.8},
+                 {31.8, 26},
+                 {33, 22.2},
+                 {30, 19.8},
+                 {33.8, 19.6}},
                 k.turretEdge);
   return c.Take();
 }
 
 }  // namespace
 
-Picture TankLeft() { return Hull({0x3366CC, 0x669966, 0xCCFFCC, 0x666699}); }
+Picture TankLeft() {
+  return Hull({0x3366CC, 0x669966, 0xCCFFCC, 0x666699});
+}
 
-Picture TankRight() { return Hull({0x3466CC, 0x679966, 0xCDFFCC, 0x676699}); }
+Picture TankRight() {
+  return Hull({0x3466CC, 0x679966, 0xCDFFCC, 0x676699});
+}
 
 }  // namespace res::paint

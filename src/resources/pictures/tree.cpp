@@ -58,11 +58,11 @@ void PaintFoliage(Canvas& c, const std::vector<Blob>& blobs) {
 // The crown: a dome of overlapping clumps, the back row first.
 std::vector<Blob> Crown() {
   std::vector<Blob> blobs;
-  const Blob back[] = {{52, 70, 38, 0}, {128, 66, 40, 0}, {90, 44, 40, 0}, {30, 120, 30, 0},
-                       {150, 118, 30, 0}};
-  const Blob middle[] = {{60, 40, 30, 0.4}, {118, 36, 30, 0.4}, {88, 90, 48, 0.4},
+  const Blob back[] = {
+      {52, 70, 38, 0}, {128, 66, 40, 0}, {90, 44, 40, 0}, {30, 120, 30, 0}, {150, 118, 30, 0}};
+  const Blob middle[] = {{60, 40, 30, 0.4},  {118, 36, 30, 0.4},  {88, 90, 48, 0.4},
                          {40, 150, 30, 0.4}, {140, 150, 30, 0.4}, {90, 140, 40, 0.5}};
-  const Blob front[] = {{88, 28, 26, 0.8}, {56, 98, 32, 0.9},  {124, 96, 32, 0.9},
+  const Blob front[] = {{88, 28, 26, 0.8},  {56, 98, 32, 0.9},   {124, 96, 32, 0.9},
                         {72, 168, 28, 1.0}, {112, 170, 28, 1.0}, {90, 62, 28, 1.0}};
   for (const auto& b : back) blobs.push_back(b);
   for (const auto& b : middle) blobs.push_back(b);
@@ -113,11 +113,13 @@ Picture Tree() {
     int right = static_cast<int>(centre);
     while (c.Get(right + 1, y) == kTrunk) ++right;
     if (y % 3 != 0) c.Set(right, y, kEdgeBark);
-    if (Noise(0, y / 9, 3) < 0.35 && y % 9 < 3) c.Set(static_cast<int>(centre) + (y % 9) - 2, y, kEdgeBark);
+    if (Noise(0, y / 9, 3) < 0.35 && y % 9 < 3)
+      c.Set(static_cast<int>(centre) + (y % 9) - 2, y, kEdgeBark);
   }
   // Two bushes at the foot of the trunk.
   PaintFoliage(c, {{38, 272, 30, 0.3}, {62, 282, 26, 0.8}, {22, 292, 18, 0.6}, {30, 258, 16, 1.0}});
-  PaintFoliage(c, {{150, 276, 26, 0.3}, {126, 288, 22, 0.8}, {160, 292, 16, 0.6}, {146, 262, 15, 1.0}});
+  PaintFoliage(
+      c, {{150, 276, 26, 0.3}, {126, 288, 22, 0.8}, {160, 292, 16, 0.6}, {146, 262, 15, 1.0}});
   Outline(c, kLeafDark, kLeafLight, kEdgeLeaf);
   return c.Take();
 }
