@@ -43,7 +43,7 @@ std::map<int, DialogTemplate> BuildAll() {
                        Button(IDOK, "OK", 150, 14, 50, 14, true),
                        {K::kPicture, -1, "", 13, 14, 21, 20, false, false, kPicAbout},
                        Text("Бранодол, версия 1.0", 36, 14, 112, 11),
-                       Text("Правила и управление: файл README", 35, 37, 126, 10),
+                       Text("Подробнее: файл README", 35, 37, 126, 10),
                        Group("", 7, 1, 199, 57),
                    }));
   all.emplace(

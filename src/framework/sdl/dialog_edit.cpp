@@ -62,16 +62,24 @@ void EditControl::Delete() {
   text_.erase(caret_, NextBoundary(text_, caret_) - caret_);
 }
 
-void EditControl::Left() { caret_ = PrevBoundary(text_, caret_); }
-void EditControl::Right() { caret_ = NextBoundary(text_, caret_); }
-void EditControl::Home() { caret_ = 0; }
-void EditControl::End() { caret_ = text_.size(); }
+void EditControl::Left() {
+  caret_ = PrevBoundary(text_, caret_);
+}
+void EditControl::Right() {
+  caret_ = NextBoundary(text_, caret_);
+}
+void EditControl::Home() {
+  caret_ = 0;
+}
+void EditControl::End() {
+  caret_ = text_.size();
+}
 
 void EditControl::ScrollToCaret(ITextMetrics& metrics, int visibleWidth) {
   visibleWidth = std::max(visibleWidth, 1);
   const int caret = PrefixWidth(text_, caret_, metrics);
-  const int total = caret + PrefixWidth(std::string_view(text_).substr(caret_),
-                                        text_.size() - caret_, metrics);
+  const int total =
+      caret + PrefixWidth(std::string_view(text_).substr(caret_), text_.size() - caret_, metrics);
   if (caret - scroll_ >= visibleWidth) {
     scroll_ = caret - visibleWidth + 1;
   } else if (caret < scroll_) {

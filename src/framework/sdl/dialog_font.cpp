@@ -39,6 +39,7 @@ void DialogFont::Blit(const TextMask& mask, CBitmap& target, const CRect& clip, 
   const int right = std::min({clip.right, x + mask.width, target.Width()});
   const int bottom = std::min({clip.bottom, y + mask.height, target.Height()});
   if (left >= right || top >= bottom) return;
+  if (mask.bits.size() < static_cast<size_t>(mask.width) * mask.height) return;
   COLORREF* bits = target.Bits();
   for (int row = top; row < bottom; ++row) {
     const uint8_t* src = mask.bits.data() + static_cast<size_t>(row - y) * mask.width;

@@ -22,8 +22,7 @@ class DialogFont : public ITextMetrics {
 
   // Draws one line of text with its top-left at (x, y), only the pixels inside `clip` (and the
   // bitmap). Returns the advance width.
-  int Draw(CBitmap& target, const CRect& clip, int x, int y, std::string_view utf8,
-           COLORREF color);
+  int Draw(CBitmap& target, const CRect& clip, int x, int y, std::string_view utf8, COLORREF color);
 
  private:
   const TextMask& Single(std::string_view codePoint);  // cached mask of one code point

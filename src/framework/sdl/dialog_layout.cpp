@@ -21,7 +21,9 @@ CRect DluRect(int x, int y, int cx, int cy) {
   return {DluToPixelsX(x), DluToPixelsY(y), DluToPixelsX(x + cx), DluToPixelsY(y + cy)};
 }
 
-CPoint ClientSize(const res::DialogTemplate& t) { return {DluToPixelsX(t.cx), DluToPixelsY(t.cy)}; }
+CPoint ClientSize(const res::DialogTemplate& t) {
+  return {DluToPixelsX(t.cx), DluToPixelsY(t.cy)};
+}
 
 std::vector<Widget> BuildWidgets(const res::DialogTemplate& t) {
   std::vector<Widget> widgets;
@@ -47,8 +49,8 @@ CPoint LayoutMessageBox(std::string_view text, ITextMetrics& metrics, std::vecto
   textWidth = std::min(textWidth, kBoxMaxTextWidth);
   const int textHeight = static_cast<int>(lines.size()) * metrics.LineHeight();
 
-  const int width = std::max({textWidth + 2 * kBoxMargin, kBoxButtonWidth + 2 * kBoxMargin,
-                              kBoxMinWidth});
+  const int width =
+      std::max({textWidth + 2 * kBoxMargin, kBoxButtonWidth + 2 * kBoxMargin, kBoxMinWidth});
   const int buttonTop = kBoxMargin + textHeight + kBoxMargin;
   const int height = buttonTop + kBoxButtonHeight + kBoxMargin;
 

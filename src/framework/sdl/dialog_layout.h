@@ -17,8 +17,12 @@ inline constexpr int kBaseUnitX = 6;
 inline constexpr int kBaseUnitY = 13;
 inline constexpr int kFontHeight = 13;  // cell height of the dialog font, pixels
 
-constexpr int DluToPixelsX(int x) { return x * kBaseUnitX / 4; }
-constexpr int DluToPixelsY(int y) { return y * kBaseUnitY / 8; }
+constexpr int DluToPixelsX(int x) {
+  return x * kBaseUnitX / 4;
+}
+constexpr int DluToPixelsY(int y) {
+  return y * kBaseUnitY / 8;
+}
 // The rectangle (x, y, cx, cy) in dialog units; each edge is converted on its own, so controls
 // that touch in dialog units touch in pixels.
 CRect DluRect(int x, int y, int cx, int cy);

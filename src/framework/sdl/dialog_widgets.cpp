@@ -22,11 +22,12 @@ DialogWidgets::DialogWidgets(IDialogModel& model, std::vector<Widget> widgets,
     w.edit.SetText(model_.GetItemText(w.id));
     KeepCaretVisible(static_cast<int>(i));
   }
-  for (size_t i = 0; i < widgets_.size(); ++i) {
-    if (widgets_[i].tabStop) {
-      focus_ = static_cast<int>(i);
-      break;
-    }
+  // A dialog that asks for text opens ready for typing; otherwise the first tab stop leads.
+  for (size_t i = 0; i < widgets_.size() && focus_ < 0; ++i) {
+    if (widgets_[i].kind == res::ControlKind::kEdit && widgets_[i].tabStop) focus_ = static_cast<int>(i);
+  }
+  for (size_t i = 0; i < widgets_.size() && focus_ < 0; ++i) {
+    if (widgets_[i].tabStop) focus_ = static_cast<int>(i);
   }
 }
 
@@ -56,6 +57,7 @@ int DialogWidgets::HitTest(CPoint p) const {
 }
 
 void DialogWidgets::SetFocus(int index) {
+  if (index != focus_) spaceHeld_ = -1;  // the held button lost the focus: no press
   focus_ = index;
   if (IsEdit(index)) KeepCaretVisible(index);
 }
@@ -82,6 +84,7 @@ void DialogWidgets::KeepCaretVisible(int index) {
 void DialogWidgets::Press(int id) {
   pressed_ = -1;
   pressedInside_ = false;
+  spaceHeld_ = -1;
   for (const Widget& w : widgets_) {
     if (w.kind == res::ControlKind::kEdit) model_.SetItemText(w.id, w.edit.Text());
   }
@@ -100,7 +103,7 @@ void DialogWidgets::OnKey(DialogKey key, bool shift, bool repeat) {
     }
     case DialogKey::kSpace:
       // In an edit the space arrives as typed text instead.
-      if (!repeat && IsButton(focus_)) Press(widgets_[focus_].id);
+      if (!repeat && IsButton(focus_) && pressed_ < 0) spaceHeld_ = focus_;
       return;
     case DialogKey::kEscape:
       if (!repeat) Press(res::IDCANCEL);
@@ -135,6 +138,18 @@ void DialogWidgets::OnKey(DialogKey key, bool shift, bool repeat) {
   KeepCaretVisible(focus_);
 }
 
+void DialogWidgets::OnKeyUp(DialogKey key) {
+  if (key != DialogKey::kSpace || spaceHeld_ < 0) return;
+  const int index = spaceHeld_;
+  spaceHeld_ = -1;
+  if (index == focus_) Press(widgets_[index].id);
+}
+
+int DialogWidgets::PressedIndex() const {
+  if (spaceHeld_ >= 0) return spaceHeld_;
+  return pressedInside_ ? pressed_ : -1;
+}
+
 void DialogWidgets::OnText(std::string_view utf8) {
   if (!IsEdit(focus_)) return;
   widgets_[focus_].edit.Insert(utf8);
@@ -151,6 +166,7 @@ void DialogWidgets::OnMouseDown(CPoint p) {
     return;
   }
   SetFocus(index);
+  spaceHeld_ = -1;
   pressed_ = index;
   pressedInside_ = true;
 }
@@ -172,6 +188,8 @@ void DialogWidgets::OnMouseUp(CPoint p) {
   if (inside) Press(widgets_[index].id);
 }
 
-void DialogWidgets::OnClose() { Press(res::IDCANCEL); }
+void DialogWidgets::OnClose() {
+  Press(res::IDCANCEL);
+}
 
 }  // namespace dlg

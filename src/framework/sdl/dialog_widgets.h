@@ -28,8 +28,18 @@ struct Widget {
   EditControl edit;  // the state of an edit field; unused by other kinds
 };
 
-enum class DialogKey { kTab, kEnter, kSpace, kEscape, kLeft, kRight, kHome, kEnd, kBackspace,
-                       kDelete };
+enum class DialogKey {
+  kTab,
+  kEnter,
+  kSpace,
+  kEscape,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kBackspace,
+  kDelete
+};
 
 class DialogWidgets {
  public:
@@ -39,18 +49,21 @@ class DialogWidgets {
   // `repeat`: the key is auto-repeating; buttons ignore repeats so that a held key does not
   // run through a chain of dialogs.
   void OnKey(DialogKey key, bool shift, bool repeat);
+  // Space pushes the focused button in on key-down and presses it on key-up, so its key-up
+  // never reaches the window under the dialog (where it would fire the cannon).
+  void OnKeyUp(DialogKey key);
   void OnText(std::string_view utf8);  // typed text, for the focused edit
   void OnMouseDown(CPoint p);          // left button
   bool OnMouseMove(CPoint p);          // true when the look changed
   void OnMouseUp(CPoint p);
-  void OnClose();                      // the close box: IDCANCEL
+  void OnClose();  // the close box: IDCANCEL
 
   const std::vector<Widget>& Widgets() const { return widgets_; }
   int Focus() const { return focus_; }  // index into Widgets(), -1 for none
   // The button drawn with the thick border, the one Enter presses: the focused push button,
   // else the template's default button; -1 for none.
   int DefaultIndex() const;
-  int PressedIndex() const { return pressedInside_ ? pressed_ : -1; }  // drawn pushed in
+  int PressedIndex() const;  // the button drawn pushed in, -1 for none
   // The button or edit under `p`, -1 for none. Later controls lie on top of earlier ones.
   int HitTest(CPoint p) const;
 
@@ -69,6 +82,7 @@ class DialogWidgets {
   int focus_ = -1;
   int pressed_ = -1;  // button held down by the mouse
   bool pressedInside_ = false;
+  int spaceHeld_ = -1;  // button held down by the space bar
 };
 
 }  // namespace dlg
