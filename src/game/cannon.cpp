@@ -48,6 +48,7 @@ void DrawGaugeStrip(CBRAMORIIDoc& doc, int charge) {
   }
 }
 
+// A saturated shell position must not overflow when the sprite is placed around it.
 int Shift(int value, int delta) {
   return TruncSat(static_cast<double>(value) + delta);
 }

@@ -4,6 +4,8 @@
 // frame as it stands, to find charges that reach a chosen target.
 #pragma once
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,7 +37,10 @@ class PresentWatch : public IHost {
   }
   bool PlayWave(const uint8_t* data, size_t size) override { return inner_.PlayWave(data, size); }
   void SetStatusText(const std::string& text) override { inner_.SetStatusText(text); }
-  [[noreturn]] void ExitProcess(int status) override { inner_.ExitProcess(status); }
+  [[noreturn]] void ExitProcess(int status) override {
+    inner_.ExitProcess(status);
+    std::abort();  // never reached: the test host throws
+  }
 
  private:
   TestHost& inner_;
@@ -55,11 +60,19 @@ struct Prediction {
   ShellPoint End() const { return path.empty() ? ShellPoint{} : path.back(); }
 };
 
+// A barrel and a charge.
+struct Shot {
+  int charge = 0;
+  int barrelX = 0, barrelY = 0;
+  explicit operator bool() const { return charge > 0; }
+};
+
 // One flight-step present: when it happened and where the shell was.
 struct StepRecord {
   uint64_t timeMs;
   ShellPoint shell;
-  COLORREF windowAtShell;  // the window's pixel under the shell's centre
+  COLORREF windowAtShell;        // the window's pixel under the shell's centre
+  std::vector<COLORREF> sprite;  // the window's 14 x 14 pixels from (x - 7, y - 7)
 };
 
 class CombatTest : public GameTest {
@@ -83,11 +96,14 @@ class CombatTest : public GameTest {
     Release();
   }
 
-  // Flies a shell of the side whose turn it is with `charge` over the current frame, as the
-  // release would: the scene does not change during a flight, so one composition serves.
-  Prediction Predict(TankSide side, int charge) {
-    view().ComposeFrame();
-    view().DrawPlayerLabels();
+  // Flies a shell of `side` with `charge` over the frame as it stands, as the release would.
+  // The scene does not change during a flight, so one composition serves the whole path;
+  // `compose` false reuses the back buffer as the last call left it.
+  Prediction Predict(TankSide side, int charge, bool compose = true) {
+    if (compose) {
+      view().ComposeFrame();
+      view().DrawPlayerLabels();
+    }
     const CTank& s = side == TankSide::kLeft ? left() : right();
     const int bx = s.m_nBarrelX, by = s.m_nBarrelY;
     const double x0 = side == TankSide::kLeft ? s.m_nX + 20 + bx : s.m_nX - 25 - bx;
@@ -97,36 +113,72 @@ class CombatTest : public GameTest {
     Prediction out;
     int steps = 0;
     for (double t = 0.1; t < 100000.0 && steps < 20000; t += 0.1, ++steps) {
-      const ShellPoint at{TruncSat(x0 + ((p * t) * dx) / 10.0),
-                          TruncSat(y0 - ((p * t * by) / 10.0 - (t * 1.0) * (t * 1.0) * 10.0 / 2.0))};
+      const ShellPoint at{
+          TruncSat(x0 + ((p * t) * dx) / 10.0),
+          TruncSat(y0 - ((p * t * by) / 10.0 - (t * 1.0) * (t * 1.0) * 10.0 / 2.0))};
       out.path.push_back(at);
       const bool opponent = side == TankSide::kLeft ? view().IsRightTankPixel(at.x, at.y)
                                                     : view().IsLeftTankPixel(at.x, at.y);
-      if (opponent) out.outcome = Outcome::kOpponent;
-      else if (view().IsHousePixel(at.x, at.y)) out.outcome = Outcome::kHouse;
-      else if (view().IsTreePixel(at.x, at.y)) out.outcome = Outcome::kTree;
-      else if (at.y >= s.m_nY) out.outcome = Outcome::kGround;
+      if (opponent) {
+        out.outcome = Outcome::kOpponent;
+      } else if (view().IsHousePixel(at.x, at.y)) {
+        out.outcome = Outcome::kHouse;
+      } else if (view().IsTreePixel(at.x, at.y)) {
+        out.outcome = Outcome::kTree;
+      } else if (at.y >= s.m_nY) {
+        out.outcome = Outcome::kGround;
+      }
       if (out.outcome != Outcome::kNone) break;
     }
     return out;
   }
 
-  // The smallest multiple of 5 in [from, to] whose shell ends with `wanted` and passes `accept`.
-  int FindCharge(TankSide side, Outcome wanted, int from, int to,
-                 const std::function<bool(const Prediction&)>& accept = nullptr) {
-    for (int c = from; c <= to; c += 5) {
-      const Prediction p = Predict(side, c);
-      if (p.outcome == wanted && (!accept || accept(p))) return c;
+  // Searches a barrel (about 50 long, from 30 up to straight up, or only the current one when
+  // `keepBarrel`) and the smallest charge, a multiple of 5 up to 400, whose shell ends with
+  // `wanted` and passes `accept`. The tank's barrel is left as the search last set it.
+  Shot FindShot(TankSide side, Outcome wanted,
+                const std::function<bool(const Prediction&)>& accept = nullptr,
+                bool keepBarrel = false) {
+    CTank& s = side == TankSide::kLeft ? left() : right();
+    const int first = keepBarrel ? s.m_nBarrelY : 30, last = keepBarrel ? s.m_nBarrelY : 50;
+    for (int by = first; by <= last; ++by) {
+      if (!keepBarrel) {
+        s.m_nBarrelY = by;
+        s.m_nBarrelX = static_cast<int>(std::sqrt(2500.0 - by * by));
+      }
+      bool composed = false;
+      for (int c = 5; c <= 400; c += 5) {
+        const Prediction p = Predict(side, c, !composed);
+        composed = true;
+        if (p.outcome == wanted && (!accept || accept(p))) return {c, s.m_nBarrelX, s.m_nBarrelY};
+      }
     }
-    ADD_FAILURE() << "no charge in [" << from << ", " << to << "] gives the wanted outcome";
-    return 0;
+    ADD_FAILURE() << "no barrel and charge give the wanted outcome";
+    return {};
+  }
+  void Aim(TankSide side, const Shot& shot) {
+    CTank& s = side == TankSide::kLeft ? left() : right();
+    s.m_nBarrelX = shot.barrelX;
+    s.m_nBarrelY = shot.barrelY;
+  }
+  // Aims and fires `shot` by key events; `side` must have the turn.
+  void Fire(TankSide side, const Shot& shot) {
+    Aim(side, shot);
+    Shoot(shot.charge);
   }
 
   // Records every present from now on as a flight step.
   void WatchSteps() {
     steps.clear();
     watch.onPresent = [this] {
-      steps.push_back({host.NowMs(), {g_nShellX, g_nShellY}, host.ViewPixel(g_nShellX, g_nShellY)});
+      StepRecord r{host.NowMs(), {g_nShellX, g_nShellY}, host.ViewPixel(g_nShellX, g_nShellY), {}};
+      for (int j = 0; j < 14; ++j) {
+        for (int i = 0; i < 14; ++i) {
+          r.sprite.push_back(
+              host.ViewPixel(TruncSat(g_nShellX - 7.0 + i), TruncSat(g_nShellY - 7.0 + j)));
+        }
+      }
+      steps.push_back(std::move(r));
     };
   }
   // The positions of the shell in the first present of each distinct moment: one per step.
@@ -153,10 +205,8 @@ struct Snapshot {
   int width = 0, height = 0;
   std::vector<COLORREF> pixels;
   static Snapshot Of(const CDC& dc) {
-    Snapshot s{dc.Width(), dc.Height(), {}};
-    for (int y = 0; y < s.height; ++y)
-      for (int x = 0; x < s.width; ++x) s.pixels.push_back(dc.GetPixel(x, y));
-    return s;
+    const CBitmap* bitmap = dc.GetSelectedBitmap();
+    return bitmap ? OfBitmap(*bitmap) : Snapshot{};
   }
   static Snapshot OfBitmap(const CBitmap& b) {
     Snapshot s{b.Width(), b.Height(), {}};
