@@ -43,9 +43,15 @@ std::string Hex(uint32_t c) {
   return buf;
 }
 
-int R(uint32_t c) { return c & 0xFF; }
-int G(uint32_t c) { return (c >> 8) & 0xFF; }
-int B(uint32_t c) { return (c >> 16) & 0xFF; }
+int R(uint32_t c) {
+  return c & 0xFF;
+}
+int G(uint32_t c) {
+  return (c >> 8) & 0xFF;
+}
+int B(uint32_t c) {
+  return (c >> 16) & 0xFF;
+}
 
 TEST(ScenePictures, HaveTheirExactSizes) {
   struct Case {
@@ -62,12 +68,15 @@ TEST(ScenePictures, HaveTheirExactSizes) {
 }
 
 TEST(ScenePictures, PaintTheSamePixelsEveryTime) {
+  // A fresh painting matches the catalogue's: no clock, no global random state, no leftovers.
   using Painter = res::Picture (*)();
-  for (Painter paint : {res::paint::Field, res::paint::Title, res::paint::StatsPanel,
-                        res::paint::PopDamage, res::paint::PopHealth, res::paint::PopFuel}) {
-    const res::Picture a = paint(), b = paint();
-    EXPECT_EQ(a.width, b.width);
-    EXPECT_TRUE(a.pixels == b.pixels);
+  const std::pair<int, Painter> painters[] = {
+      {res::kPicField, res::paint::Field},         {res::kPicTitle, res::paint::Title},
+      {res::kPicStats, res::paint::StatsPanel},    {res::kPicPopDamage, res::paint::PopDamage},
+      {res::kPicPopHealth, res::paint::PopHealth}, {res::kPicPopFuel, res::paint::PopFuel}};
+  for (const auto& [id, paint] : painters) {
+    const res::Picture fresh = paint();
+    EXPECT_TRUE(fresh.pixels == Pic(id).pixels) << "picture " << id;
   }
 }
 
@@ -122,8 +131,8 @@ TEST(Field, CarriesTheReflectorColoursOnlyInTheBars) {
 TEST(Field, ShapesTheBarsEndsAndSlant) {
   const res::Picture& field = Pic(res::kPicField);
   // The horizontal bar's ends are round: its corners are not bar, its middle row reaches out.
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{425, 106}, {425, 112}, {627, 106},
-                                                             {627, 112}})
+  for (const auto& [x, y] :
+       std::vector<std::pair<int, int>>{{425, 106}, {425, 112}, {627, 106}, {627, 112}})
     EXPECT_NE(field.At(x, y), kMirrorH) << x << "," << y;
   // The leaning bar is seven pixels wide on every row and shifts sideways over its height.
   auto left = [&](int y) {
@@ -142,12 +151,15 @@ TEST(Field, ShapesTheBarsEndsAndSlant) {
 }
 
 TEST(Field, ItsMostFrequentColourIsTheLightGreenHaze) {
-  const res::Picture& field = Pic(res::kPicField);
-  std::map<uint32_t, int> histogram;
-  for (uint32_t c : field.pixels) ++histogram[c];
-  const auto top = std::max_element(histogram.begin(), histogram.end(),
-                                    [](const auto& a, const auto& b) { return a.second < b.second; });
-  EXPECT_EQ(top->first, 0xC0DCC0u) << "most frequent: " << Hex(top->first);
+  std::vector<uint32_t> sorted = Pic(res::kPicField).pixels;
+  std::sort(sorted.begin(), sorted.end());
+  uint32_t top = 0;
+  size_t topCount = 0;
+  for (size_t i = 0, j; i < sorted.size(); i = j) {
+    for (j = i; j < sorted.size() && sorted[j] == sorted[i];) ++j;
+    if (j - i > topCount) top = sorted[i], topCount = j - i;
+  }
+  EXPECT_EQ(top, 0xC0DCC0u) << "most frequent: " << Hex(top);
 }
 
 TEST(Field, IsGreenGroundWhereTheTanksStand) {
@@ -163,19 +175,20 @@ TEST(Field, IsGreenGroundWhereTheTanksStand) {
 }
 
 TEST(Title, IsAPaintedSceneNotAFlatPicture) {
-  const res::Picture& title = Pic(res::kPicTitle);
-  const std::set<uint32_t> colours(title.pixels.begin(), title.pixels.end());
-  EXPECT_GT(colours.size(), 5000u);
+  std::vector<uint32_t> colours = Pic(res::kPicTitle).pixels;
+  std::sort(colours.begin(), colours.end());
+  EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 5000);
 }
 
 TEST(StatsPanel, LeavesTheTextAreaFlatFillUnderAHeadingOnSeeThroughGround) {
   const res::Picture& panel = Pic(res::kPicStats);
   const Box text = {60, 140, 620, 400};
   for (int y = text.y0; y <= text.y1; ++y)
-    for (int x = text.x0; x <= text.x1; ++x)
-      ASSERT_EQ(panel.At(x, y), kPanelFill) << x << "," << y;
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{
-           {0, 0}, {panel.width - 1, 0}, {0, panel.height - 1}, {panel.width - 1, panel.height - 1}})
+    for (int x = text.x0; x <= text.x1; ++x) ASSERT_EQ(panel.At(x, y), kPanelFill) << x << "," << y;
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0},
+                                                             {panel.width - 1, 0},
+                                                             {0, panel.height - 1},
+                                                             {panel.width - 1, panel.height - 1}})
     EXPECT_EQ(panel.At(x, y), kWhite) << x << "," << y;
   // The heading: a good deal of near-black paint above the text area, none below it.
   int dark = 0;
@@ -194,10 +207,18 @@ struct PopUp {
   std::vector<std::pair<std::string, std::function<bool(uint32_t)>>> shows;
 };
 
-bool Greenish(uint32_t c) { return G(c) > 150 && G(c) > R(c) + 60 && G(c) > B(c) + 60; }
-bool Reddish(uint32_t c) { return R(c) > 150 && R(c) > G(c) + 80 && R(c) > B(c) + 80; }
-bool Yellowish(uint32_t c) { return R(c) > 200 && G(c) > 150 && B(c) < 120; }
-bool Bluish(uint32_t c) { return B(c) > 150 && B(c) > R(c) + 60; }
+bool Greenish(uint32_t c) {
+  return G(c) > 150 && G(c) > R(c) + 60 && G(c) > B(c) + 60;
+}
+bool Reddish(uint32_t c) {
+  return R(c) > 150 && R(c) > G(c) + 80 && R(c) > B(c) + 80;
+}
+bool Yellowish(uint32_t c) {
+  return R(c) > 200 && G(c) > 150 && B(c) < 120;
+}
+bool Bluish(uint32_t c) {
+  return B(c) > 150 && B(c) > R(c) + 60;
+}
 
 const std::vector<PopUp>& PopUps() {
   static const std::vector<PopUp> all = {

@@ -32,14 +32,18 @@ bool InMirrorH(int x, int y) {
   return dx * dx + dy * dy <= 3.5 * 3.5;
 }
 
-int SlantLeft(int y) { return 311 - static_cast<int>(std::lround(2.0 * (y - 284) / (458 - 284))); }
+int SlantLeft(int y) {
+  return 311 - static_cast<int>(std::lround(2.0 * (y - 284) / (458 - 284)));
+}
 
 bool InMirrorV(int x, int y) {
   if (x >= 241 && x <= 247 && y >= 217 && y <= 398) return true;
   return y >= 284 && y <= 458 && x >= SlantLeft(y) && x <= SlantLeft(y) + 6;
 }
 
-uint32_t Dither(Rgb c, int x, int y, uint32_t salt) { return kit::Pack(c, Noise(x, y, salt)); }
+uint32_t Dither(Rgb c, int x, int y, uint32_t salt) {
+  return kit::Pack(c, Noise(x, y, salt));
+}
 
 void PaintSky(Canvas& canvas) {
   land::Gradient(canvas, 0, kHorizon + 8,
@@ -61,18 +65,25 @@ void PaintSky(Canvas& canvas) {
 }
 
 void PaintHills(Canvas& canvas) {
-  land::Ridge(canvas, 452, 44, 210, kHorizon + 4, [](int x, int y, double depth) {
-    const double t = std::clamp(depth / 50, 0.0, 1.0);
-    return Dither(kit::Lerp(kit::Lerp(kHaze, {150, 178, 170}, 0.55), kit::Lerp(kHaze, {120, 160, 130}, 0.6), t),
-                  x, y, 2184);
-  }, 2185);
-  land::Ridge(canvas, 480, 20, 70, kHorizon + 4, [](int x, int y, double depth) {
-    // A line of woods: crowns as soft noise, darker lower down.
-    const double n = kit::ValueNoise(x, y * 1.4, 5, 2186);
-    const double t = std::clamp(depth / 24, 0.0, 1.0);
-    const Rgb wood = kit::Lerp({112, 146, 104}, {82, 118, 80}, t);
-    return Dither(kit::Lerp(kit::Scale(wood, 0.9 + 0.2 * n), kHaze, 0.35), x, y, 2187);
-  }, 2188);
+  land::Ridge(
+      canvas, 452, 44, 210, kHorizon + 4,
+      [](int x, int y, double depth) {
+        const double t = std::clamp(depth / 50, 0.0, 1.0);
+        return Dither(kit::Lerp(kit::Lerp(kHaze, {150, 178, 170}, 0.55),
+                                kit::Lerp(kHaze, {120, 160, 130}, 0.6), t),
+                      x, y, 2184);
+      },
+      2185);
+  land::Ridge(
+      canvas, 480, 20, 70, kHorizon + 4,
+      [](int x, int y, double depth) {
+        // A line of woods: crowns as soft noise, darker lower down.
+        const double n = kit::ValueNoise(x, y * 1.4, 5, 2186);
+        const double t = std::clamp(depth / 24, 0.0, 1.0);
+        const Rgb wood = kit::Lerp({112, 146, 104}, {82, 118, 80}, t);
+        return Dither(kit::Lerp(kit::Scale(wood, 0.9 + 0.2 * n), kHaze, 0.35), x, y, 2187);
+      },
+      2188);
   land::Village(canvas, 10, 190, kHorizon + 2, 0.85, kHaze, 0.4, false, 2189);
   land::Village(canvas, 648, 1030, kHorizon + 2, 1.0, kHaze, 0.36, true, 2190);
   // Telegraph poles along the far road, with a sagging wire between them.
@@ -93,11 +104,13 @@ void PaintHills(Canvas& canvas) {
 }
 
 void PaintMeadow(Canvas& canvas) {
+  const kit::FbmGrid patches(0, kHorizon, kWidth, kHeight, 2, 3.0, 90, 4, 2191);
   for (int y = kHorizon; y < kHeight; ++y) {
     const double t = std::clamp((y - kHorizon) / double(kTrackTop - kHorizon), 0.0, 1.0);
-    const Rgb base = kit::Lerp(kit::Lerp({170, 198, 132}, kHaze, 0.35), {72, 142, 58}, std::pow(t, 0.8));
+    const Rgb base =
+        kit::Lerp(kit::Lerp({170, 198, 132}, kHaze, 0.35), {72, 142, 58}, std::pow(t, 0.8));
     for (int x = 0; x < kWidth; ++x) {
-      const double patch = kit::Fbm(x, y * 3.0, 90, 4, 2191) - 0.5;
+      const double patch = patches.At(x, y) - 0.5;
       const double grain = kit::ValueNoise(x, y * 2.0, 2.5, 2192) - 0.5;
       const double k = 1.0 + patch * 0.28 + grain * 0.12 * t;
       canvas.Set(x, y, Dither(kit::Scale(base, k), x, y, 2193));
@@ -117,7 +130,8 @@ void PaintMeadow(Canvas& canvas) {
   // Wild flowers.
   for (int i = 0; i < 260; ++i) {
     const double t = std::sqrt(Noise(i, 6, 2196));
-    const double x = Noise(i, 7, 2196) * kWidth, y = kHorizon + 20 + t * (kTrackTop - kHorizon - 18);
+    const double x = Noise(i, 7, 2196) * kWidth,
+                 y = kHorizon + 20 + t * (kTrackTop - kHorizon - 18);
     const uint32_t c = Noise(i, 8, 2196) < 0.5 ? 0x4CE0F0 : 0xE8D8F0;
     kit::FillDisc(canvas, x, y, 0.6 + t, 0.6 + t * 0.8, c, 0.5 + 0.4 * t);
   }
@@ -167,8 +181,13 @@ void PaintWreck(Canvas& canvas) {
 }
 
 void PaintTrack(Canvas& canvas) {
-  auto edgeTop = [](int x) { return kTrackTop + 2.0 * std::sin(x / 97.0) + 1.5 * kit::ValueNoise(x, 0, 14, 2205); };
-  auto edgeBottom = [](int x) { return kTrackBottom + 2.5 * std::sin(x / 71.0 + 1) + 2 * kit::ValueNoise(x, 1, 12, 2206); };
+  auto edgeTop = [](int x) {
+    return kTrackTop + 2.0 * std::sin(x / 97.0) + 1.5 * kit::ValueNoise(x, 0, 14, 2205);
+  };
+  auto edgeBottom = [](int x) {
+    return kTrackBottom + 2.5 * std::sin(x / 71.0 + 1) + 2 * kit::ValueNoise(x, 1, 12, 2206);
+  };
+  const kit::FbmGrid dirt(0, kTrackTop - 4, kWidth, kTrackBottom + 6, 2, 2.0, 24, 3, 2207);
   for (int x = 0; x < kWidth; ++x) {
     const double top = edgeTop(x), bottom = edgeBottom(x);
     for (int y = static_cast<int>(top); y <= static_cast<int>(bottom) + 1 && y < kHeight; ++y) {
@@ -184,7 +203,7 @@ void PaintTrack(Canvas& canvas) {
           c = kit::Scale(c, link ? 0.74 : 0.84);
         }
       }
-      const double n = kit::Fbm(x, y * 2.0, 24, 3, 2207) - 0.5;
+      const double n = dirt.At(x, y) - 0.5;
       const double pebble = Noise(x, y, 2208) < 0.015 ? 0.7 : 1.0;
       c = kit::Scale(c, (1 + n * 0.3) * pebble);
       const uint32_t colour = Dither(c, x, y, 2209);
@@ -202,12 +221,13 @@ void PaintTrack(Canvas& canvas) {
 
 void PaintGrain(Canvas& canvas) {
   const int top = kTrackBottom - 4;
+  const kit::FbmGrid waves(0, top, kWidth, kHeight, 2, 2.0, 60, 3, 2212);
   for (int y = top; y < kHeight; ++y) {
     const double t = (y - top) / double(kHeight - top);
     const Rgb base = kit::Lerp({206, 168, 82}, {170, 124, 48}, t);
     for (int x = 0; x < kWidth; ++x) {
       const double streak = kit::ValueNoise(x * 1.0, y * 0.25, 2.2, 2211) - 0.5;
-      const double wave = kit::Fbm(x, y * 2.0, 60, 3, 2212) - 0.5;
+      const double wave = waves.At(x, y) - 0.5;
       const uint32_t c = Dither(kit::Scale(base, 1 + streak * 0.3 + wave * 0.2), x, y, 2213);
       const double a = std::clamp((y - top) / 3.0, 0.0, 1.0);
       canvas.Set(x, y, a >= 1 ? c : Mix(canvas.Get(x, y), c, a));
@@ -246,7 +266,12 @@ void PaintMirrorSettings(Canvas& canvas) {
   };
   const Bar bars[] = {
       {InMirrorH, 425, 106, 627, 112, {250, 150, 200}, {{418.5, 109.5}, {634.5, 109.5}}},
-      {InMirrorV, 241, 217, 317, 458, {120, 170, 250},
+      {InMirrorV,
+       241,
+       217,
+       317,
+       458,
+       {120, 170, 250},
        {{244.5, 211.5}, {244.5, 404.5}, {314.5, 278.5}, {312.5, 464.5}}},
   };
   for (const Bar& bar : bars) {
@@ -258,14 +283,15 @@ void PaintMirrorSettings(Canvas& canvas) {
     kit::Mask shadow = shape;
     shadow.Blur(2);
     kit::Lay(canvas, shadow, 0x4A5A50, 0.35, bar.x0 - pad + 3, bar.y0 - pad + 4);
-    kit::Mask glow = shape.Grown(2);
-    glow.Blur(3);
-    kit::Lay(canvas, glow, Dither(bar.glow, 0, 0, 0), 0.75, bar.x0 - pad, bar.y0 - pad);
+    kit::Mask glow = shape.Grown(3);
+    glow.Blur(4);
+    kit::Lay(canvas, glow, Dither(bar.glow, 0, 0, 0), 0.95, bar.x0 - pad, bar.y0 - pad);
     for (const auto& [sx, sy] : bar.studs) {
       kit::FillDisc(canvas, sx, sy, 5.5, 5.5, 0x3C3430);
       kit::FillDisc(canvas, sx, sy, 4.5, 4.5, [sx, sy](int x, int y) {
         const double d = std::hypot(x + 0.5 - (sx - 1.5), y + 0.5 - (sy - 1.5)) / 6;
-        return Dither(kit::Lerp({214, 218, 228}, {84, 88, 104}, std::clamp(d, 0.0, 1.0)), x, y, 2219);
+        return Dither(kit::Lerp({214, 218, 228}, {84, 88, 104}, std::clamp(d, 0.0, 1.0)), x, y,
+                      2219);
       });
     }
   }

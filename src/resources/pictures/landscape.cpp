@@ -40,23 +40,16 @@ void Clouds(Canvas& canvas, int x0, int y0, int x1, int y1, const CloudLook& loo
   x0 = std::max(0, x0), y0 = std::max(0, y0);
   x1 = std::min(canvas.Width(), x1), y1 = std::min(canvas.Height(), y1);
   if (x0 >= x1 || y0 >= y1) return;
-  // The density, with a margin above and to the left for the lighting's look-up.
-  constexpr int kDx = 4, kDy = 6;
-  const int w = x1 - x0 + kDx, h = y1 - y0 + kDy;
-  std::vector<double> density(static_cast<size_t>(w) * h);
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i)
-      // Clouds are flatter than they are wide: the noise is squeezed vertically.
-      density[static_cast<size_t>(j) * w + i] =
-          kit::Fbm(x0 - kDx + i, (y0 - kDy + j) * 2.2, look.cell, 5, salt);
+  // Clouds are flatter than they are wide: the noise is squeezed vertically.
+  const kit::FbmGrid density(x0 - 4, y0 - 6, x1, y1, 2, 2.2, look.cell, 5, salt);
   for (int y = y0; y < y1; ++y) {
     const double fade = std::sin(kPi * (y - y0) / (y1 - y0));
     for (int x = x0; x < x1; ++x) {
-      const double raw = density[static_cast<size_t>(y - y0 + kDy) * w + (x - x0 + kDx)];
+      const double raw = density.At(x, y);
       const double d = raw * (0.55 + 0.45 * fade);
       const double a = Smooth(look.cover, look.cover + 0.14, d) * look.opacity;
       if (a <= 0.003) continue;
-      const double above = density[static_cast<size_t>(y - y0) * w + (x - x0)];
+      const double above = density.At(x - 4, y - 6);
       const double light = std::clamp(0.55 + (raw - above) * 9.0, 0.0, 1.0);
       const uint32_t c = kit::Pack(kit::Lerp(look.shade, look.lit, light), Noise(x, y, salt + 1));
       canvas.Set(x, y, Mix(canvas.Get(x, y), c, a));
@@ -68,8 +61,8 @@ void Ridge(Canvas& canvas, double crest, double rise, double cell, int bottom,
            const DepthColour& colour, uint32_t salt) {
   for (int x = 0; x < canvas.Width(); ++x) {
     const double top = crest - rise * kit::Fbm(x, 0.5, cell, 4, salt);
-    for (int y = std::max(0, static_cast<int>(std::floor(top))); y < std::min(canvas.Height(), bottom);
-         ++y) {
+    for (int y = std::max(0, static_cast<int>(std::floor(top)));
+         y < std::min(canvas.Height(), bottom); ++y) {
       const double a = std::clamp(y + 1 - top, 0.0, 1.0);
       const uint32_t c = colour(x, y, y - top);
       canvas.Set(x, y, a >= 1 ? c : Mix(canvas.Get(x, y), c, a));
@@ -79,10 +72,10 @@ void Ridge(Canvas& canvas, double crest, double rise, double cell, int bottom,
 
 void Village(Canvas& canvas, double x0, double x1, double ground, double scale, Rgb haze,
              double distance, bool withChurch, uint32_t salt) {
-  static const Rgb kWalls[] = {{222, 214, 192}, {206, 178, 124}, {172, 182, 188}, {160, 122, 88},
-                               {196, 196, 170}};
-  static const Rgb kRoofs[] = {{152, 62, 44}, {92, 92, 104}, {96, 124, 84}, {128, 80, 52},
-                               {170, 96, 60}};
+  static const Rgb kWalls[] = {
+      {222, 214, 192}, {206, 178, 124}, {172, 182, 188}, {160, 122, 88}, {196, 196, 170}};
+  static const Rgb kRoofs[] = {
+      {152, 62, 44}, {92, 92, 104}, {96, 124, 84}, {128, 80, 52}, {170, 96, 60}};
   const Rgb window = {70, 62, 56};
   auto tone = [&](Rgb c, uint32_t s) {
     return [=](int x, int y) { return Hazed(c, haze, distance, x, y, s); };
@@ -97,24 +90,37 @@ void Village(Canvas& canvas, double x0, double x1, double ground, double scale, 
       church = true;
       const double bw = 26 * scale, bh = 18 * scale, tw = 10 * scale, th = 34 * scale;
       const double tx = x + bw;
-      kit::FillShape(canvas, {{x, ground}, {x, ground - bh}, {x + bw / 2, ground - bh - 8 * scale},
-                              {x + bw, ground - bh}, {x + bw, ground}},
+      kit::FillShape(canvas,
+                     {{x, ground},
+                      {x, ground - bh},
+                      {x + bw / 2, ground - bh - 8 * scale},
+                      {x + bw, ground - bh},
+                      {x + bw, ground}},
                      tone({226, 222, 206}, salt + 3));
-      kit::FillShape(canvas, {{x, ground - bh}, {x + bw / 2, ground - bh - 8 * scale},
-                              {x + bw, ground - bh}, {x + bw, ground - bh + 2 * scale},
-                              {x, ground - bh + 2 * scale}},
+      kit::FillShape(canvas,
+                     {{x, ground - bh},
+                      {x + bw / 2, ground - bh - 8 * scale},
+                      {x + bw, ground - bh},
+                      {x + bw, ground - bh + 2 * scale},
+                      {x, ground - bh + 2 * scale}},
                      tone({90, 130, 100}, salt + 4));
-      kit::FillShape(canvas, {{tx, ground}, {tx, ground - th}, {tx + tw, ground - th},
-                              {tx + tw, ground}},
+      kit::FillShape(canvas,
+                     {{tx, ground}, {tx, ground - th}, {tx + tw, ground - th}, {tx + tw, ground}},
                      tone({234, 230, 214}, salt + 5));
-      kit::FillShape(canvas, {{tx + tw * 0.35, ground - th * 0.7}, {tx + tw * 0.65, ground - th * 0.7},
-                              {tx + tw * 0.65, ground - th * 0.55}, {tx + tw * 0.35, ground - th * 0.55}},
+      kit::FillShape(canvas,
+                     {{tx + tw * 0.35, ground - th * 0.7},
+                      {tx + tw * 0.65, ground - th * 0.7},
+                      {tx + tw * 0.65, ground - th * 0.55},
+                      {tx + tw * 0.35, ground - th * 0.55}},
                      tone(window, salt + 6));
       const double dx = tx + tw / 2, dy = ground - th - 5 * scale;
       kit::FillShape(canvas,
-                     {{dx - 6 * scale, dy + 2 * scale}, {dx - 6.5 * scale, dy - 2 * scale},
-                      {dx - 3 * scale, dy - 6 * scale}, {dx, dy - 11 * scale},
-                      {dx + 3 * scale, dy - 6 * scale}, {dx + 6.5 * scale, dy - 2 * scale},
+                     {{dx - 6 * scale, dy + 2 * scale},
+                      {dx - 6.5 * scale, dy - 2 * scale},
+                      {dx - 3 * scale, dy - 6 * scale},
+                      {dx, dy - 11 * scale},
+                      {dx + 3 * scale, dy - 6 * scale},
+                      {dx + 6.5 * scale, dy - 2 * scale},
                       {dx + 6 * scale, dy + 2 * scale}},
                      [&](int px, int py) {
                        const double light = std::clamp(0.5 - (px - dx) / (10 * scale), 0.0, 1.0);
@@ -123,8 +129,9 @@ void Village(Canvas& canvas, double x0, double x1, double ground, double scale, 
                      });
       kit::StrokePath(canvas, {{dx, dy - 11 * scale}, {dx, dy - 18 * scale}},
                       std::max(1.0, 1.2 * scale), Hazed({200, 170, 80}, haze, distance, 0, 0, 0));
-      kit::StrokePath(canvas, {{dx - 2.5 * scale, dy - 15.5 * scale}, {dx + 2.5 * scale, dy - 15.5 * scale}},
-                      std::max(1.0, 1.0 * scale), Hazed({200, 170, 80}, haze, distance, 0, 0, 0));
+      kit::StrokePath(
+          canvas, {{dx - 2.5 * scale, dy - 15.5 * scale}, {dx + 2.5 * scale, dy - 15.5 * scale}},
+          std::max(1.0, 1.0 * scale), Hazed({200, 170, 80}, haze, distance, 0, 0, 0));
       x = tx + tw + 6 * scale;
       continue;
     }
@@ -141,7 +148,8 @@ void Village(Canvas& canvas, double x0, double x1, double ground, double scale, 
       x += 2 * rw + 3 * scale;
       continue;
     }
-    const double h = (9 + 6 * Noise(k, 4, salt)) * scale, roof = (6 + 5 * Noise(k, 5, salt)) * scale;
+    const double h = (9 + 6 * Noise(k, 4, salt)) * scale,
+                 roof = (6 + 5 * Noise(k, 5, salt)) * scale;
     const Rgb wall = kWalls[static_cast<int>(Noise(k, 6, salt) * 5)];
     const Rgb roofColour = kRoofs[static_cast<int>(Noise(k, 7, salt) * 5)];
     const double over = 2 * scale;
@@ -151,27 +159,34 @@ void Village(Canvas& canvas, double x0, double x1, double ground, double scale, 
                      return Hazed(kit::Scale(wall, shade), haze, distance, px, py, salt + 10);
                    });
     const bool gable = Noise(k, 8, salt) < 0.5;
-    std::vector<Pt> roofShape =
-        gable ? std::vector<Pt>{{x - over, ground - h}, {x + w / 2, ground - h - roof},
-                                {x + w + over, ground - h}}
-              : std::vector<Pt>{{x - over, ground - h}, {x + w * 0.25, ground - h - roof},
-                                {x + w * 0.75, ground - h - roof}, {x + w + over, ground - h}};
+    std::vector<Pt> roofShape = gable ? std::vector<Pt>{{x - over, ground - h},
+                                                        {x + w / 2, ground - h - roof},
+                                                        {x + w + over, ground - h}}
+                                      : std::vector<Pt>{{x - over, ground - h},
+                                                        {x + w * 0.25, ground - h - roof},
+                                                        {x + w * 0.75, ground - h - roof},
+                                                        {x + w + over, ground - h}};
     kit::FillShape(canvas, roofShape, [&](int px, int py) {
       const double shade = px > x + w / 2 ? 0.78 : 1.0;
       return Hazed(kit::Scale(roofColour, shade), haze, distance, px, py, salt + 11);
     });
     if (Noise(k, 9, salt) < 0.6) {
       const double cx = x + w * 0.7;
-      kit::FillShape(canvas, {{cx, ground - h - roof * 0.4}, {cx, ground - h - roof * 0.95},
-                              {cx + 2.5 * scale, ground - h - roof * 0.95},
-                              {cx + 2.5 * scale, ground - h - roof * 0.4}},
+      kit::FillShape(canvas,
+                     {{cx, ground - h - roof * 0.4},
+                      {cx, ground - h - roof * 0.95},
+                      {cx + 2.5 * scale, ground - h - roof * 0.95},
+                      {cx + 2.5 * scale, ground - h - roof * 0.4}},
                      tone({110, 80, 70}, salt + 12));
     }
     const int windows = w > 20 * scale ? 2 : 1;
     for (int i = 0; i < windows; ++i) {
       const double wx = x + w * (windows == 1 ? 0.4 : 0.22 + 0.4 * i), wy = ground - h * 0.65;
-      kit::FillShape(canvas, {{wx, wy}, {wx + 3 * scale, wy}, {wx + 3 * scale, wy + 3.5 * scale},
-                              {wx, wy + 3.5 * scale}},
+      kit::FillShape(canvas,
+                     {{wx, wy},
+                      {wx + 3 * scale, wy},
+                      {wx + 3 * scale, wy + 3.5 * scale},
+                      {wx, wy + 3.5 * scale}},
                      tone(window, salt + 13));
     }
     x += w + (3 + 6 * Noise(k, 10, salt)) * scale;
@@ -245,33 +260,40 @@ void Smoke(Canvas& canvas, const std::vector<Puff>& column, double opacity, uint
   kit::Mask body(static_cast<int>(x1 - x0) + 16, static_cast<int>(y1 - y0) + 16);
   kit::Mask dark(body.Width(), body.Height());
   int n = 0;
+  const double last = column.size() - 1.0;
   for (size_t k = 0; k + 1 < column.size(); ++k) {
     const Puff& a = column[k];
     const Puff& b = column[k + 1];
-    const int steps = std::max(2, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 4));
+    // Puffs overlap by about two thirds of their radius: dense enough to read as one column.
+    const double spacing = std::max(4.0, (a.radius + b.radius) * 0.18);
+    const int steps = std::max(2, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / spacing));
     for (int s = 0; s < steps; ++s, ++n) {
       const double t = static_cast<double>(s) / steps;
       const double r = (a.radius + (b.radius - a.radius) * t) * (0.75 + 0.5 * Noise(n, 1, salt));
       const double px = a.x + (b.x - a.x) * t + (Noise(n, 2, salt) - 0.5) * r * 0.8;
       const double py = a.y + (b.y - a.y) * t + (Noise(n, 3, salt) - 0.5) * r * 0.4;
       const double darkness = a.darkness + (b.darkness - a.darkness) * t;
-      body.Ellipse(px - ox, py - oy, r, r * 0.85);
+      // The column thins out over its last third instead of ending in a blob.
+      const double along = (k + t) / last;
+      const float fade = static_cast<float>(std::clamp(1.0 - (along - 0.62) / 0.45, 0.12, 1.0));
+      body.Ellipse(px - ox, py - oy, r, r * 0.85, fade);
       dark.Ellipse(px - ox, py - oy, r, r * 0.85, static_cast<float>(darkness));
     }
   }
   body.Blur(4);
   dark.Blur(6);
+  const kit::FbmGrid texture(ox, oy, ox + body.Width() + 5, oy + body.Height() + 5, 2, 1.0, 26, 4,
+                             salt + 9);
   for (int y = 0; y < body.Height(); ++y) {
     for (int x = 0; x < body.Width(); ++x) {
       const double m = body.At(x, y);
       if (m <= 0.002) continue;
       const int cx = x + ox, cy = y + oy;
       if (cx < 0 || cy < 0 || cx >= canvas.Width() || cy >= canvas.Height()) continue;
-      const double tex = kit::Fbm(cx, cy, 26, 4, salt + 9);
+      const double tex = texture.At(cx, cy);
       const double a = std::clamp(m * (0.45 + 0.8 * tex), 0.0, 1.0) * opacity;
       // Billows are lit from the upper left: lighter where the texture rises that way.
-      const double lit = std::clamp(0.5 + (tex - kit::Fbm(cx + 5, cy + 5, 26, 4, salt + 9)) * 5,
-                                    0.0, 1.0);
+      const double lit = std::clamp(0.5 + (tex - texture.At(cx + 5, cy + 5)) * 5, 0.0, 1.0);
       const Rgb light = kit::Lerp({118, 114, 110}, {186, 184, 178}, lit);
       const Rgb c = kit::Lerp(light, kit::Lerp({34, 30, 28}, {70, 64, 60}, lit),
                               std::clamp<double>(dark.At(x, y), 0.0, 1.0));

@@ -33,8 +33,9 @@ using DepthColour = std::function<uint32_t(int x, int y, double depth)>;
 void Ridge(Canvas& canvas, double crest, double rise, double cell, int bottom,
            const DepthColour& colour, uint32_t salt);
 
-// Little houses, poplars and, if asked, a church with an onion dome along `ground`, between x0 and x1, at
-// `scale` (1 = about 20 px high houses), blended towards `haze` by `distance` (0 near, 1 gone).
+// Little houses, poplars and, if asked, a church with an onion dome along `ground`, between x0 and
+// x1, at `scale` (1 = about 20 px high houses), blended towards `haze` by `distance` (0 near, 1
+// gone).
 void Village(Canvas& canvas, double x0, double x1, double ground, double scale, kit::Rgb haze,
              double distance, bool church, uint32_t salt);
 

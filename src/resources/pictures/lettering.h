@@ -26,13 +26,13 @@ double Write(kit::Mask& mask, std::u32string_view text, double x, double y, cons
 // How written ink is painted: a fill graded from top to bottom, a rim of light along the upper
 // edges, a dark outline around the letters and a soft drop shadow under them.
 struct Ink {
-  kit::Rgb top, bottom;           // fill at the top and the bottom row of the ink
-  kit::Rgb rim;                   // light on the upper edges
+  kit::Rgb top, bottom;  // fill at the top and the bottom row of the ink
+  kit::Rgb rim;          // light on the upper edges
   uint32_t outline = 0x000000;
-  double outlineWidth = 2;        // 0 = none
+  double outlineWidth = 2;  // 0 = none
   uint32_t shadow = 0x000000;
   int shadowDx = 3, shadowDy = 3;
-  double shadowOpacity = 0.0;     // 0 = none; the shadow only falls on painted ground
+  double shadowOpacity = 0.0;  // 0 = none; the shadow only falls on painted ground
 };
 void Paint(Canvas& canvas, const kit::Mask& ink, const Ink& style);
 

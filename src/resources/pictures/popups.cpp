@@ -33,7 +33,7 @@ Canvas PatchCanvas(int w, int h, uint32_t salt) {
   return canvas;
 }
 
-// Words written centred in the box [x0, x1) with caps `height` tall from `top`.
+// The text centred between x0 and x1 with the top of its caps at `top`.
 kit::Mask Words(int w, int h, std::u32string_view text, double x0, double x1, double top,
                 const letters::Style& style) {
   kit::Mask ink(w, h);
@@ -59,12 +59,13 @@ letters::Ink Yellow() {
   return Shiny({255, 248, 120}, {240, 170, 0}, {255, 255, 200}, 0x00407A);
 }
 
-// Takes out the colours the hit tests read for tanks and the pure black of no object, and any
-// near-white fringe around the see-through white.
+// Takes out the tank colours and the obstacle colours a pop-up has no business with (it may
+// carry the house's pale blue and grey and the tree's bright green), and any near-white fringe
+// around the see-through white.
 Picture Finish(Canvas& canvas) {
-  kit::AvoidColours(canvas, kit::TankColours(), 0, 0, canvas.Width(), canvas.Height());
-  kit::AvoidColours(canvas, {0x111111, 0x222222, 0x0969C1, 0x009900, 0x00CCFF, 0x0066FF}, 0, 0,
-                    canvas.Width(), canvas.Height());
+  std::vector<uint32_t> reserved = kit::TankColours();
+  reserved.insert(reserved.end(), {0x111111, 0x222222, 0x0969C1, 0x009900, 0x00CCFF, 0x0066FF});
+  kit::AvoidColours(canvas, reserved, 0, 0, canvas.Width(), canvas.Height());
   kit::KeepOffWhite(canvas, 16);
   return canvas.Take();
 }
@@ -166,8 +167,12 @@ Picture PopDamage() {
   return Finish(canvas);
 }
 
-Picture PopHealth() { return FullPopUp(true, 206); }
+Picture PopHealth() {
+  return FullPopUp(true, 206);
+}
 
-Picture PopFuel() { return FullPopUp(false, 207); }
+Picture PopFuel() {
+  return FullPopUp(false, 207);
+}
 
 }  // namespace res::paint

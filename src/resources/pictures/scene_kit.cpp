@@ -6,14 +6,10 @@
 
 namespace res::paint::kit {
 
-Rgb Unpack(uint32_t c) {
-  return {static_cast<double>(c & 0xFF), static_cast<double>((c >> 8) & 0xFF),
-          static_cast<double>((c >> 16) & 0xFF)};
-}
-
 uint32_t Pack(Rgb c, double dither) {
-  auto ch = [dither](double v) {
-    return static_cast<uint32_t>(std::clamp(std::floor(v + dither), 0.0, 255.0));
+  auto ch = [dither](double v) -> uint32_t {
+    const double d = v + dither;
+    return d <= 0 ? 0 : d >= 255 ? 255 : static_cast<uint32_t>(d);  // truncation is floor here
   };
   return ch(c.r) | ch(c.g) << 8 | ch(c.b) << 16;
 }
@@ -22,7 +18,9 @@ Rgb Lerp(Rgb a, Rgb b, double t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Rgb Scale(Rgb c, double k) { return {c.r * k, c.g * k, c.b * k}; }
+Rgb Scale(Rgb c, double k) {
+  return {c.r * k, c.g * k, c.b * k};
+}
 
 Mask::Mask(int width, int height)
     : w_(width), h_(height), a_(static_cast<size_t>(width) * height, 0.0f) {}
@@ -87,7 +85,9 @@ void Mask::Polygon(const std::vector<Pt>& points, float alpha) {
           xs.push_back(ax + (sy - ay) * (bx - ax) / (by - ay));
         }
       }
-      std::sort(xs.begin(), xs.end());
+      // Crossings are few (two for any convex shape): an insertion sort is the quickest.
+      for (size_t k = 1; k < xs.size(); ++k)
+        for (size_t m = k; m > 0 && xs[m - 1] > xs[m]; --m) std::swap(xs[m - 1], xs[m]);
       for (size_t k = 0; k + 1 < xs.size(); k += 2) AddSpan(row, x0, x1, xs[k], xs[k + 1]);
     }
     for (int i = x0; i <= x1; ++i)
@@ -200,12 +200,7 @@ void Mask::Cut(const Mask& other) {
     for (int x = 0; x < w_; ++x) a_[static_cast<size_t>(y) * w_ + x] *= 1.0f - other.At(x, y);
 }
 
-void Mask::Scale(float k) {
-  for (float& v : a_) v = std::clamp(v * k, 0.0f, 1.0f);
-}
-
-void Lay(Canvas& canvas, const Mask& mask, const ColourAt& colour, double opacity, int dx,
-         int dy) {
+void Lay(Canvas& canvas, const Mask& mask, const ColourAt& colour, double opacity, int dx, int dy) {
   for (int y = std::max(0, dy); y < std::min(canvas.Height(), mask.Height() + dy); ++y) {
     for (int x = std::max(0, dx); x < std::min(canvas.Width(), mask.Width() + dx); ++x) {
       const double a = mask.At(x - dx, y - dy) * opacity;
@@ -221,7 +216,8 @@ void Lay(Canvas& canvas, const Mask& mask, const ColourAt& colour, double opacit
 }
 
 void Lay(Canvas& canvas, const Mask& mask, uint32_t colour, double opacity, int dx, int dy) {
-  Lay(canvas, mask, [colour](int, int) { return colour; }, opacity, dx, dy);
+  Lay(
+      canvas, mask, [colour](int, int) { return colour; }, opacity, dx, dy);
 }
 
 namespace {
@@ -263,7 +259,8 @@ void FillShape(Canvas& canvas, const std::vector<Pt>& polygon, const ColourAt& c
 }
 
 void FillShape(Canvas& canvas, const std::vector<Pt>& polygon, uint32_t colour, double opacity) {
-  FillShape(canvas, polygon, [colour](int, int) { return colour; }, opacity);
+  FillShape(
+      canvas, polygon, [colour](int, int) { return colour; }, opacity);
 }
 
 void FillDisc(Canvas& canvas, double cx, double cy, double rx, double ry, const ColourAt& colour,
@@ -275,7 +272,8 @@ void FillDisc(Canvas& canvas, double cx, double cy, double rx, double ry, const 
 
 void FillDisc(Canvas& canvas, double cx, double cy, double rx, double ry, uint32_t colour,
               double opacity) {
-  FillDisc(canvas, cx, cy, rx, ry, [colour](int, int) { return colour; }, opacity);
+  FillDisc(
+      canvas, cx, cy, rx, ry, [colour](int, int) { return colour; }, opacity);
 }
 
 void StrokePath(Canvas& canvas, const std::vector<Pt>& path, double width, uint32_t colour,
@@ -284,12 +282,6 @@ void StrokePath(Canvas& canvas, const std::vector<Pt>& path, double width, uint3
   LocalMask local = Local(path, width / 2 + 1);
   local.mask.Stroke(Moved(path, local.dx, local.dy), width);
   Lay(canvas, local.mask, colour, opacity, local.dx, local.dy);
-}
-
-void FillBy(Canvas& canvas, int x, int y, int w, int h, const ColourAt& colour) {
-  for (int j = std::max(0, y); j < std::min(canvas.Height(), y + h); ++j)
-    for (int i = std::max(0, x); i < std::min(canvas.Width(), x + w); ++i)
-      canvas.Set(i, j, colour(i, j));
 }
 
 double ValueNoise(double x, double y, double cell, uint32_t salt) {
@@ -313,8 +305,8 @@ double Fbm(double x, double y, double cell, int octaves, uint32_t salt) {
   return sum / weight;
 }
 
-FbmGrid::FbmGrid(int x0, int y0, int x1, int y1, int step, double squeeze, double cell,
-                 int octaves, uint32_t salt)
+FbmGrid::FbmGrid(int x0, int y0, int x1, int y1, int step, double squeeze, double cell, int octaves,
+                 uint32_t salt)
     : x0_(x0), y0_(y0), step_(step), cols_((x1 - x0) / step + 2), rows_((y1 - y0) / step + 2) {
   v_.resize(static_cast<size_t>(cols_) * rows_);
   for (int j = 0; j < rows_; ++j)
@@ -333,8 +325,7 @@ double FbmGrid::At(int x, int y) const {
   return (r0[0] + (r0[1] - r0[0]) * tx) * (1 - ty) + (r1[0] + (r1[1] - r1[0]) * tx) * ty;
 }
 
-std::vector<Pt> Arc(double cx, double cy, double rx, double ry, double from, double to,
-                    int steps) {
+std::vector<Pt> Arc(double cx, double cy, double rx, double ry, double from, double to, int steps) {
   std::vector<Pt> pts;
   constexpr double kPi = 3.14159265358979323846;
   for (int k = 0; k <= steps; ++k) {
@@ -360,11 +351,10 @@ std::vector<Pt> Scribble(double x0, double y0, double x1, double y1, double stro
   return path;
 }
 
-void AvoidColours(Canvas& canvas, const std::vector<uint32_t>& banned, int x, int y, int w,
-                  int h) {
-  std::vector<uint32_t> sorted = banned;
-  std::sort(sorted.begin(), sorted.end());
-  auto isBanned = [&](uint32_t c) { return std::binary_search(sorted.begin(), sorted.end(), c); };
+void AvoidColours(Canvas& canvas, const std::vector<uint32_t>& banned, int x, int y, int w, int h) {
+  std::vector<uint8_t> bits(1 << 21);  // one bit per 24-bit colour
+  for (uint32_t c : banned) bits[(c & 0xFFFFFF) >> 3] |= static_cast<uint8_t>(1 << (c & 7));
+  auto isBanned = [&bits](uint32_t c) { return (bits[(c & 0xFFFFFF) >> 3] >> (c & 7)) & 1; };
   for (int j = std::max(0, y); j < std::min(canvas.Height(), y + h); ++j) {
     for (int i = std::max(0, x); i < std::min(canvas.Width(), x + w); ++i) {
       uint32_t c = canvas.Get(i, j);
@@ -398,16 +388,15 @@ void KeepOffWhite(Canvas& canvas, int margin) {
 }
 
 const std::vector<uint32_t>& TankColours() {
-  static const std::vector<uint32_t> colours = {
-      0x003366, 0x171717, 0x666699, 0x669966, 0xCCFFCC, 0x3366CC,
-      0x013366, 0x181717, 0x676699, 0x679966, 0xCDFFCC, 0x3466CC};
+  static const std::vector<uint32_t> colours = {0x003366, 0x171717, 0x666699, 0x669966,
+                                                0xCCFFCC, 0x3366CC, 0x013366, 0x181717,
+                                                0x676699, 0x679966, 0xCDFFCC, 0x3466CC};
   return colours;
 }
 
 const std::vector<uint32_t>& ObstacleColours() {
-  static const std::vector<uint32_t> colours = {0x222222, 0xFFECCC, 0x00CCFF, 0x0066FF,
-                                                0xC0C0C0, 0x0969C1, 0x00FF00, 0x009900,
-                                                0x111111};
+  static const std::vector<uint32_t> colours = {0x222222, 0xFFECCC, 0x00CCFF, 0x0066FF, 0xC0C0C0,
+                                                0x0969C1, 0x00FF00, 0x009900, 0x111111};
   return colours;
 }
 

@@ -23,7 +23,6 @@ inline constexpr uint32_t kWhite = 0xFFFFFF;
 struct Rgb {
   double r = 0, g = 0, b = 0;
 };
-Rgb Unpack(uint32_t c);
 // Rounds to a 0x00BBGGRR value; `dither` in [0, 1) replaces the rounding offset per channel so
 // smooth gradients spread over neighbouring values instead of banding.
 uint32_t Pack(Rgb c, double dither = 0.5);
@@ -37,7 +36,7 @@ class Mask {
 
   int Width() const { return w_; }
   int Height() const { return h_; }
-  float At(int x, int y) const;  // 0 outside
+  float At(int x, int y) const;     // 0 outside
   void Put(int x, int y, float a);  // keeps the larger value
 
   void Polygon(const std::vector<Pt>& points, float alpha = 1.0f);
@@ -46,12 +45,11 @@ class Mask {
   void Stroke(const std::vector<Pt>& path, double width, float alpha = 1.0f);
   void Rect(double x0, double y0, double x1, double y1, float alpha = 1.0f);
 
-  void Blur(int radius);             // two box passes each way
-  Mask Grown(double radius) const;   // max over a disc: outlines
+  void Blur(int radius);            // two box passes each way
+  Mask Grown(double radius) const;  // max over a disc: outlines
   Mask Shifted(int dx, int dy) const;
   void Multiply(const Mask& other);  // intersection
   void Cut(const Mask& other);       // this * (1 - other)
-  void Scale(float k);               // opacity
 
  private:
   int w_, h_;
@@ -78,8 +76,6 @@ void FillDisc(Canvas& canvas, double cx, double cy, double rx, double ry, uint32
               double opacity = 1.0);
 void StrokePath(Canvas& canvas, const std::vector<Pt>& path, double width, uint32_t colour,
                 double opacity = 1.0);
-// Fills every pixel of the box by the rule (no mask, no blending).
-void FillBy(Canvas& canvas, int x, int y, int w, int h, const ColourAt& colour);
 
 // Smooth value noise in [0, 1) on a lattice of `cell` pixels, and its sum over octaves.
 double ValueNoise(double x, double y, double cell, uint32_t salt);

@@ -16,7 +16,9 @@ constexpr uint32_t kFill = 0xFFECCC;  // the background colour the game gives it
 // The part of the panel the game's texts cover (with a margin): nothing but fill in here.
 constexpr int kTextX0 = 50, kTextY0 = 130, kTextX1 = 630, kTextY1 = 410;
 
-bool InTextArea(int x, int y) { return x >= kTextX0 && x <= kTextX1 && y >= kTextY0 && y <= kTextY1; }
+bool InTextArea(int x, int y) {
+  return x >= kTextX0 && x <= kTextX1 && y >= kTextY0 && y <= kTextY1;
+}
 
 }  // namespace
 
@@ -73,9 +75,9 @@ Picture StatsPanel() {
   paint.shadowOpacity = 0.55;
   letters::Paint(canvas, ink, paint);
 
-  kit::AvoidColours(canvas, kit::TankColours(), 0, 0, kWidth, kHeight);
-  kit::AvoidColours(canvas, {0x111111, 0x222222, 0x0969C1, 0x00FF00, 0x009900}, 0, 0, kWidth,
-                    kHeight);
+  std::vector<uint32_t> reserved = kit::TankColours();
+  reserved.insert(reserved.end(), {0x111111, 0x222222, 0x0969C1, 0x00FF00, 0x009900});
+  kit::AvoidColours(canvas, reserved, 0, 0, kWidth, kHeight);
   kit::KeepOffWhite(canvas, 16);
   return canvas.Take();
 }
