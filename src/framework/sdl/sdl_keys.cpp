@@ -7,59 +7,105 @@ namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-bool IsAltKey(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
+bool IsAltKey(SDL_Keycode key) {
+  return key == SDLK_LALT || key == SDLK_RALT;
+}
 
 // Codes of the keys whose code does not follow from their character.
 uint32_t NamedKey(SDL_Keycode key) {
   switch (key) {
-    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_SPACE:
+      return VK_SPACE;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return vk::kReturn;
-    case SDLK_ESCAPE: return vk::kEscape;
-    case SDLK_BACKSPACE: return vk::kBack;
-    case SDLK_TAB: return vk::kTab;
+    case SDLK_KP_ENTER:
+      return vk::kReturn;
+    case SDLK_ESCAPE:
+      return vk::kEscape;
+    case SDLK_BACKSPACE:
+      return vk::kBack;
+    case SDLK_TAB:
+      return vk::kTab;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return vk::kShift;
+    case SDLK_RSHIFT:
+      return vk::kShift;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return vk::kControl;
+    case SDLK_RCTRL:
+      return vk::kControl;
     case SDLK_LALT:
-    case SDLK_RALT: return vk::kMenu;
-    case SDLK_PAUSE: return 19;
-    case SDLK_CAPSLOCK: return 20;
-    case SDLK_PAGEUP: return 33;
-    case SDLK_PAGEDOWN: return 34;
-    case SDLK_END: return 35;
-    case SDLK_HOME: return 36;
-    case SDLK_LEFT: return vk::kLeft;
-    case SDLK_UP: return vk::kUp;
-    case SDLK_RIGHT: return vk::kRight;
-    case SDLK_DOWN: return vk::kDown;
-    case SDLK_PRINTSCREEN: return 44;
-    case SDLK_INSERT: return 45;
-    case SDLK_DELETE: return 46;
-    case SDLK_LGUI: return 91;
-    case SDLK_RGUI: return 92;
-    case SDLK_APPLICATION: return 93;
-    case SDLK_KP_0: return 96;
-    case SDLK_KP_MULTIPLY: return 106;
-    case SDLK_KP_PLUS: return 107;
-    case SDLK_KP_MINUS: return 109;
-    case SDLK_KP_PERIOD: return 110;
-    case SDLK_KP_DIVIDE: return 111;
-    case SDLK_NUMLOCKCLEAR: return 144;
-    case SDLK_SCROLLLOCK: return 145;
-    case SDLK_SEMICOLON: return 186;
-    case SDLK_EQUALS: return 187;
-    case SDLK_COMMA: return 188;
-    case SDLK_MINUS: return 189;
-    case SDLK_PERIOD: return 190;
-    case SDLK_SLASH: return 191;
-    case SDLK_BACKQUOTE: return 192;
-    case SDLK_LEFTBRACKET: return 219;
-    case SDLK_BACKSLASH: return 220;
-    case SDLK_RIGHTBRACKET: return 221;
-    case SDLK_QUOTE: return 222;
-    default: break;
+    case SDLK_RALT:
+      return vk::kMenu;
+    case SDLK_PAUSE:
+      return 19;
+    case SDLK_CAPSLOCK:
+      return 20;
+    case SDLK_PAGEUP:
+      return 33;
+    case SDLK_PAGEDOWN:
+      return 34;
+    case SDLK_END:
+      return 35;
+    case SDLK_HOME:
+      return 36;
+    case SDLK_LEFT:
+      return vk::kLeft;
+    case SDLK_UP:
+      return vk::kUp;
+    case SDLK_RIGHT:
+      return vk::kRight;
+    case SDLK_DOWN:
+      return vk::kDown;
+    case SDLK_PRINTSCREEN:
+      return 44;
+    case SDLK_INSERT:
+      return 45;
+    case SDLK_DELETE:
+      return 46;
+    case SDLK_LGUI:
+      return 91;
+    case SDLK_RGUI:
+      return 92;
+    case SDLK_APPLICATION:
+      return 93;
+    case SDLK_KP_0:
+      return 96;
+    case SDLK_KP_MULTIPLY:
+      return 106;
+    case SDLK_KP_PLUS:
+      return 107;
+    case SDLK_KP_MINUS:
+      return 109;
+    case SDLK_KP_PERIOD:
+      return 110;
+    case SDLK_KP_DIVIDE:
+      return 111;
+    case SDLK_NUMLOCKCLEAR:
+      return 144;
+    case SDLK_SCROLLLOCK:
+      return 145;
+    case SDLK_SEMICOLON:
+      return 186;
+    case SDLK_EQUALS:
+      return 187;
+    case SDLK_COMMA:
+      return 188;
+    case SDLK_MINUS:
+      return 189;
+    case SDLK_PERIOD:
+      return 190;
+    case SDLK_SLASH:
+      return 191;
+    case SDLK_BACKQUOTE:
+      return 192;
+    case SDLK_LEFTBRACKET:
+      return 219;
+    case SDLK_BACKSLASH:
+      return 220;
+    case SDLK_RIGHTBRACKET:
+      return 221;
+    case SDLK_QUOTE:
+      return 222;
+    default:
+      break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + static_cast<uint32_t>(key - SDLK_F1);
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 97 + static_cast<uint32_t>(key - SDLK_KP_1);
@@ -75,19 +121,32 @@ uint32_t PositionalKey(SDL_Scancode scancode) {
     return '1' + static_cast<uint32_t>(scancode - SDL_SCANCODE_1);
   }
   switch (scancode) {
-    case SDL_SCANCODE_0: return '0';
-    case SDL_SCANCODE_SEMICOLON: return 186;
-    case SDL_SCANCODE_EQUALS: return 187;
-    case SDL_SCANCODE_COMMA: return 188;
-    case SDL_SCANCODE_MINUS: return 189;
-    case SDL_SCANCODE_PERIOD: return 190;
-    case SDL_SCANCODE_SLASH: return 191;
-    case SDL_SCANCODE_GRAVE: return 192;
-    case SDL_SCANCODE_LEFTBRACKET: return 219;
-    case SDL_SCANCODE_BACKSLASH: return 220;
-    case SDL_SCANCODE_RIGHTBRACKET: return 221;
-    case SDL_SCANCODE_APOSTROPHE: return 222;
-    default: return 0;
+    case SDL_SCANCODE_0:
+      return '0';
+    case SDL_SCANCODE_SEMICOLON:
+      return 186;
+    case SDL_SCANCODE_EQUALS:
+      return 187;
+    case SDL_SCANCODE_COMMA:
+      return 188;
+    case SDL_SCANCODE_MINUS:
+      return 189;
+    case SDL_SCANCODE_PERIOD:
+      return 190;
+    case SDL_SCANCODE_SLASH:
+      return 191;
+    case SDL_SCANCODE_GRAVE:
+      return 192;
+    case SDL_SCANCODE_LEFTBRACKET:
+      return 219;
+    case SDL_SCANCODE_BACKSLASH:
+      return 220;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return 221;
+    case SDL_SCANCODE_APOSTROPHE:
+      return 222;
+    default:
+      return 0;
   }
 }
 
@@ -105,8 +164,10 @@ uint32_t ControlChar(uint32_t code) {
     case vk::kReturn:
     case vk::kEscape:
     case vk::kBack:
-    case vk::kTab: return code;
-    default: return 0;
+    case vk::kTab:
+      return code;
+    default:
+      return 0;
   }
 }
 
@@ -211,8 +272,7 @@ KeyTranslator::Result KeyTranslator::KeyUp(const SDL_KeyboardEvent& event) {
   if (swallowed_.erase(keysym.scancode) > 0) return result;
   const uint32_t code = VirtualKey(keysym.sym, keysym.scancode);
   if (code != 0) {
-    result.messages.push_back(
-        {Message::Kind::kKeyUp, code, 1, kKeyFlagRepeat | kKeyFlagRelease});
+    result.messages.push_back({Message::Kind::kKeyUp, code, 1, kKeyFlagRepeat | kKeyFlagRelease});
   }
   return result;
 }

@@ -66,8 +66,8 @@ class KeyTranslator {
 
  private:
   const std::vector<res::Accelerator>* accelerators_;
-  bool dropText_ = false;  // the last key-down was not the game's, so its text is not either
-  bool altAlone_ = false;  // Alt is down and no other key was pressed since
+  bool dropText_ = false;   // the last key-down was not the game's, so its text is not either
+  bool altAlone_ = false;   // Alt is down and no other key was pressed since
   uint32_t charFlags_ = 0;  // the flags of the last key-down, for its characters
   std::set<SDL_Scancode> swallowed_;  // keys whose key-up the game must not see
 };

@@ -1,0 +1,507 @@
+// The SDL host: one window holding the menu bar, the view and the status bar, drawn into the
+// window surface through the software framebuffer (no renderer, no vertical sync), and the
+// window's message queue. The window's client area is composed from three sources kept here:
+// the bars' own surfaces, the view's surface (the last one presented) and, over the view, the
+// open drop-down menu, so any part of the window can be recomposed at any time.
+#include "framework/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <thread>
+
+#include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/sdl/menu_bar.h"
+#include "framework/sdl/sdl_audio.h"
+#include "framework/sdl/sdl_dialog.h"
+#include "framework/sdl/sdl_keys.h"
+#include "framework/sdl/sdl_present.h"
+#include "framework/sdl/sdl_window_x11.h"
+#include "framework/sdl/status_bar.h"
+
+namespace {
+
+constexpr COLORREF kUnpaintedView = RGB(0, 0, 0);  // the view before its first present
+
+CRect Intersect(const CRect& a, const CRect& b) {
+  CRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+  return r.IsEmpty() ? CRect{} : r;
+}
+
+CRect Offset(const CRect& r, int dx, int dy) {
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+struct WindowDeleter {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+
+}  // namespace
+
+struct SdlHost::Impl {
+  explicit Impl(SdlHostOptions o) : options(o), keys(nullptr) {}
+
+  SdlHostOptions options;
+  bool sdlStarted = false;
+  IHostEvents* events = nullptr;
+  std::unique_ptr<SDL_Window, WindowDeleter> window;
+  Uint32 windowId = 0;
+  SDL_Surface* surface = nullptr;  // the window surface; null when it must be fetched again
+
+  // Layout of the client area, unscaled: menu bar, view, status bar from top to bottom.
+  int width = 0;
+  int viewTop = 0;
+  int viewHeight = 0;
+  int statusTop = 0;
+  int height = 0;
+
+  std::unique_ptr<MenuBar> menu;
+  std::unique_ptr<StatusBar> status;
+  CBitmap menuPixels;
+  CBitmap statusPixels;
+  CBitmap dropPixels;
+  CRect dropArea;                 // where the drop-down is shown, window coordinates
+  const CBitmap* view = nullptr;  // the view surface last presented; it lives as long as we do
+
+  KeyTranslator keys;
+  std::deque<Message> queue;
+  std::deque<SDL_Event> pending;  // events that came in during a pause, not yet handled
+  bool closed = false;
+  bool shown = false;
+  bool paintPending = false;  // an expose came; the paint message follows the other input
+  std::unique_ptr<SdlAudio> audio;
+
+  int Scale() const { return options.scale; }
+  bool IsMain(Uint32 id) const { return id == 0 || id == windowId; }
+
+  SDL_Surface* Surface();
+  void Compose(const CRect& area);
+  void Show(const CRect* areas, int count);
+  void RedrawWindow();
+  void DrawMenu();
+  void DrawStatus();
+  void ApplyMenu(const MenuBar::Result& result);
+  void UpdateLocks();
+  void PostPaint();
+  void Handle(const SDL_Event& event);
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void HandleMouse(const SDL_Event& event);
+  void Apply(const KeyTranslator::Result& result);
+  void Foreign(const SDL_Event& event);
+  // Sees every key event as SDL receives it, whichever window has the keyboard and whether the
+  // game waits, pauses or runs a dialog: the lock indicators follow at once.
+  static int WatchKeys(void* self, SDL_Event* event);
+  bool watching = false;
+  void RestoreFocus();
+};
+
+SDL_Surface* SdlHost::Impl::Surface() {
+  if (surface || !window) return surface;
+  surface = SDL_GetWindowSurface(window.get());
+  if (!surface) {
+    std::fprintf(stderr, "branodol: cannot get the window's surface: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  // A new surface holds nothing yet: compose the whole window into it.
+  Compose({0, 0, width, height});
+  return surface;
+}
+
+void SdlHost::Impl::Compose(const CRect& area) {
+  SDL_Surface* target = Surface();
+  if (!target) return;
+  const CRect menuBand = Intersect(area, {0, 0, width, viewTop});
+  if (!menuBand.IsEmpty()) {
+    CopyToSurface(menuPixels, menuBand, target, menuBand.left, menuBand.top, Scale());
+  }
+  const CRect viewBand = Intersect(area, {0, viewTop, width, statusTop});
+  if (!viewBand.IsEmpty()) {
+    const CRect inView = Offset(viewBand, 0, -viewTop);
+    if (view) {
+      CopyToSurface(*view, inView, target, viewBand.left, viewBand.top, Scale());
+      // A view narrower or lower than its window part leaves the rest unpainted.
+      const CRect covered =
+          Offset(Intersect(inView, {0, 0, view->Width(), view->Height()}), 0, viewTop);
+      if (covered.IsEmpty()) {
+        FillSurface(target, viewBand, kUnpaintedView, Scale());
+      } else {
+        FillSurface(target, {covered.right, viewBand.top, viewBand.right, viewBand.bottom},
+                    kUnpaintedView, Scale());
+        FillSurface(target, {viewBand.left, covered.bottom, covered.right, viewBand.bottom},
+                    kUnpaintedView, Scale());
+      }
+    } else {
+      FillSurface(target, viewBand, kUnpaintedView, Scale());
+    }
+  }
+  const CRect statusBand = Intersect(area, {0, statusTop, width, height});
+  if (!statusBand.IsEmpty()) {
+    CopyToSurface(statusPixels, Offset(statusBand, 0, -statusTop), target, statusBand.left,
+                  statusBand.top, Scale());
+  }
+  const CRect dropBand = Intersect(area, dropArea);
+  if (!dropBand.IsEmpty()) {
+    CopyToSurface(dropPixels, Offset(dropBand, -dropArea.left, -dropArea.top), target,
+                  dropBand.left, dropBand.top, Scale());
+  }
+}
+
+void SdlHost::Impl::Show(const CRect* areas, int count) {
+  if (!shown || !Surface()) return;
+  SDL_Rect rects[4];
+  int n = 0;
+  for (int i = 0; i < count && n < 4; ++i) {
+    const CRect r = Intersect(areas[i], {0, 0, width, height});
+    if (r.IsEmpty()) continue;
+    rects[n++] = {r.left * Scale(), r.top * Scale(), r.Width() * Scale(), r.Height() * Scale()};
+  }
+  if (n > 0) SDL_UpdateWindowSurfaceRects(window.get(), rects, n);
+}
+
+void SdlHost::Impl::RedrawWindow() {
+  surface = nullptr;  // fetched again: after a size change the old one is gone
+  if (!Surface()) return;
+  const CRect all{0, 0, width, height};
+  Show(&all, 1);
+}
+
+void SdlHost::Impl::DrawMenu() {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SelectObject(&menuPixels);
+  menu->DrawBar(dc);
+  const CRect drop = menu->DropDownRect();
+  if (drop.IsEmpty()) {
+    dropPixels.DeleteObject();
+    return;
+  }
+  dropPixels.CreateBitmap(drop.Width(), drop.Height(), menu_colors::kBack);
+  dc.SelectObject(&dropPixels);
+  menu->DrawDropDown(dc);
+}
+
+void SdlHost::Impl::DrawStatus() {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SelectObject(&statusPixels);
+  status->DrawBar(dc);
+}
+
+void SdlHost::Impl::ApplyMenu(const MenuBar::Result& result) {
+  if (result.changed) {
+    DrawMenu();
+    // The view comes back where the old drop-down was; the new one goes over it.
+    const CRect areas[3] = {{0, 0, width, viewTop}, dropArea, menu->DropDownRect()};
+    dropArea = areas[2];
+    for (const CRect& r : areas) Compose(r);
+    Show(areas, 3);
+  }
+  if (result.command) {
+    queue.push_back({Message::Kind::kCommand, static_cast<uint32_t>(*result.command)});
+  }
+}
+
+void SdlHost::Impl::UpdateLocks() {
+  if (!status) return;
+  const SDL_Keymod mod = SDL_GetModState();
+  if (!status->SetLocks((mod & KMOD_CAPS) != 0, (mod & KMOD_NUM) != 0, (mod & KMOD_SCROLL) != 0)) {
+    return;
+  }
+  DrawStatus();
+  const CRect bar{0, statusTop, width, height};
+  Compose(bar);
+  Show(&bar, 1);
+}
+
+void SdlHost::Impl::PostPaint() {
+  paintPending = true;
+}
+
+void SdlHost::Impl::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      RedrawWindow();
+      PostPaint();
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      queue.push_back({Message::Kind::kClose});
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      UpdateLocks();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      ApplyMenu(menu->Close());
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::Impl::HandleMouse(const SDL_Event& event) {
+  const int s = Scale();
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        MenuBar::Result result;
+        menu->MouseDown(event.button.x / s, event.button.y / s, result);
+        ApplyMenu(result);
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        ApplyMenu(menu->MouseUp(event.button.x / s, event.button.y / s));
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      ApplyMenu(menu->MouseMove(event.motion.x / s, event.motion.y / s));
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::Impl::Apply(const KeyTranslator::Result& result) {
+  for (const Message& m : result.messages) queue.push_back(m);
+  if (result.toggleMenu) ApplyMenu(menu->ToggleFromKeyboard());
+  if (result.menuKey != 0) ApplyMenu(menu->Key(result.menuKey));
+}
+
+void SdlHost::Impl::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT:
+      if (event.window.windowID == windowId) HandleWindowEvent(event.window);
+      break;
+    case SDL_KEYDOWN:
+      if (IsMain(event.key.windowID)) Apply(keys.KeyDown(event.key, menu->IsOpen()));
+      break;
+    case SDL_KEYUP:
+      if (IsMain(event.key.windowID)) Apply(keys.KeyUp(event.key));
+      break;
+    case SDL_TEXTINPUT:
+      if (IsMain(event.text.windowID)) Apply(keys.Text(event.text));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.windowID == windowId) HandleMouse(event);
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.windowID == windowId) HandleMouse(event);
+      break;
+    default:
+      break;  // SDL_QUIT follows the close box's own event; everything else is not ours
+  }
+}
+
+void SdlHost::Impl::Foreign(const SDL_Event& event) {
+  // The main window takes no input while a dialog is open, but it still repaints.
+  if (event.type == SDL_WINDOWEVENT && event.window.windowID == windowId) {
+    if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      RedrawWindow();
+      if (events) events->PaintNow();
+    }
+  }
+}
+
+int SdlHost::Impl::WatchKeys(void* self, SDL_Event* event) {
+  if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) {
+    static_cast<Impl*>(self)->UpdateLocks();
+  }
+  return 0;
+}
+
+void SdlHost::Impl::RestoreFocus() {
+  // The owner is active again once its dialog is gone, as on every desktop; without a window
+  // manager nobody else would give it the keyboard back.
+  if (!window) return;
+  SDL_RaiseWindow(window.get());
+  SDL_SetWindowInputFocus(window.get());
+  SDL_StartTextInput();
+  UpdateLocks();
+}
+
+SdlHost::SdlHost(SdlHostOptions options) : impl_(std::make_unique<Impl>(options)) {
+  if (impl_->options.scale < 1) impl_->options.scale = 1;
+}
+
+SdlHost::~SdlHost() {
+  if (impl_->watching) SDL_DelEventWatch(&Impl::WatchKeys, impl_.get());
+  impl_->audio.reset();
+  impl_->window.reset();
+  if (impl_->sdlStarted) SDL_Quit();
+}
+
+bool SdlHost::Init() {
+  // The accelerated window surface goes through OpenGL, which costs about 10 ms a present
+  // without a GPU; the software framebuffer uses X11 shared memory.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SIGINT and SIGTERM end the process as they do for any program, even inside a dialog.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "branodol: cannot open a window: %s\n", SDL_GetError());
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+      std::fprintf(stderr, "branodol: no display is set (DISPLAY is empty)\n");
+    }
+    return false;
+  }
+  impl_->sdlStarted = true;
+  GuardAgainstStaleWakeups();
+  SetFontEngine(SharedTtfFontEngine());
+  return true;
+}
+
+bool SdlHost::CreateMainWindow(const WindowSpec& spec, IHostEvents* events) {
+  Impl& d = *impl_;
+  d.events = events;
+  CDC measurer;
+  measurer.CreateCompatibleDC(nullptr);
+  const TextMeasure measure = [&measurer](std::string_view text) {
+    return measurer.GetTextExtent(text);
+  };
+  static const std::vector<res::MenuPopup> kNoMenu;
+  d.menu = std::make_unique<MenuBar>(spec.menu ? *spec.menu : kNoMenu, spec.width, measure);
+  d.status = std::make_unique<StatusBar>(spec.width, measure);
+  d.keys = KeyTranslator(spec.accelerators);
+  d.width = spec.width;
+  d.viewTop = d.menu->Height();
+  d.viewHeight = spec.viewHeight;
+  d.statusTop = d.viewTop + d.viewHeight;
+  d.height = d.statusTop + d.status->Height();
+  d.menuPixels.CreateBitmap(d.width, d.menu->Height(), menu_colors::kBack);
+  d.statusPixels.CreateBitmap(d.width, d.status->Height(), menu_colors::kBack);
+  d.DrawMenu();
+  d.DrawStatus();
+
+  // Not resizable: SDL pins the size, so the window offers no sizing border and no maximise.
+  d.window.reset(SDL_CreateWindow(spec.caption.c_str(), spec.x, spec.y, d.width * d.Scale(),
+                                  d.height * d.Scale(), SDL_WINDOW_HIDDEN));
+  if (!d.window) {
+    std::fprintf(stderr, "branodol: cannot create the main window: %s\n", SDL_GetError());
+    return false;
+  }
+  d.windowId = SDL_GetWindowID(d.window.get());
+  SDL_AddEventWatch(&Impl::WatchKeys, &d);
+  d.watching = true;
+  SDL_StartTextInput();
+  return true;
+}
+
+void SdlHost::ShowMainWindow() {
+  Impl& d = *impl_;
+  if (!d.window) return;
+  SDL_ShowWindow(d.window.get());
+  d.shown = true;
+  d.RestoreFocus();
+  d.RedrawWindow();
+}
+
+bool SdlHost::GetMessage(Message& out) {
+  Impl& d = *impl_;
+  // As on every desktop, a paint waits until no other input is left, and several merge.
+  while (d.queue.empty()) {
+    if (d.closed || !d.window) return false;
+    SDL_Event event;
+    if (!d.pending.empty()) {
+      event = d.pending.front();
+      d.pending.pop_front();
+    } else if (!SDL_PollEvent(&event)) {
+      if (d.paintPending) {
+        d.paintPending = false;
+        d.queue.push_back({Message::Kind::kPaint});
+        break;
+      }
+      if (!SDL_WaitEvent(&event)) {
+        std::fprintf(stderr, "branodol: lost the window system: %s\n", SDL_GetError());
+        return false;
+      }
+    }
+    d.Handle(event);
+  }
+  out = d.queue.front();
+  d.queue.pop_front();
+  if (out.kind == Message::Kind::kClose) d.closed = true;
+  return true;
+}
+
+void SdlHost::PresentView(const CBitmap& view, const CRect& area) {
+  Impl& d = *impl_;
+  d.view = &view;
+  const CRect inView = Intersect(area, {0, 0, d.width, d.viewHeight});
+  if (inView.IsEmpty()) return;
+  const CRect inWindow = Offset(inView, 0, d.viewTop);
+  d.Compose(inWindow);
+  d.Show(&inWindow, 1);
+}
+
+void SdlHost::Sleep(uint32_t ms) {
+  Impl& d = *impl_;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    // Events are kept, not handled: keys typed now reach the game after the pause, in order.
+    // Only the window's own looks are kept up now.
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_WINDOWEVENT && event.window.windowID == d.windowId &&
+          (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        d.RedrawWindow();
+      }
+      d.pending.push_back(event);
+    }
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return;
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
+    if (left >= std::chrono::milliseconds(1)) {
+      SDL_Delay(1);
+    } else {
+      std::this_thread::sleep_for(left);
+    }
+  }
+}
+
+void SdlHost::RunModal(IDialogModel& dialog) {
+  Impl& d = *impl_;
+  d.ApplyMenu(d.menu ? d.menu->Close() : MenuBar::Result{});
+  RunSdlDialog(dialog, d.window.get(), [&d](const SDL_Event& event) { d.Foreign(event); });
+  d.RestoreFocus();
+}
+
+void SdlHost::MessageBox(const std::string& text, const std::string& caption) {
+  Impl& d = *impl_;
+  d.ApplyMenu(d.menu ? d.menu->Close() : MenuBar::Result{});
+  RunSdlMessageBox(text, caption, d.window.get(),
+                   [&d](const SDL_Event& event) { d.Foreign(event); });
+  d.RestoreFocus();
+}
+
+bool SdlHost::PlayWave(const uint8_t* data, size_t size) {
+  Impl& d = *impl_;
+  if (!d.options.sound) return true;
+  if (!d.audio) d.audio = std::make_unique<SdlAudio>();
+  return d.audio->Play(data, size);
+}
+
+void SdlHost::SetStatusText(const std::string& text) {
+  Impl& d = *impl_;
+  if (!d.status || !d.status->SetText(text)) return;
+  d.DrawStatus();
+  if (!d.window) return;
+  const CRect bar{0, d.statusTop, d.width, d.height};
+  d.Compose(bar);
+  d.Show(&bar, 1);
+}
+
+void SdlHost::ExitProcess(int status) {
+  // Closing the audio device first lets SDL's disk driver write out what it has.
+  impl_->audio.reset();
+  impl_->window.reset();
+  if (impl_->sdlStarted) SDL_Quit();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}

@@ -1,0 +1,299 @@
+# Shared helpers for the end-to-end tests: the real branodol binary in a private Xvfb display,
+# driven with xdotool, read back through screenshots. Source it from a test script:
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_init "$1"                  # binary path; skips (77) when the tools are missing
+#   e2e_start_xvfb                 # private display, stopped on exit
+#   e2e_start_app --nosound        # the binary with these options; sets E2E_PID
+#   win=$(e2e_wait_window)         # the main window's id ("Бранодол" of E2E_PID)
+#   e2e_screenshot "$win" shot     # shot.rgb + its size; e2e_pixel shot X Y -> RRGGBB
+#   e2e_key "$win" space           # keys to a window (focused first)
+#   status=$(e2e_wait_exit 10)     # the app's exit status, or fails after 10 s
+#
+# Every helper fails loudly (e2e_fail) instead of hanging; all waits have timeouts. Files go to
+# $E2E_TMP, kept when a test fails (the path is printed) and removed when it passes.
+
+E2E_TITLE="Бранодол"
+E2E_PID=""
+E2E_XVFB_PID=""
+E2E_TMP=""
+E2E_BIN=""
+E2E_FAILED=0
+
+e2e_log() { echo "e2e: $*" >&2; }
+
+e2e_fail() {
+  E2E_FAILED=1
+  echo "e2e: FAIL: $*" >&2
+  if [[ -n "$E2E_TMP" && -s "$E2E_TMP/app.stderr" ]]; then
+    echo "e2e: the program's stderr:" >&2
+    sed 's/^/  | /' "$E2E_TMP/app.stderr" >&2
+  fi
+  exit 1
+}
+
+e2e_skip() {
+  echo "e2e: SKIP: $*" >&2
+  exit 77
+}
+
+e2e_cleanup() {
+  local status=$?
+  if [[ -n "$E2E_PID" ]] && kill -0 "$E2E_PID" 2>/dev/null; then
+    kill "$E2E_PID" 2>/dev/null
+    sleep 0.2
+    kill -9 "$E2E_PID" 2>/dev/null
+  fi
+  if [[ -n "$E2E_XVFB_PID" ]]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+  fi
+  if [[ -n "$E2E_TMP" ]]; then
+    if [[ $status -eq 0 || $status -eq 77 ]] && [[ $E2E_FAILED -eq 0 ]]; then
+      rm -rf "$E2E_TMP"
+    else
+      echo "e2e: files of the failed run kept in $E2E_TMP" >&2
+    fi
+  fi
+}
+
+# e2e_init BINARY: checks the binary and the tools, makes the scratch directory.
+e2e_init() {
+  E2E_BIN="$1"
+  [[ -n "$E2E_BIN" && -x "$E2E_BIN" ]] || e2e_fail "no executable binary given (got '$1')"
+  local tool
+  for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
+  done
+  for tool in xwd convert; do
+    command -v "$tool" >/dev/null || e2e_skip "$tool is not installed (x11-apps, imagemagick)"
+  done
+  E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/branodol-e2e.XXXXXX") || e2e_fail "no scratch directory"
+  trap e2e_cleanup EXIT
+  trap 'exit 130' INT TERM
+}
+
+# e2e_start_xvfb [WxHxDEPTH]: a private display on a free number; exports DISPLAY.
+e2e_start_xvfb() {
+  local screen="${1:-2100x1450x24}"
+  local fifo="$E2E_TMP/displayfd"
+  mkfifo "$fifo" || e2e_fail "mkfifo"
+  # -displayfd lets the server pick a free display number and tell us when it is ready.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fifo" \
+    >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  local display=""
+  if ! read -r -t 20 display <"$fifo"; then
+    e2e_fail "Xvfb did not start: $(tail -3 "$E2E_TMP/xvfb.log")"
+  fi
+  [[ -n "$display" ]] || e2e_fail "Xvfb reported no display number"
+  export DISPLAY=":$display"
+  unset WAYLAND_DISPLAY
+  e2e_log "Xvfb on $DISPLAY ($screen)"
+}
+
+# e2e_start_app [OPTIONS...]: starts the binary on the display; stdout/stderr go to files.
+# Sound goes to SDL's disk driver, into $E2E_TMP/audio.N.raw (E2E_AUDIO_FILE, N counting the
+# starts), paced in real time as a sound card would play it. A small parent
+# shell records the exit status, so e2e_wait_exit works from any subshell, $(...) included.
+e2e_start_app() {
+  local run=$((${E2E_RUN:-0} + 1))
+  E2E_RUN=$run
+  E2E_AUDIO_FILE="$E2E_TMP/audio.$run.raw"
+  E2E_STATUS_FILE="$E2E_TMP/app.$run.status"
+  local pidfile="$E2E_TMP/app.$run.pid"
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_AUDIO_FILE" \
+    sh -c 'pidfile=$0 statusfile=$1; shift
+      "$@" &
+      echo $! >"$pidfile.tmp" && mv "$pidfile.tmp" "$pidfile"
+      wait $!
+      echo $? >"$statusfile.tmp" && mv "$statusfile.tmp" "$statusfile"' \
+    "$pidfile" "$E2E_STATUS_FILE" "$E2E_BIN" "$@" \
+    >"$E2E_TMP/app.stdout" 2>"$E2E_TMP/app.stderr" &
+  local deadline=$((SECONDS + 10))
+  until [[ -s "$pidfile" ]]; do
+    ((SECONDS < deadline)) || e2e_fail "the program did not start"
+    sleep 0.02
+  done
+  E2E_PID=$(cat "$pidfile")
+  e2e_log "started $E2E_BIN $* as $E2E_PID"
+}
+
+e2e_app_running() { [[ -n "$E2E_PID" ]] && kill -0 "$E2E_PID" 2>/dev/null; }
+
+# e2e_wait_window [NAME] [TIMEOUT]: prints the id of the visible window of the app named NAME
+# (default the main window's caption); fails after TIMEOUT seconds (default 15).
+e2e_wait_window() {
+  local name="${1:-$E2E_TITLE}" timeout="${2:-15}"
+  local deadline=$((SECONDS + timeout)) ids id
+  while ((SECONDS < deadline)); do
+    e2e_app_running || e2e_fail "the program ended before its window '$name' appeared"
+    ids=$(xdotool search --onlyvisible --pid "$E2E_PID" --name "^${name}\$" 2>/dev/null)
+    for id in $ids; do
+      echo "$id"
+      return 0
+    done
+    sleep 0.1
+  done
+  e2e_fail "no window '$name' within ${timeout}s"
+}
+
+# e2e_windows: the ids of the app's visible windows that have a title (its main window and
+# dialogs), one a line.
+e2e_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$E2E_PID" --name '.' 2>/dev/null); do
+    [[ -n "$(xdotool getwindowname "$id" 2>/dev/null)" ]] && echo "$id"
+  done
+  return 0
+}
+
+e2e_window_name() { xdotool getwindowname "$1" 2>/dev/null; }
+
+# e2e_window_geometry WIN: prints "X Y WIDTH HEIGHT".
+e2e_window_geometry() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" ||
+    e2e_fail "no geometry for window $1"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# e2e_focus WIN: gives a window the keyboard (there is no window manager to do it).
+e2e_focus() {
+  xdotool windowraise "$1" windowfocus --sync "$1" 2>/dev/null ||
+    xdotool windowfocus "$1" 2>/dev/null || e2e_fail "cannot focus window $1"
+}
+
+# e2e_key WIN KEY...: xdotool key names (space, Return, Escape, ctrl+n, Cyrillic_a...) to WIN.
+e2e_key() {
+  local win="$1"
+  shift
+  e2e_focus "$win"
+  xdotool key --delay "${E2E_KEY_DELAY:-30}" "$@" || e2e_fail "xdotool key $*"
+}
+
+# e2e_type WIN TEXT: types UTF-8 text into WIN.
+e2e_type() {
+  e2e_focus "$1"
+  xdotool type --delay "${E2E_KEY_DELAY:-30}" "$2" || e2e_fail "xdotool type"
+}
+
+# e2e_keydown WIN KEY / e2e_keyup WIN KEY: hold and release (the server repeats while held).
+e2e_keydown() { e2e_focus "$1"; xdotool keydown "$2" || e2e_fail "xdotool keydown $2"; }
+e2e_keyup() { xdotool keyup "$2" || e2e_fail "xdotool keyup $2"; }
+
+# e2e_click WIN X Y: a left click at window coordinates.
+e2e_click() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1 || e2e_fail "click at $2,$3"
+}
+
+# e2e_close_window WIN: the close box, as a window manager sends it (WM_DELETE_WINDOW).
+e2e_close_window() {
+  local helper="$E2E_TMP/x11_close"
+  if [[ ! -x "$helper" ]]; then
+    cat >"$helper.c" <<'EOF'
+#include <X11/Xlib.h>
+#include <stdio.h>
+#include <stdlib.h>
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  Display* d = XOpenDisplay(NULL);
+  if (!d) return 1;
+  Window w = (Window)strtoul(argv[1], NULL, 0);
+  XEvent e = {0};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return 0;
+}
+EOF
+    "${CC:-cc}" -o "$helper" "$helper.c" -lX11 2>"$E2E_TMP/x11_close.log" ||
+      e2e_fail "cannot build the close helper: $(cat "$E2E_TMP/x11_close.log")"
+  fi
+  "$helper" "$1" || e2e_fail "cannot send the close request to $1"
+}
+
+# e2e_wait_exit [TIMEOUT]: waits for the app to end; prints its exit status (128 + signal when
+# a signal ended it). Fails after TIMEOUT seconds (default 10).
+e2e_wait_exit() {
+  local timeout="${1:-10}"
+  local deadline=$((SECONDS + timeout))
+  until [[ -s "$E2E_STATUS_FILE" ]]; do
+    ((SECONDS < deadline)) || e2e_fail "the program is still running after ${timeout}s"
+    sleep 0.05
+  done
+  cat "$E2E_STATUS_FILE"
+}
+
+# e2e_screenshot WIN NAME: the window's pixels to $E2E_TMP/NAME.rgb (8-bit RGB rows) with its
+# size in NAME.size ("WIDTH HEIGHT"). Prints the .rgb path. Also keeps NAME.png for a look.
+e2e_screenshot() {
+  local win="$1" out="$E2E_TMP/$2"
+  xwd -silent -id "$win" >"$out.xwd" 2>"$out.log" ||
+    e2e_fail "xwd of window $win failed (is the window gone?)"
+  convert "xwd:$out.xwd" -depth 8 "rgb:$out.rgb" 2>>"$out.log" || e2e_fail "convert failed"
+  convert "xwd:$out.xwd" "png:$out.png" 2>/dev/null
+  identify -format '%w %h' "xwd:$out.xwd" >"$out.size" 2>>"$out.log" ||
+    e2e_fail "cannot read the screenshot's size"
+  echo "$out.rgb"
+}
+
+e2e_shot_size() { cat "${1%.rgb}.size"; }
+
+# Fails unless SHOT is a screenshot e2e_screenshot made.
+e2e_require_shot() {
+  [[ -n "$1" && -s "$1" && -s "${1%.rgb}.size" ]] || e2e_fail "no screenshot '$1'"
+}
+
+# e2e_pixel SHOT X Y: the colour at (X, Y) as RRGGBB (upper-case hex).
+e2e_pixel() {
+  local shot="$1" x="$2" y="$3" w h
+  e2e_require_shot "$shot"
+  read -r w h <"${shot%.rgb}.size"
+  ((x >= 0 && y >= 0 && x < w && y < h)) || e2e_fail "pixel $x,$y is outside the $w x $h shot"
+  od -An -tx1 -v -j $(((y * w + x) * 3)) -N3 "$shot" | tr -d ' \n' | tr 'a-f' 'A-F'
+}
+
+# e2e_count_colour SHOT X Y W H RRGGBB: how many pixels of the rectangle have that colour.
+e2e_count_colour() {
+  local shot="$1" x="$2" y="$3" w="$4" h="$5" colour
+  colour=$(echo "$6" | tr 'a-f' 'A-F')
+  local sw sh
+  e2e_require_shot "$shot"
+  read -r sw sh <"${shot%.rgb}.size"
+  convert -size "${sw}x${sh}" -depth 8 "rgb:$shot" -crop "${w}x${h}+${x}+${y}" +repage \
+    -format %c histogram:info:- 2>/dev/null |
+    awk -v c="#$colour" 'index($0, c " ") { n += $1 } END { print n + 0 }'
+}
+
+# e2e_colours SHOT X Y W H: "COUNT RRGGBB" for every colour of the rectangle, most first.
+e2e_colours() {
+  local shot="$1" sw sh
+  e2e_require_shot "$shot"
+  read -r sw sh <"${shot%.rgb}.size"
+  convert -size "${sw}x${sh}" -depth 8 "rgb:$shot" -crop "${4}x${5}+${2}+${3}" +repage \
+    -format %c histogram:info:- 2>/dev/null |
+    sed -n 's/^ *\([0-9]*\):.*#\([0-9A-Fa-f]\{6\}\).*/\1 \2/p' | sort -rn
+}
+
+# e2e_wait_for TIMEOUT COMMAND...: retries COMMAND until it succeeds; fails after TIMEOUT s.
+e2e_wait_for() {
+  local timeout="$1" deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+e2e_assert() {
+  local what="$1"
+  shift
+  "$@" || e2e_fail "$what"
+}

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Smoke test of the real program in a real window: it starts, its window is titled "Бранодол",
+# sits at (0, 0) at its size, shows the menu bar and the status bar, stays up until it is
+# closed and then ends with status 0; with --scale 2 the same window is twice as large, every
+# pixel repeated. Whatever the view shows (the title picture, a dialog over it, or nothing yet)
+# does not matter here.
+# Usage: test_smoke.sh path/to/branodol
+set -u
+source "$(dirname "$0")/lib.sh"
+e2e_init "${1:-}"
+e2e_start_xvfb
+
+BACK=F0F0F0  # the bars' background
+TEXT=000000  # their text
+
+# Sets MENU_H (the menu bar's height) from a screenshot: the bar's left edge is background only.
+measure_menu_bar() {
+  local shot="$1" scale="$2" y=0
+  while [[ "$(e2e_pixel "$shot" 0 "$y")" == "$BACK" ]]; do y=$((y + 1)); done
+  MENU_H=$((y / scale))
+}
+
+bars_drawn() {
+  local shot
+  shot=$(e2e_screenshot "$1" bars) || return 1
+  [[ "$(e2e_pixel "$shot" 0 0)" == "$BACK" ]]
+}
+
+# Closes the program the way a player would: the close box; if a dialog holds the main window
+# (the title menu), Escape in that dialog, which leaves the game at once.
+close_program() {
+  local win="$1" other
+  e2e_close_window "$win"
+  if ! e2e_wait_for 3 bash -c "! kill -0 $E2E_PID 2>/dev/null"; then
+    for other in $(e2e_windows); do
+      [[ "$other" == "$win" ]] && continue
+      [[ -n "$(e2e_window_name "$other")" ]] || continue
+      e2e_log "a dialog ('$(e2e_window_name "$other")') is open: Escape"
+      e2e_key "$other" Escape
+    done
+  fi
+  local status
+  status=$(e2e_wait_exit 10)
+  [[ "$status" == 0 ]] || e2e_fail "the program ended with status $status, not 0"
+}
+
+# --- at scale 1 --------------------------------------------------------------------------------
+e2e_start_app --nosound
+win=$(e2e_wait_window)
+name=$(e2e_window_name "$win")
+[[ "$name" == "Бранодол" ]] || e2e_fail "window title is '$name'"
+
+read -r x y width height < <(e2e_window_geometry "$win")
+[[ "$x $y" == "0 0" ]] || e2e_fail "window at $x,$y instead of 0,0"
+[[ "$width" == 1010 ]] || e2e_fail "window width $width, not 1010"
+((height >= 640 + 30 && height <= 640 + 90)) ||
+  e2e_fail "window height $height does not hold a 640-pixel view and two bars"
+
+e2e_wait_for 10 bars_drawn "$win" || e2e_fail "the menu bar never appeared"
+shot=$(e2e_screenshot "$win" scale1)
+measure_menu_bar "$shot" 1
+menu_h1=$MENU_H
+((MENU_H >= 14 && MENU_H <= 40)) || e2e_fail "menu bar $MENU_H pixels high"
+status_h=$((height - MENU_H - 640))
+((status_h >= 14 && status_h <= 40)) || e2e_fail "status bar $status_h pixels high"
+
+# The menu bar holds its titles ("Файл", "Помощь") in text pixels on its background, only.
+menu_text=$(e2e_count_colour "$shot" 0 0 200 "$MENU_H" "$TEXT")
+menu_back=$(e2e_count_colour "$shot" 0 0 200 "$MENU_H" "$BACK")
+((menu_text >= 40)) || e2e_fail "no menu titles in the bar ($menu_text text pixels)"
+((menu_text + menu_back == 200 * MENU_H)) ||
+  e2e_fail "the menu bar holds other colours: $(e2e_colours "$shot" 0 0 200 "$MENU_H" | head -5)"
+
+# The status bar: its background along the bottom edge, "Ready" in the message pane, and no
+# lock indicator lit (Xvfb starts with every lock off).
+status_top=$((MENU_H + 640))
+bottom=$(e2e_count_colour "$shot" 0 $((height - 1)) "$width" 1 "$BACK")
+((bottom == width)) || e2e_fail "the bottom edge is not the status bar ($bottom of $width)"
+ready=$(e2e_count_colour "$shot" 0 "$status_top" 120 "$status_h" "$TEXT")
+((ready >= 20)) || e2e_fail "no \"Ready\" in the status bar ($ready text pixels)"
+lit=$(e2e_count_colour "$shot" $((width - 150)) "$status_top" 150 "$status_h" "$TEXT")
+((lit == 0)) || e2e_fail "a lock indicator shows although every lock is off"
+
+sleep 1
+e2e_app_running || e2e_fail "the program ended on its own"
+close_program "$win"
+
+# --- at scale 2 --------------------------------------------------------------------------------
+e2e_start_app --nosound --scale 2
+win=$(e2e_wait_window)
+read -r x y width2 height2 < <(e2e_window_geometry "$win")
+[[ "$width2 $height2" == "$((2 * width)) $((2 * height))" ]] ||
+  e2e_fail "scaled window is ${width2}x${height2}, not $((2 * width))x$((2 * height))"
+e2e_wait_for 10 bars_drawn "$win" || e2e_fail "the scaled menu bar never appeared"
+shot2=$(e2e_screenshot "$win" scale2)
+measure_menu_bar "$shot2" 2
+[[ "$MENU_H" == "$menu_h1" ]] || e2e_fail "scaled menu bar is $MENU_H pixels high, not $menu_h1"
+# Pixel repetition: four times the text pixels of the same part of the bar, and each pixel of
+# the first title's row a 2 x 2 block.
+menu_text2=$(e2e_count_colour "$shot2" 0 0 400 $((2 * MENU_H)) "$TEXT")
+((menu_text2 == 4 * menu_text)) ||
+  e2e_fail "scaled menu bar has $menu_text2 text pixels, not 4 x $menu_text"
+row=$((MENU_H / 2))
+for ((px = 0; px < 120; px += 3)); do
+  a=$(e2e_pixel "$shot2" $((2 * px)) $((2 * row)))
+  for d in "1 0" "0 1" "1 1"; do
+    read -r dx dy <<<"$d"
+    b=$(e2e_pixel "$shot2" $((2 * px + dx)) $((2 * row + dy)))
+    [[ "$a" == "$b" ]] || e2e_fail "pixel block at $px,$row is not uniform ($a vs $b)"
+  done
+  [[ "$a" == "$(e2e_pixel "$shot" "$px" "$row")" ]] ||
+    e2e_fail "scaled pixel $px,$row differs from the unscaled window"
+done
+close_program "$win"
+
+e2e_log "smoke test passed"

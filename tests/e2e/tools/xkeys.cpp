@@ -1,0 +1,182 @@
+// e2e_xkeys: the X keyboard as the end-to-end tests need it, beside xdotool.
+//
+//   e2e_xkeys repeat DELAY_MS RATE_HZ   turn the server's auto-repeat on with this delay and rate
+//   e2e_xkeys repeat off                turn it off (a held key then sends one press only)
+//   e2e_xkeys hold WINDOW KEYSYM N      press KEYSYM and let the server repeat it until N presses
+//                                       have reached WINDOW, then release it; prints
+//                                       "presses M", M being every press WINDOW got before the
+//                                       release (N, or N + 1 when a repeat raced the release)
+//   e2e_xkeys hold WINDOW KEYSYM N keep the same, but instead of releasing the key turn the
+//                                       auto-repeat off and leave the key down
+//
+// Counting works beside the program under test: any number of clients may listen to a window's
+// key events, so this sees exactly the presses the game's window was sent, auto-repeats
+// included (asked for as presses without releases in between, as the game's toolkit does).
+// The presses are sent like xdotool's, through the XTEST extension; its request is written
+// here from the protocol headers, since the client library's own header is not always there.
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xlibint.h>
+#include <X11/extensions/xtestproto.h>
+#undef min
+#undef max
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: e2e_xkeys repeat DELAY_MS RATE_HZ | repeat off | "
+               "hold WINDOW KEYSYM N [keep]\n");
+  return 2;
+}
+
+int Repeat(Display* display, int argc, char** argv) {
+  XKeyboardControl control{};
+  if (argc == 3 && std::strcmp(argv[2], "off") == 0) {
+    control.auto_repeat_mode = AutoRepeatModeOff;
+    XChangeKeyboardControl(display, KBAutoRepeatMode, &control);
+    XSync(display, False);
+    return 0;
+  }
+  if (argc != 4) return Usage();
+  const int delay = std::atoi(argv[2]);
+  const int rate = std::atoi(argv[3]);
+  if (delay <= 0 || rate <= 0) return Usage();
+  control.auto_repeat_mode = AutoRepeatModeOn;
+  XChangeKeyboardControl(display, KBAutoRepeatMode, &control);
+  // XKB takes the interval between repeats, not their rate.
+  if (!XkbSetAutoRepeatRate(display, XkbUseCoreKbd, static_cast<unsigned>(delay),
+                            static_cast<unsigned>(1000 / rate))) {
+    std::fprintf(stderr, "e2e_xkeys: the server refused the repeat rate\n");
+    return 1;
+  }
+  XSync(display, False);
+  return 0;
+}
+
+// A key event as if typed on the server's keyboard. (The request macros of Xlibint.h name the
+// connection `dpy`.)
+bool FakeKey(Display* dpy, KeyCode code, bool press) {
+  int opcode = 0, firstEvent = 0, firstError = 0;
+  if (!XQueryExtension(dpy, XTestExtensionName, &opcode, &firstEvent, &firstError)) return false;
+  LockDisplay(dpy);
+  xXTestFakeInputReq* req;
+  GetReq(XTestFakeInput, req);
+  const CARD16 length = req->length;
+  std::memset(req, 0, sizeof *req);
+  req->reqType = static_cast<CARD8>(opcode);
+  req->xtReqType = X_XTestFakeInput;
+  req->length = length;
+  req->type = press ? KeyPress : KeyRelease;
+  req->detail = code;
+  req->time = CurrentTime;
+  req->root = None;
+  UnlockDisplay(dpy);
+  SyncHandle();
+  XSync(dpy, False);
+  return true;
+}
+
+// Counts the presses of `code` on the selected window until there are `target` of them or the
+// key is released (`released`); false when `seconds` ran out first.
+bool WaitKeys(Display* display, KeyCode code, int& presses, int target, double seconds,
+              bool& released) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+  pollfd fd{ConnectionNumber(display), POLLIN, 0};
+  released = false;
+  for (;;) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if ((event.type != KeyPress && event.type != KeyRelease) || event.xkey.keycode != code) {
+        continue;
+      }
+      if (event.type == KeyRelease) {
+        released = true;
+        return true;
+      }
+      if (++presses == target) return true;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    poll(&fd, 1, static_cast<int>(left));
+  }
+}
+
+int Hold(Display* display, int argc, char** argv) {
+  if (argc != 5 && !(argc == 6 && std::strcmp(argv[5], "keep") == 0)) return Usage();
+  const Window window = std::strtoul(argv[2], nullptr, 0);
+  const KeySym keysym = XStringToKeysym(argv[3]);
+  const int target = std::atoi(argv[4]);
+  const bool keep = argc == 6;
+  const KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
+  if (window == 0 || code == 0 || target <= 0) return Usage();
+  Bool supported = False;
+  XkbSetDetectableAutoRepeat(display, True, &supported);
+  if (!supported) {
+    std::fprintf(stderr, "e2e_xkeys: the server cannot report repeats without releases\n");
+    return 1;
+  }
+  XSelectInput(display, window, KeyPressMask | KeyReleaseMask);
+  XSync(display, False);
+  if (!FakeKey(display, code, true)) {
+    std::fprintf(stderr, "e2e_xkeys: the server has no XTEST extension\n");
+    return 1;
+  }
+  int presses = 0;
+  bool released = false;
+  // Generous: the slowest repeat the tests ask for still gives a press every 50 ms.
+  const double seconds = 5.0 + target * 0.05;
+  const bool reached = WaitKeys(display, code, presses, target, seconds, released);
+  if (keep) {
+    XKeyboardControl control{};
+    control.auto_repeat_mode = AutoRepeatModeOff;
+    XChangeKeyboardControl(display, KBAutoRepeatMode, &control);
+    XSync(display, False);
+  } else {
+    FakeKey(display, code, false);
+  }
+  // Presses already on their way count too; so does, for a release, everything before it.
+  int extra = 0;
+  if (!released) WaitKeys(display, code, extra, -1, keep ? 0.2 : 2.0, released);
+  std::printf("presses %d\n", presses + extra);
+  if (!reached || released != !keep) {
+    std::fprintf(stderr, "e2e_xkeys: %s after %d presses of %s\n",
+                 reached ? "unexpected release" : "no more repeats", presses, argv[3]);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "e2e_xkeys: cannot open the display\n");
+    return 1;
+  }
+  const std::string what = argv[1];
+  int status = 2;
+  if (what == "repeat") {
+    status = Repeat(display, argc, argv);
+  } else if (what == "hold") {
+    status = Hold(display, argc, argv);
+  } else {
+    Usage();
+  }
+  XCloseDisplay(display);
+  return status;
+}

@@ -1,0 +1,388 @@
+// The SDL host on SDL's dummy video driver: the window's layout and pixels, the message queue
+// fed with synthetic SDL events, pauses that keep input for afterwards, the menu bar driven by
+// mouse and keyboard, and the enlarged window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "framework/sdl/menu_bar.h"
+#include "framework/sdl/sdl_host.h"
+#include "framework/sdl/sdl_keys.h"
+#include "framework/sdl/status_bar.h"
+#include "resources/menu_resource.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+class CountingEvents : public IHostEvents {
+ public:
+  void PaintNow() override {
+    ++paints;
+    if (onPaint) onPaint();
+  }
+  int paints = 0;
+  std::function<void()> onPaint;
+};
+
+// A dialog with one OK button that records the button that ended it.
+class OneButtonDialog : public IDialogModel {
+ public:
+  OneButtonDialog() {
+    template_.id = 999;
+    template_.caption = "Проверка";
+    template_.cx = 100;
+    template_.cy = 40;
+    template_.fontFace = "MS Sans Serif";
+    template_.fontPoints = 8;
+    template_.controls.push_back(
+        {res::ControlKind::kPushButton, 1, "OK", 25, 12, 50, 14, true, true, 0});
+  }
+  const res::DialogTemplate& Template() const override { return template_; }
+  std::string GetItemText(int) const override { return {}; }
+  void SetItemText(int, const std::string&) override {}
+  void OnCommand(int id) override { ended = id; }
+  bool Ended() const override { return ended != 0; }
+  int ended = 0;
+
+ private:
+  res::DialogTemplate template_;
+};
+
+class HostWindowTest : public ::testing::Test {
+ protected:
+  void Start(int scale = 1) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    host_ = std::make_unique<SdlHost>(SdlHostOptions{false, scale});
+    ASSERT_TRUE(host_->Init());
+    spec_.caption = "Бранодол";
+    spec_.menu = &res::MainMenu();
+    spec_.accelerators = &res::MainAccelerators();
+    ASSERT_TRUE(host_->CreateMainWindow(spec_, &events_));
+    host_->ShowMainWindow();
+    for (Uint32 id = 1; id < 256 && !window_; ++id) {
+      SDL_Window* w = SDL_GetWindowFromID(id);
+      if (w && std::string(SDL_GetWindowTitle(w)) == spec_.caption) window_ = w;
+    }
+    ASSERT_TRUE(window_);
+    id_ = SDL_GetWindowID(window_);
+    scale_ = scale;
+    // The same layout the host computes, from the same fonts.
+    measurer_.CreateCompatibleDC(nullptr);
+    const TextMeasure measure = [this](std::string_view t) { return measurer_.GetTextExtent(t); };
+    menu_ = std::make_unique<MenuBar>(res::MainMenu(), spec_.width, measure);
+    statusHeight_ = StatusBar(spec_.width, measure).Height();
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own start-up events
+  }
+
+  void TearDown() override {
+    host_.reset();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+
+  // The window's colour at unscaled client coordinates, as 0x00BBGGRR.
+  COLORREF Pixel(int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    const int px = x * scale_, py = y * scale_;
+    const Uint32 v = *reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) +
+                                                      py * s->pitch + px * 4);
+    Uint8 r, g, b;
+    SDL_GetRGB(v, s->format, &r, &g, &b);
+    return RGB(r, g, b);
+  }
+
+  void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void Key(Uint32 type, SDL_Keycode key, SDL_Scancode sc, Uint16 mod = 0, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = id_;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.mod = mod;
+    Push(e);
+  }
+  void Text(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = id_;
+    SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
+    Push(e);
+  }
+  void Window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id_;
+    e.window.event = event;
+    Push(e);
+  }
+  // A left click at unscaled client coordinates, sent in window pixels.
+  void Click(int x, int y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.windowID = id_;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = x * scale_ + scale_ - 1;  // the far corner of the enlarged pixel
+      e.button.y = y * scale_ + scale_ - 1;
+      Push(e);
+    }
+  }
+  void ClickCenter(const CRect& r) { Click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+  // Reads as many messages as `expected` has tokens (D key-down, C character, U key-up,
+  // X command, P paint, Q close) and compares; then the close box must come next, with nothing
+  // else before it, and end the loop. A watchdog closes the window if a message never comes.
+  void ExpectMessages(const std::string& expected) {
+    size_t count = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      count += expected[i] != ' ' && (i == 0 || expected[i - 1] == ' ');
+    }
+    const SDL_TimerID watchdog = SDL_AddTimer(
+        5000,
+        [](Uint32, void* id) -> Uint32 {
+          SDL_Event e{};
+          e.type = SDL_WINDOWEVENT;
+          e.window.windowID = *static_cast<Uint32*>(id);
+          e.window.event = SDL_WINDOWEVENT_CLOSE;
+          SDL_PushEvent(&e);
+          return 0;
+        },
+        &id_);
+    std::string out;
+    Message m;
+    for (size_t i = 0; i < count && host_->GetMessage(m); ++i) {
+      std::string token;
+      switch (m.kind) {
+        case Message::Kind::kKeyDown:
+          token = "D" + std::to_string(m.code);
+          break;
+        case Message::Kind::kChar:
+          token = "C" + std::to_string(m.code);
+          break;
+        case Message::Kind::kKeyUp:
+          token = "U" + std::to_string(m.code);
+          break;
+        case Message::Kind::kCommand:
+          token = "X" + std::to_string(m.code);
+          break;
+        case Message::Kind::kPaint:
+          token = "P";
+          break;
+        case Message::Kind::kClose:
+          token = "Q";
+          break;
+      }
+      out += (out.empty() ? "" : " ") + token;
+      if (m.kind == Message::Kind::kClose) break;
+    }
+    SDL_RemoveTimer(watchdog);
+    EXPECT_EQ(out, expected);
+    if (out.empty() || out.back() != 'Q') {
+      Window(SDL_WINDOWEVENT_CLOSE);
+      ASSERT_TRUE(host_->GetMessage(m));
+      EXPECT_EQ(m.kind, Message::Kind::kClose) << "a message nobody expected";
+    }
+    EXPECT_FALSE(host_->GetMessage(m)) << "the loop ends after the close box";
+  }
+
+  WindowSpec spec_;
+  CountingEvents events_;
+  std::unique_ptr<SdlHost> host_;
+  SDL_Window* window_ = nullptr;
+  Uint32 id_ = 0;
+  int scale_ = 1;
+  CDC measurer_;
+  std::unique_ptr<MenuBar> menu_;
+  int statusHeight_ = 0;
+};
+
+TEST_F(HostWindowTest, WindowHoldsMenuBarViewAndStatusBar) {
+  Start();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const int viewTop = menu_->Height();
+  EXPECT_EQ(w, 1010);
+  EXPECT_EQ(h, viewTop + 640 + statusHeight_);
+  EXPECT_FALSE(SDL_GetWindowFlags(window_) & SDL_WINDOW_RESIZABLE);
+
+  EXPECT_EQ(Pixel(0, 0), menu_colors::kBack);
+  int textPixels = 0;
+  const CRect file = menu_->TitleRect(0);
+  for (int y = 0; y < viewTop; ++y) {
+    for (int x = file.left; x < file.right; ++x) textPixels += Pixel(x, y) == menu_colors::kText;
+  }
+  EXPECT_GT(textPixels, 20) << "the title \"Файл\" is drawn";
+  EXPECT_EQ(Pixel(1, h - 1), menu_colors::kBack);
+
+  // A present shows exactly its area of the view, below the menu bar.
+  CBitmap view;
+  view.CreateBitmap(1010, 640, RGB(10, 200, 30));
+  host_->PresentView(view, {100, 50, 110, 60});
+  EXPECT_EQ(Pixel(100, viewTop + 50), RGB(10, 200, 30));
+  EXPECT_EQ(Pixel(109, viewTop + 59), RGB(10, 200, 30));
+  EXPECT_NE(Pixel(110, viewTop + 59), RGB(10, 200, 30));
+  EXPECT_NE(Pixel(100, viewTop + 60), RGB(10, 200, 30));
+  // An area reaching past the view stops at its edge; the status bar stays.
+  host_->PresentView(view, {0, 600, 1010, 900});
+  EXPECT_EQ(Pixel(0, viewTop + 639), RGB(10, 200, 30));
+  EXPECT_EQ(Pixel(1, h - 1), menu_colors::kBack);
+}
+
+TEST_F(HostWindowTest, StatusTextAndLocksRedrawTheStatusBar) {
+  Start();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  auto snapshot = [&] {
+    std::vector<COLORREF> pixels;
+    for (int y = h - statusHeight_; y < h; ++y) {
+      for (int x = 0; x < w; ++x) pixels.push_back(Pixel(x, y));
+    }
+    return pixels;
+  };
+  const auto ready = snapshot();
+  host_->SetStatusText("Ход: Иван");
+  const auto named = snapshot();
+  EXPECT_NE(ready, named);
+  host_->SetStatusText("Ready");
+  EXPECT_EQ(snapshot(), ready);
+
+  // Caps Lock shows "CAP" as soon as a key event comes in.
+  SDL_SetModState(KMOD_CAPS);
+  Key(SDL_KEYDOWN, SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK);
+  Key(SDL_KEYUP, SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK);
+  ExpectMessages("D20 U20");
+  EXPECT_NE(snapshot(), ready);
+  SDL_SetModState(KMOD_NONE);
+}
+
+TEST_F(HostWindowTest, KeysBecomeMessagesInOrder) {
+  Start();
+  Key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A);
+  Text("a");
+  Key(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A);
+  Key(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE);
+  Text(" ");
+  Key(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE, 0, true);
+  Text(" ");
+  Key(SDL_KEYUP, SDLK_SPACE, SDL_SCANCODE_SPACE);
+  Key(SDL_KEYDOWN, SDLK_n, SDL_SCANCODE_N, KMOD_LCTRL);
+  Key(SDL_KEYUP, SDLK_n, SDL_SCANCODE_N, KMOD_LCTRL);
+  Window(SDL_WINDOWEVENT_EXPOSED);
+  Window(SDL_WINDOWEVENT_EXPOSED);  // merged with the first
+  ExpectMessages("D65 C97 U65 D32 C32 D32 C32 U32 X" + std::to_string(res::ID_FILE_NEW) + " U78 P");
+  EXPECT_EQ(events_.paints, 0) << "outside a dialog an expose is a queued paint";
+}
+
+TEST_F(HostWindowTest, PauseKeepsInputForAfterwardsInOrder) {
+  Start();
+  Key(SDL_KEYDOWN, SDLK_d, SDL_SCANCODE_D);
+  Text("d");
+  Window(SDL_WINDOWEVENT_EXPOSED);
+  host_->Sleep(3);
+  Key(SDL_KEYUP, SDLK_d, SDL_SCANCODE_D);
+  host_->Sleep(0);
+  Key(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X);
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 1)
+      << "the pauses took SDL's events";
+  ExpectMessages("D68 C100 U68 D88 P");
+  EXPECT_EQ(events_.paints, 0);
+}
+
+TEST_F(HostWindowTest, MenuByKeyboardQueuesTheChosenCommand) {
+  Start();
+  Key(SDL_KEYDOWN, SDLK_F10, SDL_SCANCODE_F10);
+  Key(SDL_KEYUP, SDLK_F10, SDL_SCANCODE_F10);
+  Key(SDL_KEYDOWN, SDLK_DOWN, SDL_SCANCODE_DOWN);
+  Key(SDL_KEYUP, SDLK_DOWN, SDL_SCANCODE_DOWN);
+  Key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
+  Key(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN);
+  Key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);  // the menu is closed again: a game key
+  ExpectMessages("X" + std::to_string(res::ID_APP_EXIT) + " D13 C13");
+}
+
+TEST_F(HostWindowTest, DuringADialogTheMainWindowRepaintsButTakesNoInput) {
+  Start();
+  // Once the dialog runs, the main window's expose repaints the view; the test then closes the
+  // dialog with its close box.
+  events_.onPaint = [this] {
+    for (Uint32 id = 1; id < 256; ++id) {
+      SDL_Window* w = SDL_GetWindowFromID(id);
+      if (w && w != window_) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = id;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        SDL_PushEvent(&e);
+      }
+    }
+  };
+  const SDL_TimerID watchdog = SDL_AddTimer(
+      5000,
+      [](Uint32, void*) -> Uint32 {
+        for (Uint32 id = 1; id < 256; ++id) {
+          SDL_Event e{};
+          e.type = SDL_WINDOWEVENT;
+          e.window.windowID = id;
+          e.window.event = SDL_WINDOWEVENT_CLOSE;
+          SDL_PushEvent(&e);
+        }
+        return 0;
+      },
+      nullptr);
+  Window(SDL_WINDOWEVENT_EXPOSED);
+  Key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A);
+  Text("a");
+  Window(SDL_WINDOWEVENT_CLOSE);  // the owner's close box does nothing while it is disabled
+  OneButtonDialog dialog;
+  host_->RunModal(dialog);
+  SDL_RemoveTimer(watchdog);
+  EXPECT_EQ(dialog.ended, 2) << "the close box cancels";
+  EXPECT_EQ(events_.paints, 1);
+  events_.onPaint = nullptr;
+  ExpectMessages("");  // neither the key nor the close box reached the game
+}
+
+class HostScaledTest : public HostWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HostScaledTest, MouseOpensTheMenuAndTheViewComesBackWhenItCloses) {
+  Start(GetParam());
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  EXPECT_EQ(w, 1010 * GetParam());
+  CBitmap view;
+  view.CreateBitmap(1010, 640, RGB(0, 90, 0));
+  host_->PresentView(view, {0, 0, 1010, 640});
+
+  ClickCenter(menu_->TitleRect(1));
+  Message m;
+  Window(SDL_WINDOWEVENT_EXPOSED);  // lets GetMessage return once the clicks are handled
+  ASSERT_TRUE(host_->GetMessage(m));
+  EXPECT_EQ(m.kind, Message::Kind::kPaint);
+  MenuBar::Result ignored;
+  menu_->MouseDown(menu_->TitleRect(1).left + 1, 1, ignored);  // our copy of the layout, too
+  const CRect drop = menu_->DropDownRect();
+  const CRect item = menu_->ItemRect(0);
+  EXPECT_EQ(Pixel(menu_->TitleRect(1).left + 1, 1), menu_colors::kHighlight);
+  EXPECT_EQ(Pixel(drop.left, drop.top), menu_colors::kBorder);
+  EXPECT_EQ(Pixel(item.left + 2, item.top + 2), menu_colors::kBack);
+
+  // An expose while the drop-down is open keeps it on top.
+  Window(SDL_WINDOWEVENT_EXPOSED);
+  ASSERT_TRUE(host_->GetMessage(m));
+  EXPECT_EQ(Pixel(drop.left, drop.top), menu_colors::kBorder);
+
+  ClickCenter(menu_->ItemRect(0));  // "О игре..."
+  ExpectMessages("X" + std::to_string(res::ID_APP_ABOUT));
+  EXPECT_EQ(Pixel(drop.left, drop.top), RGB(0, 90, 0));
+  EXPECT_EQ(Pixel(drop.right - 1, drop.bottom - 1), RGB(0, 90, 0));
+  EXPECT_EQ(Pixel(menu_->TitleRect(1).left + 1, 1), menu_colors::kBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, HostScaledTest, ::testing::Values(1, 2));
+
+}  // namespace
