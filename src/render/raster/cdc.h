@@ -5,7 +5,11 @@
 // Exact semantics the game's pixel tests rely on:
 //  - Rectangle/Ellipse fill the box (left, top, right, bottom) with right and bottom exclusive;
 //    the outline is drawn inside the box in the pen's width, the inside in the brush; the hollow
-//    brush fills nothing. A pen wider than 1 is solid whatever its style.
+//    brush fills nothing. A pen wider than 1 is solid whatever its style (and so is a dotted pen
+//    of width 1). Empty or reversed boxes draw nothing.
+//  - An ellipse holds the pixels whose centres lie inside it, plus its two axes; a 1-pixel
+//    outline is its pixels with a 4-neighbour outside, a wider one the ring down to the ellipse
+//    of the box inset by the pen's width.
 //  - LineTo draws from the current point up to, but not including, the end point, then moves
 //    the current point there. A pen of width w stamps a w x w square on every step.
 //  - TransparentBlt skips source pixels equal to the transparent colour, repeats pixels when
@@ -33,8 +37,8 @@ class CDC {
   CBitmap* SelectObject(CBitmap* bitmap);  // returns the previous one
   CPen* SelectObject(CPen* pen);           // returns the previous pen object, null for stock
   CBrush* SelectObject(CBrush* brush);
-  CFont* SelectObject(CFont* font);        // null selects the default font
-  void SelectStockObject(int index);       // HOLLOW_BRUSH or WHITE_PEN
+  CFont* SelectObject(CFont* font);   // null selects the default font
+  void SelectStockObject(int index);  // HOLLOW_BRUSH or WHITE_PEN
 
   bool BitBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy, DWORD rop);
   bool TransparentBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy,
@@ -47,7 +51,7 @@ class CDC {
   bool LineTo(int x, int y);
   bool TextOut(int x, int y, std::string_view utf8);
   CPoint GetTextExtent(std::string_view utf8) const;  // width and height of TextOut's box
-  COLORREF SetTextColor(COLORREF color);  // return the previous colour
+  COLORREF SetTextColor(COLORREF color);              // return the previous colour
   COLORREF SetBkColor(COLORREF color);
 
   CBitmap* GetSelectedBitmap() const { return bitmap_; }

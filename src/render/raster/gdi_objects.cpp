@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "render/raster/raster_ops.h"
 #include "resources/picture.h"
 
 namespace {
@@ -12,6 +13,24 @@ constexpr COLORREF kColorMask = 0x00FFFFFF;
 // Larger requests are refused rather than attempted: 2^28 pixels is a 1 GiB surface.
 constexpr int64_t kMaxPixels = int64_t{1} << 28;
 }  // namespace
+
+CBitmap::CBitmap() = default;
+CBitmap::~CBitmap() = default;
+
+const raster::OpaqueRuns* CBitmap::OpaqueRunsFor(COLORREF key) const {
+  if (runs_ && runs_->version == version_ && runs_->key == key) return runs_.get();
+  // A bitmap that changes between copies (the scene snapshot, say) is never encoded: building
+  // the runs costs as much as a copy, and would be thrown away.
+  if (askedVersion_ != version_ || askedKey_ != key) {
+    askedVersion_ = version_;
+    askedKey_ = key;
+    return nullptr;
+  }
+  runs_ = std::make_unique<raster::OpaqueRuns>(
+      raster::BuildOpaqueRuns(raster::ConstSurface{Bits(), width_, height_}, key));
+  runs_->version = version_;
+  return runs_.get();
+}
 
 bool CBitmap::LoadBitmap(UINT resourceId) {
   if (resourceId > static_cast<UINT>(INT32_MAX)) return false;
@@ -23,6 +42,7 @@ bool CBitmap::LoadBitmap(UINT resourceId) {
   for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = picture->pixels[i] & kColorMask;
   width_ = picture->width;
   height_ = picture->height;
+  ++version_;
   return true;
 }
 
@@ -31,6 +51,7 @@ bool CBitmap::CreateBitmap(int width, int height, COLORREF fill) {
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill & kColorMask);
   width_ = width;
   height_ = height;
+  ++version_;
   return true;
 }
 
@@ -48,6 +69,7 @@ void CBitmap::DeleteObject() {
   width_ = 0;
   height_ = 0;
   pixels_ = {};
+  ++version_;
 }
 
 bool CPen::CreatePen(int style, int width, COLORREF color) {
@@ -63,14 +85,13 @@ bool CBrush::CreateSolidBrush(COLORREF color) {
 }
 
 bool CFont::CreateFont(int height, int width, int escapement, int orientation, int weight,
-                       BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet,
-                       BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
+                       BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+                       BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
                        const char* faceName) {
   // Only face, height and weight choose the glyphs; the rest is accepted for the shape of the
   // call (the game asks for an upright, plain, proportional face).
-  (void)width, (void)escapement, (void)orientation, (void)italic, (void)underline,
-      (void)strikeOut, (void)charSet, (void)outPrecision, (void)clipPrecision, (void)quality,
-      (void)pitchAndFamily;
+  (void)width, (void)escapement, (void)orientation, (void)italic, (void)underline, (void)strikeOut,
+      (void)charSet, (void)outPrecision, (void)clipPrecision, (void)quality, (void)pitchAndFamily;
   height_ = height;
   weight_ = weight <= 0 ? 400 : weight;  // FW_DONTCARE
   face_ = faceName != nullptr ? faceName : "";

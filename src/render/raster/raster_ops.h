@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "render/raster/colorref.h"
 #include "render/raster/font_engine.h"
@@ -31,7 +32,7 @@ struct Box {
   bool IsEmpty() const { return right <= left || bottom <= top; }
 };
 
-struct Stroke {  // the outline of a shape, or a line
+struct Stroke {   // the outline of a shape, or a line
   int width = 1;  // 0: no outline
   COLORREF color = 0;
 };
@@ -40,6 +41,20 @@ struct Fill {  // the inside of a shape
   bool enabled = true;
   COLORREF color = 0xFFFFFF;
 };
+
+// The pixels of a surface that are not `key`, as runs [begin, end) of each row: a transparent
+// copy from it then writes only the opaque runs and never reads the target.
+struct OpaqueRuns {
+  struct Run {
+    int32_t begin, end;
+  };
+  COLORREF key = 0;
+  uint64_t version = 0;            // the bitmap version it was built from
+  std::vector<uint32_t> rowStart;  // height + 1 offsets into runs
+  std::vector<Run> runs;
+};
+
+OpaqueRuns BuildOpaqueRuns(ConstSurface source, COLORREF key);
 
 CRect FillBox(Surface target, Box box, COLORREF color);
 
@@ -51,7 +66,9 @@ CRect CopyBlock(Surface target, int64_t x, int64_t y, int64_t w, int64_t h, Cons
 // Copies the source box onto the target box, skipping source pixels equal to `key`. Target
 // pixel (i, j) of the box takes source pixel (i * sw / w, j * sh / h) of its box (nearest
 // neighbour), so enlarging repeats pixels. Nothing is drawn when either box is empty.
-CRect CopyTransparent(Surface target, Box to, ConstSurface source, Box from, COLORREF key);
+// `runs`, when given, must describe `source` for `key`; it is used for unscaled copies.
+CRect CopyTransparent(Surface target, Box to, ConstSurface source, Box from, COLORREF key,
+                      const OpaqueRuns* runs = nullptr);
 
 CRect DrawRectangle(Surface target, Box box, Stroke pen, Fill brush);
 CRect DrawEllipse(Surface target, Box box, Stroke pen, Fill brush);

@@ -1,0 +1,237 @@
+// The SDL_ttf font engine. Faces are pinned to the Liberation families of fonts-liberation2,
+// found through fontconfig, so a text renders to the same pixels on every Debian machine; the
+// point size is the one whose font height equals the requested cell height. Glyphs are rendered
+// monochrome (mono hinting and the solid renderer), so a mask holds no intermediate shades.
+#include "framework/sdl/fonts/ttf_font_engine.h"
+
+#include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "render/raster/utf8.h"
+
+namespace {
+
+constexpr int kDefaultCellHeight = 16;
+constexpr int kMaxCellHeight = 1024;
+// A text is cut off at this advance: no surface of the game is a tenth as wide, and the cut keeps
+// a pathological string from asking for gigabytes of mask.
+constexpr int kMaxTextWidth = 1 << 16;
+// Long texts are rendered in pieces of this many code points, each well within what the
+// renderer accepts.
+constexpr size_t kPieceCodePoints = 256;
+constexpr size_t kCacheEntries = 512;
+constexpr size_t kCacheableBytes = 256;
+
+[[noreturn]] void FailWithoutFonts(const std::string& detail) {
+  std::fprintf(stderr,
+               "branodol: cannot render text: %s.\n"
+               "The game needs the Liberation fonts: install the Debian package fonts-liberation2 "
+               "(apt-get install fonts-liberation2).\n",
+               detail.c_str());
+  // _Exit, not exit: this can run while the engine holds its lock, and static destructors would
+  // then tear down a locked mutex. There is nothing to save.
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The Liberation family standing in for a requested face: serif and monospaced faces keep their
+// kind, everything else (Arial, MS Sans Serif, sans-serif, unknown names) is Liberation Sans.
+const char* FamilyFor(std::string_view face) {
+  static const std::map<std::string, const char*> kFamilies = {
+      {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},
+      {"serif", "Liberation Serif"},           {"liberation serif", "Liberation Serif"},
+      {"courier new", "Liberation Mono"},      {"courier", "Liberation Mono"},
+      {"monospace", "Liberation Mono"},        {"liberation mono", "Liberation Mono"},
+  };
+  const auto found = kFamilies.find(Lower(face));
+  return found != kFamilies.end() ? found->second : "Liberation Sans";
+}
+
+// The file of a Liberation family in the regular or bold weight, through fontconfig. Only the
+// exact family and weight are accepted: a substitute would render differently.
+std::string FindFontFile(const char* family, bool bold) {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (!FcInit()) FailWithoutFonts("fontconfig could not be initialised");
+  });
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  std::string file;
+  if (match != nullptr) {
+    FcChar8* matchedFamily = nullptr;
+    FcChar8* path = nullptr;
+    int weight = 0, slant = 0;
+    const bool ok = FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+                    FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
+                    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+                    FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch &&
+                    Lower(reinterpret_cast<const char*>(matchedFamily)) == Lower(family) &&
+                    (weight >= FC_WEIGHT_BOLD) == bold && slant == FC_SLANT_ROMAN;
+    if (ok) file = reinterpret_cast<const char*>(path);
+    FcPatternDestroy(match);
+  }
+  if (file.empty()) {
+    FailWithoutFonts(std::string("fontconfig finds no ") + family + (bold ? " Bold" : " Regular"));
+  }
+  return file;
+}
+
+struct FontCloser {
+  void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+};
+struct SurfaceFreer {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using FontPtr = std::unique_ptr<TTF_Font, FontCloser>;
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFreer>;
+
+class TtfFontEngine final : public IFontEngine {
+ public:
+  TtfFontEngine() {
+    if (TTF_Init() != 0) FailWithoutFonts(std::string("SDL_ttf failed: ") + TTF_GetError());
+  }
+  ~TtfFontEngine() override {
+    fonts_.clear();
+    TTF_Quit();
+    if (!files_.empty()) FcFini();  // fontconfig was initialised for the lookups
+  }
+
+  TextMask Render(const FontRequest& request, std::string_view utf8) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const int cell = CellHeight(request.height);
+    const bool bold = request.weight >= 600;
+    const std::string& file = FileFor(FamilyFor(request.face), bold);
+    TTF_Font* font = FontFor(file, cell);
+    const bool cacheable = utf8.size() <= kCacheableBytes;
+    std::string key;
+    if (cacheable) {
+      key = file + '\n' + std::to_string(cell) + '\n' + std::string(utf8);
+      const auto hit = cache_.find(key);
+      if (hit != cache_.end()) return hit->second;
+    }
+    TextMask mask = RenderText(font, cell, utf8);
+    if (cacheable) {
+      if (cache_.size() >= kCacheEntries) cache_.clear();
+      cache_.emplace(std::move(key), mask);
+    }
+    return mask;
+  }
+
+ private:
+  // Zero asks for the default size; a negative height is taken by its size.
+  static int CellHeight(int height) {
+    if (height == 0) return kDefaultCellHeight;
+    const int64_t size = height < 0 ? -int64_t{height} : height;
+    return static_cast<int>(std::min<int64_t>(size, kMaxCellHeight));
+  }
+
+  const std::string& FileFor(const char* family, bool bold) {
+    auto key = std::make_pair(std::string(family), bold);
+    auto found = files_.find(key);
+    if (found == files_.end()) found = files_.emplace(key, FindFontFile(family, bold)).first;
+    return found->second;
+  }
+
+  // The font of this file whose height is the cell height, or the largest one below it when
+  // no point size gives that height exactly (the mask is then padded at the bottom).
+  TTF_Font* FontFor(const std::string& file, int cell) {
+    const auto key = std::make_pair(file, cell);
+    const auto found = fonts_.find(key);
+    if (found != fonts_.end()) return found->second.get();
+    FontPtr font(TTF_OpenFont(file.c_str(), 1));
+    if (!font) FailWithoutFonts("cannot open " + file + ": " + TTF_GetError());
+    int best = 1;
+    for (int points = 1; points <= 2 * cell + 2; ++points) {
+      if (TTF_SetFontSize(font.get(), points) != 0) break;
+      const int height = TTF_FontHeight(font.get());
+      if (height > cell) break;
+      best = points;
+      if (height == cell) break;
+    }
+    TTF_SetFontSize(font.get(), best);
+    TTF_SetFontHinting(font.get(), TTF_HINTING_MONO);
+    TTF_SetFontKerning(font.get(), 1);
+    return fonts_.emplace(key, std::move(font)).first->second.get();
+  }
+
+  // Renders the text piece by piece and lays the pieces side by side in one mask.
+  static TextMask RenderText(TTF_Font* font, int cell, std::string_view utf8) {
+    TextMask mask;
+    mask.height = cell;
+    std::vector<SurfacePtr> pieces;
+    int width = 0;
+    size_t pos = 0;
+    while (pos < utf8.size() && width < kMaxTextWidth) {
+      std::string piece;
+      for (size_t count = 0; count < kPieceCodePoints && pos < utf8.size(); ++count) {
+        const char32_t cp = DecodeUtf8(utf8, pos);
+        AppendUtf8(piece, cp == 0 ? kReplacementCharacter : cp);
+      }
+      const SDL_Color white{255, 255, 255, 255};
+      SurfacePtr surface(TTF_RenderUTF8_Solid(font, piece.c_str(), white));
+      if (!surface) continue;  // a piece of zero width, e.g. only combining marks
+      width += surface->w;
+      pieces.push_back(std::move(surface));
+    }
+    mask.width = std::min(width, kMaxTextWidth);
+    mask.bits.assign(static_cast<size_t>(mask.width) * static_cast<size_t>(cell), 0);
+    int x = 0;
+    for (const SurfacePtr& surface : pieces) {
+      SDL_LockSurface(surface.get());
+      const int columns = std::min(surface->w, mask.width - x);
+      const int rows = std::min(surface->h, cell);
+      for (int y = 0; y < rows; ++y) {
+        const auto* in = static_cast<const uint8_t*>(surface->pixels) +
+                         static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
+        uint8_t* out = mask.bits.data() + static_cast<size_t>(y) * mask.width + x;
+        for (int i = 0; i < columns; ++i) out[i] = in[i] != 0 ? 1 : 0;  // palette index 1: glyph
+      }
+      SDL_UnlockSurface(surface.get());
+      x += columns;
+      if (x >= mask.width) break;
+    }
+    return mask;
+  }
+
+  std::mutex mutex_;
+  std::map<std::pair<std::string, bool>, std::string> files_;
+  std::map<std::pair<std::string, int>, FontPtr> fonts_;
+  std::unordered_map<std::string, TextMask> cache_;
+};
+
+}  // namespace
+
+IFontEngine* SharedTtfFontEngine() {
+  static TtfFontEngine engine;
+  return &engine;
+}
+
+void InstallTestFonts() {
+  SetFontEngine(SharedTtfFontEngine());
+}

@@ -1,0 +1,257 @@
+// CDC: the selected objects and the text settings; every drawing call hands its pixels to the
+// primitives of raster_ops and reports what they changed.
+#include "render/raster/cdc.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "render/raster/font_engine.h"
+#include "render/raster/raster_ops.h"
+
+namespace {
+
+constexpr COLORREF kColorMask = 0x00FFFFFF;
+constexpr int kPsNull = 5;
+
+// Stock objects beyond the two the game uses, numbered as the classic drawing layer does.
+constexpr int kWhiteBrush = 0, kLtGrayBrush = 1, kGrayBrush = 2, kDkGrayBrush = 3, kBlackBrush = 4,
+              kBlackPen = 7, kNullPen = 8;
+
+raster::Surface SurfaceOf(CBitmap* bitmap) {
+  if (bitmap == nullptr || bitmap->IsEmpty()) return {};
+  return raster::Surface{bitmap->Bits(), bitmap->Width(), bitmap->Height()};
+}
+
+raster::ConstSurface SurfaceOf(const CDC* dc) {
+  if (dc == nullptr) return {};
+  const CBitmap* bitmap = dc->GetSelectedBitmap();
+  if (bitmap == nullptr || bitmap->IsEmpty()) return {};
+  return raster::ConstSurface{bitmap->Bits(), bitmap->Width(), bitmap->Height()};
+}
+
+raster::Box BoxOf(int left, int top, int right, int bottom) {
+  return raster::Box{left, top, right, bottom};
+}
+
+}  // namespace
+
+bool CDC::CreateCompatibleDC(CDC* compatibleWith) {
+  (void)compatibleWith;  // every surface has the same 32-bit format
+  return true;
+}
+
+void CDC::DeleteDC() {
+  bitmap_ = nullptr;
+  pen_ = nullptr;
+  brush_ = nullptr;
+  font_ = nullptr;
+  penState_ = PenState{};
+  brushState_ = BrushState{};
+  textColor_ = 0x000000;
+  bkColor_ = 0xFFFFFF;
+}
+
+CBitmap* CDC::SelectObject(CBitmap* bitmap) {
+  CBitmap* previous = bitmap_;
+  bitmap_ = bitmap;
+  return previous;
+}
+
+// A null pen or brush selects the surface's initial one (black pen, white brush).
+CPen* CDC::SelectObject(CPen* pen) {
+  CPen* previous = pen_;
+  pen_ = pen;
+  penState_ = PenState{};
+  if (pen != nullptr) {
+    penState_.null = pen->Style() == kPsNull;
+    penState_.width = pen->WidthPx() < 1 ? 1 : pen->WidthPx();
+    penState_.color = pen->Color() & kColorMask;
+  }
+  return previous;
+}
+
+CBrush* CDC::SelectObject(CBrush* brush) {
+  CBrush* previous = brush_;
+  brush_ = brush;
+  brushState_ = BrushState{};
+  if (brush != nullptr) brushState_.color = brush->Color() & kColorMask;
+  return previous;
+}
+
+CFont* CDC::SelectObject(CFont* font) {
+  CFont* previous = font_;
+  font_ = font;
+  return previous;
+}
+
+void CDC::SelectStockObject(int index) {
+  const auto brush = [&](bool hollow, COLORREF color) {
+    brush_ = nullptr;
+    brushState_ = BrushState{hollow, color};
+  };
+  const auto pen = [&](bool null, COLORREF color) {
+    pen_ = nullptr;
+    penState_ = PenState{null, 1, color};
+  };
+  switch (index) {
+    case kWhiteBrush:
+      brush(false, 0xFFFFFF);
+      break;
+    case kLtGrayBrush:
+      brush(false, 0xC0C0C0);
+      break;
+    case kGrayBrush:
+      brush(false, 0x808080);
+      break;
+    case kDkGrayBrush:
+      brush(false, 0x404040);
+      break;
+    case kBlackBrush:
+      brush(false, 0x000000);
+      break;
+    case HOLLOW_BRUSH:
+      brush(true, 0xFFFFFF);
+      break;
+    case WHITE_PEN:
+      pen(false, 0xFFFFFF);
+      break;
+    case kBlackPen:
+      pen(false, 0x000000);
+      break;
+    case kNullPen:
+      pen(true, 0x000000);
+      break;
+    default:
+      break;  // not a stock object: nothing changes
+  }
+}
+
+bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy,
+                 DWORD rop) {
+  const raster::Surface target = SurfaceOf(bitmap_);
+  const raster::ConstSurface from = SurfaceOf(source);
+  if (target.bits == nullptr || from.bits == nullptr || rop != SRCCOPY) return false;
+  const CRect changed = raster::CopyBlock(target, x, y, width, height, from, sx, sy);
+  if (!changed.IsEmpty()) OnPixelsChanged(changed);
+  return true;
+}
+
+bool CDC::TransparentBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy,
+                         int sourceWidth, int sourceHeight, UINT transparentColor) {
+  const raster::Surface target = SurfaceOf(bitmap_);
+  const raster::ConstSurface from = SurfaceOf(source);
+  if (target.bits == nullptr || from.bits == nullptr) return false;
+  if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return false;
+  const raster::Box to{x, y, int64_t{x} + width, int64_t{y} + height};
+  const raster::Box src{sx, sy, int64_t{sx} + sourceWidth, int64_t{sy} + sourceHeight};
+  const COLORREF key = transparentColor & kColorMask;
+  const bool unscaled = width == sourceWidth && height == sourceHeight;
+  const raster::OpaqueRuns* runs =
+      unscaled ? source->GetSelectedBitmap()->OpaqueRunsFor(key) : nullptr;
+  const CRect changed = raster::CopyTransparent(target, to, from, src, key, runs);
+  if (!changed.IsEmpty()) OnPixelsChanged(changed);
+  return true;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const {
+  if (bitmap_ == nullptr || x < 0 || y < 0 || x >= bitmap_->Width() || y >= bitmap_->Height()) {
+    return CLR_INVALID;
+  }
+  return std::as_const(*bitmap_).Bits()[static_cast<size_t>(y) * bitmap_->Width() + x];
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
+  if (bitmap_ == nullptr || x < 0 || y < 0 || x >= bitmap_->Width() || y >= bitmap_->Height()) {
+    return CLR_INVALID;
+  }
+  color &= kColorMask;
+  bitmap_->Bits()[static_cast<size_t>(y) * bitmap_->Width() + x] = color;
+  OnPixelsChanged(CRect{x, y, x + 1, y + 1});
+  return color;
+}
+
+bool CDC::Ellipse(int left, int top, int right, int bottom) {
+  const raster::Surface target = SurfaceOf(bitmap_);
+  if (target.bits == nullptr) return false;
+  const raster::Stroke pen{penState_.null ? 0 : penState_.width, penState_.color};
+  const raster::Fill brush{!brushState_.hollow, brushState_.color};
+  const CRect changed = raster::DrawEllipse(target, BoxOf(left, top, right, bottom), pen, brush);
+  if (!changed.IsEmpty()) OnPixelsChanged(changed);
+  return true;
+}
+
+bool CDC::Rectangle(int left, int top, int right, int bottom) {
+  const raster::Surface target = SurfaceOf(bitmap_);
+  if (target.bits == nullptr) return false;
+  const raster::Stroke pen{penState_.null ? 0 : penState_.width, penState_.color};
+  const raster::Fill brush{!brushState_.hollow, brushState_.color};
+  const CRect changed = raster::DrawRectangle(target, BoxOf(left, top, right, bottom), pen, brush);
+  if (!changed.IsEmpty()) OnPixelsChanged(changed);
+  return true;
+}
+
+CPoint CDC::MoveTo(int x, int y) {
+  const CPoint previous = current_;
+  current_ = CPoint{x, y};
+  return previous;
+}
+
+// Dotted pens draw solid at every width: the game only dots pens two pixels wide, which draw
+// solid anyway, and one rule is simpler to rely on.
+bool CDC::LineTo(int x, int y) {
+  const CPoint from = current_;
+  current_ = CPoint{x, y};
+  const raster::Surface target = SurfaceOf(bitmap_);
+  if (target.bits == nullptr) return false;
+  if (penState_.null) return true;
+  const CRect changed = raster::DrawLine(target, from.x, from.y, x, y,
+                                         raster::Stroke{penState_.width, penState_.color});
+  if (!changed.IsEmpty()) OnPixelsChanged(changed);
+  return true;
+}
+
+namespace {
+
+FontRequest RequestFor(const CFont* font) {
+  if (font == nullptr || !font->IsCreated()) return DefaultFont();
+  return FontRequest{font->Face(), font->Height(), font->Weight()};
+}
+
+bool IsWellFormed(const TextMask& mask) {
+  return mask.width > 0 && mask.height > 0 &&
+         mask.bits.size() >= static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height);
+}
+
+}  // namespace
+
+bool CDC::TextOut(int x, int y, std::string_view utf8) {
+  const raster::Surface target = SurfaceOf(bitmap_);
+  IFontEngine* engine = GetFontEngine();
+  if (target.bits == nullptr || engine == nullptr) return false;
+  if (utf8.empty()) return true;
+  const TextMask mask = engine->Render(RequestFor(font_), utf8);
+  if (!IsWellFormed(mask)) return true;
+  const CRect changed = raster::DrawTextMask(target, x, y, mask, textColor_, bkColor_);
+  if (!changed.IsEmpty()) OnPixelsChanged(changed);
+  return true;
+}
+
+CPoint CDC::GetTextExtent(std::string_view utf8) const {
+  IFontEngine* engine = GetFontEngine();
+  if (engine == nullptr) return CPoint{};
+  const TextMask mask = engine->Render(RequestFor(font_), utf8);
+  if (mask.width <= 0 || mask.height <= 0) return CPoint{0, mask.height > 0 ? mask.height : 0};
+  return CPoint{mask.width, mask.height};
+}
+
+COLORREF CDC::SetTextColor(COLORREF color) {
+  const COLORREF previous = textColor_;
+  textColor_ = color & kColorMask;
+  return previous;
+}
+
+COLORREF CDC::SetBkColor(COLORREF color) {
+  const COLORREF previous = bkColor_;
+  bkColor_ = color & kColorMask;
+  return previous;
+}
