@@ -23,30 +23,24 @@ void DrawMarker(CDC& back, int wheelX, int wheelY, double offsetX, double offset
   back.Ellipse(TruncSat(cx - 2.5), TruncSat(cy - 2.5), TruncSat(cx + 2.5), TruncSat(cy + 2.5));
 }
 
+// Set A and the left hull for the left tank, set B and the right hull for the right one. A
+// surface only reads the pens and brushes selected into it, and the records are never const
+// objects, so lending their pens out of a const reference is sound.
+TankKit KitFor(CBRAMORIIDoc& doc, const CTank& tank, TankSide side) {
+  CTank& t = const_cast<CTank&>(tank);
+  if (side == TankSide::kLeft) {
+    return {&doc.m_dcTankLeft, &t.m_brWheelA, &t.m_penWheelA, &t.m_brHubA, &t.m_penBarrelA, 20, +1};
+  }
+  // The right barrel starts 25 pixels left of x, not 20: the barrels are not mirror images.
+  return {&doc.m_dcTankRight, &t.m_brWheelB, &t.m_penWheelB, &t.m_brHubB, &t.m_penBarrelB, -25, -1};
+}
+
 }  // namespace
 
 void CBRAMORIIView::DrawTank(const CTank& tank, TankSide side) {
   CBRAMORIIDoc& doc = *GetDoc();
   CDC& back = doc.m_dcBack;
-  // The surface keeps pointers to what is selected and only reads through them; the records
-  // themselves are never const, so lending their pens out of a const view is sound.
-  CTank& kit = const_cast<CTank&>(tank);
-  const TankKit k = side == TankSide::kLeft ? TankKit{&doc.m_dcTankLeft,
-                                                      &kit.m_brWheelA,
-                                                      &kit.m_penWheelA,
-                                                      &kit.m_brHubA,
-                                                      &kit.m_penBarrelA,
-                                                      20,
-                                                      +1}
-                                            // The right barrel starts 25 pixels left of x, not 20:
-                                            // the two barrels are deliberately not mirror images.
-                                            : TankKit{&doc.m_dcTankRight,
-                                                      &kit.m_brWheelB,
-                                                      &kit.m_penWheelB,
-                                                      &kit.m_brHubB,
-                                                      &kit.m_penBarrelB,
-                                                      -25,
-                                                      -1};
+  const TankKit k = KitFor(doc, tank, side);
   const int x = tank.m_nX;
   const int y = tank.m_nY;
   const int bx = tank.m_nBarrelX;

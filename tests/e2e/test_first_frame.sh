@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# From the title to the first frame in a real window: ИГРА, both names typed into the names
+# dialog, OK; the first frame shows both label boxes in their colours at their places (the left
+# one at view (50, 520), the right one at (950, 520)). Ctrl+N then Cancel ends with status 0.
+set -u
+source "$(dirname "$0")/lib.sh"
+e2e_init "${1:-}"
+e2e_start_xvfb
+e2e_start_app --nosound
+
+main=$(e2e_wait_window)
+
+# wait_dialog_width WIDTH: prints the id of an open dialog that wide (±4 pixels).
+wait_dialog_width() {
+  local want="$1" deadline=$((SECONDS + 15)) id x y w h
+  while ((SECONDS < deadline)); do
+    e2e_app_running || e2e_fail "the program ended while waiting for a dialog $want wide"
+    for id in $(e2e_windows); do
+      [[ "$(e2e_window_name "$id")" == "Dialog" ]] || continue
+      read -r x y w h < <(e2e_window_geometry "$id")
+      if ((w >= want - 4 && w <= want + 4)); then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  e2e_fail "no dialog $want pixels wide within 15 s"
+}
+
+menu=$(wait_dialog_width 384)
+e2e_key "$menu" Return  # ИГРА has the focus
+names=$(wait_dialog_width 336)
+# A click into each edit, as a player would: the first at (71, 41) dialog units, 87 x 13, the
+# second at (71, 108); dialog units are 6 / 4 pixels across and 13 / 8 down.
+e2e_click "$names" 171 76
+e2e_type "$names" "Ваня"
+e2e_click "$names" 171 186
+e2e_type "$names" "Kate"
+e2e_key "$names" Return  # the default button, OK
+
+frame_ready() {
+  local shot
+  e2e_app_running || e2e_fail "the program ended before the first frame showed"
+  shot=$(e2e_screenshot "$main" first_frame)
+  [[ $(e2e_count_colour "$shot" 0 0 1010 700 C80078) -gt 50 ]]
+}
+e2e_wait_for 15 frame_ready || e2e_fail "no first frame with the left label within 15 s"
+shot=$(e2e_screenshot "$main" first_frame)
+
+# The menu bar sits above the view: the view's top is 520 rows above the left label box's.
+top=-1
+for ((y = 0; y < 700; ++y)); do
+  if [[ $(e2e_pixel "$shot" 52 "$y") == C80078 ]]; then
+    top=$y
+    break
+  fi
+done
+((top >= 0)) || e2e_fail "no crimson label box in column 52"
+view_top=$((top - 520))
+((view_top >= 0 && view_top < 60)) ||
+  e2e_fail "the left label box starts at window row $top, not 520 rows below the view's top"
+
+# Each label box holds only its two colours, the box's and the name's, and shows some text.
+expect_label() {
+  local what="$1" x="$2" box="$3" text="$4" n_box n_text
+  n_box=$(e2e_count_colour "$shot" "$x" $((view_top + 520)) 24 14 "$box")
+  n_text=$(e2e_count_colour "$shot" "$x" $((view_top + 520)) 24 14 "$text")
+  ((n_box > 50)) || e2e_fail "$what label: only $n_box pixels of box colour $box"
+  ((n_text > 5)) || e2e_fail "$what label: only $n_text pixels of text colour $text (no name?)"
+  ((n_box + n_text == 24 * 14)) || e2e_fail "$what label holds other colours than $box and $text"
+}
+expect_label left 50 C80078 FAFFFF
+expect_label right 950 DCE700 325A5A
+
+# A new match from the menu bar's accelerator, cancelled: the program ends at once.
+e2e_key "$main" ctrl+n
+names=$(wait_dialog_width 336)
+e2e_key "$names" Escape
+status=$(e2e_wait_exit 10)
+[[ "$status" == 0 ]] || e2e_fail "cancelling the names ended the program with status $status"
+e2e_log "first frame: ok"
