@@ -286,7 +286,8 @@ void PaintMirrorSettings(Canvas& canvas) {
     kit::Mask glow = shape.Grown(3);
     glow.Blur(4);
     kit::Lay(canvas, glow, Dither(bar.glow, 0, 0, 0), 0.95, bar.x0 - pad, bar.y0 - pad);
-    for (const auto& [sx, sy] : bar.studs) {
+    for (const auto& stud : bar.studs) {
+      const auto sx = stud.first, sy = stud.second;  // plain copies: lambdas may capture them
       kit::FillDisc(canvas, sx, sy, 5.5, 5.5, 0x3C3430);
       kit::FillDisc(canvas, sx, sy, 4.5, 4.5, [sx, sy](int x, int y) {
         const double d = std::hypot(x + 0.5 - (sx - 1.5), y + 0.5 - (sy - 1.5)) / 6;
