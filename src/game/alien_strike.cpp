@@ -14,13 +14,14 @@ namespace {
 constexpr int kStrikeHoleRadius = 40;
 constexpr int kUfoY = 10;  // the saucer's top, and the y the fireball starts from
 
-// y of the strike's path at `column`, in integer arithmetic as the sparks use it. Widened to 64
-// bits so an aim far off the field cannot overflow; results on the field are the same.
-int PathRow(const CBRAMORIIDoc& doc, int column) {
-  const int64_t value =
+// The row of a spark `rise` pixels above the strike's path at `column`, in integer arithmetic.
+// Widened to 64 bits so an aim far off the field cannot overflow; results on the field are the
+// same.
+int SparkRow(const CBRAMORIIDoc& doc, int column, int rise) {
+  const int64_t path =
       -(static_cast<int64_t>(doc.m_nRayC) + static_cast<int64_t>(doc.m_nRayA) * column) /
       doc.m_nRayB;
-  return TruncSat(static_cast<double>(value));
+  return TruncSat(static_cast<double>(path - rise));
 }
 
 }  // namespace
@@ -58,8 +59,7 @@ void CBRAMORIIView::DrawTrail(int x, bool rightward) {
       const int d = GameRand() % pass.spread;
       const int e = GameRand() % pass.spread;
       const int column = rightward ? x - d : x + d;
-      const int row = PathRow(*doc, column) - e;
-      doc->m_dcBack.SetPixel(rightward ? x - d : x + d + 10, row, colour);
+      doc->m_dcBack.SetPixel(rightward ? x - d : x + d + 10, SparkRow(*doc, column, e), colour);
     }
   }
   if (doc->m_nSeed > 50000) doc->m_nSeed = 123;
