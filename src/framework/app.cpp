@@ -21,15 +21,15 @@ bool CSingleDocTemplate::OpenNewDocument(IHostEvents* events) {
   view_ = makeView_();
   view_->document_ = document_.get();
   view_->surface_.CreateBitmap(cs.cx, kViewHeight, 0xFFFFFF);
-  WindowSpec spec;
-  spec.caption = cs.name;
-  spec.x = cs.x;
-  spec.y = cs.y;
-  spec.width = cs.cx;
-  spec.viewHeight = kViewHeight;
-  spec.menu = &res::MainMenu();
-  spec.accelerators = &res::MainAccelerators();
-  if (!Host().CreateMainWindow(spec, events)) return false;
+  WindowSpec windowSpec;
+  windowSpec.caption = cs.name;
+  windowSpec.x = cs.x;
+  windowSpec.y = cs.y;
+  windowSpec.width = cs.cx;
+  windowSpec.viewHeight = kViewHeight;
+  windowSpec.menu = &res::MainMenu();
+  windowSpec.accelerators = &res::MainAccelerators();
+  if (!Host().CreateMainWindow(windowSpec, events)) return false;
   if (frame_->OnCreate() == -1) return false;
   return document_->OnNewDocument();
 }

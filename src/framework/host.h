@@ -51,7 +51,7 @@ class IHost {
  public:
   virtual ~IHost() = default;
 
-  virtual bool CreateMainWindow(const WindowSpec& spec, IHostEvents* events) = 0;
+  virtual bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) = 0;
   virtual void ShowMainWindow() = 0;
   // Waits for the next message. False when the message loop must end (window closed).
   virtual bool GetMessage(Message& out) = 0;

@@ -21,8 +21,8 @@ class PresentWatch : public IHost {
 
   std::function<void()> onPresent;
 
-  bool CreateMainWindow(const WindowSpec& spec, IHostEvents* events) override {
-    return inner_.CreateMainWindow(spec, events);
+  bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override {
+    return inner_.CreateMainWindow(windowSpec, events);
   }
   void ShowMainWindow() override { inner_.ShowMainWindow(); }
   bool GetMessage(Message& out) override { return inner_.GetMessage(out); }

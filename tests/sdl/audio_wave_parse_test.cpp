@@ -27,16 +27,16 @@ TEST(AudioWaveParse, SdlReadsEveryBuiltInSound) {
     SCOPED_TRACE(e.id);
     const res::Blob wave = res::FindResource(e.id, "wav");
     ASSERT_NE(wave.data, nullptr);
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec loaded{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wave.data, static_cast<int>(wave.size)), 1, &spec,
+    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wave.data, static_cast<int>(wave.size)), 1, &loaded,
                              &samples, &length),
               nullptr)
         << SDL_GetError();
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
-    EXPECT_EQ(spec.channels, 1);
-    EXPECT_EQ(spec.freq, e.rate);
+    EXPECT_EQ(loaded.format, AUDIO_S16LSB);
+    EXPECT_EQ(loaded.channels, 1);
+    EXPECT_EQ(loaded.freq, e.rate);
     ASSERT_EQ(length, e.dataBytes);
     EXPECT_EQ(std::memcmp(samples, wave.data + e.dataOffset, length), 0);
     SDL_FreeWAV(samples);

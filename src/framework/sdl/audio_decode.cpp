@@ -13,7 +13,7 @@ namespace {
 struct WaveBuffer {
   Uint8* bytes = nullptr;
   Uint32 length = 0;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec audio{};
   ~WaveBuffer() { SDL_FreeWAV(bytes); }
 };
 
@@ -32,25 +32,25 @@ std::optional<std::vector<float>> DecodeWave(const uint8_t* data, size_t size, i
   SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (source == nullptr) return std::nullopt;
   WaveBuffer wave;
-  if (SDL_LoadWAV_RW(source, 1, &wave.spec, &wave.bytes, &wave.length) == nullptr) {
+  if (SDL_LoadWAV_RW(source, 1, &wave.audio, &wave.bytes, &wave.length) == nullptr) {
     return std::nullopt;
   }
 
   std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(
-      SDL_NewAudioStream(wave.spec.format, wave.spec.channels, wave.spec.freq, AUDIO_F32SYS,
+      SDL_NewAudioStream(wave.audio.format, wave.audio.channels, wave.audio.freq, AUDIO_F32SYS,
                          static_cast<Uint8>(channels), rate));
   // A resampling stream keeps the last few hundred frames back even when flushed; trailing
   // silence pushes them out, and the output is cut back to the sound's true length below.
-  const std::vector<Uint8> silence(kTailPadBytes, wave.spec.format == AUDIO_U8 ? 0x80 : 0);
+  const std::vector<Uint8> silence(kTailPadBytes, wave.audio.format == AUDIO_U8 ? 0x80 : 0);
   if (!stream || SDL_AudioStreamPut(stream.get(), wave.bytes, static_cast<int>(wave.length)) != 0 ||
       SDL_AudioStreamPut(stream.get(), silence.data(), static_cast<int>(silence.size())) != 0 ||
       SDL_AudioStreamFlush(stream.get()) != 0) {
     return std::nullopt;
   }
   const size_t sourceFrames =
-      wave.length / (SDL_AUDIO_BITSIZE(wave.spec.format) / 8 * wave.spec.channels);
+      wave.length / (SDL_AUDIO_BITSIZE(wave.audio.format) / 8 * wave.audio.channels);
   const size_t frames = static_cast<size_t>(
-      (static_cast<uint64_t>(sourceFrames) * rate + wave.spec.freq / 2) / wave.spec.freq);
+      (static_cast<uint64_t>(sourceFrames) * rate + wave.audio.freq / 2) / wave.audio.freq);
   // A resampling stream hands out its flushed tail only on later calls, so read until empty.
   // Requests are whole frames, as SDL requires.
   const size_t frameBytes = sizeof(float) * channels;

@@ -21,7 +21,7 @@ constexpr Uint16 kBufferFrames = 512;
 struct SdlAudio::Impl {
   bool subsystem = false;
   SDL_AudioDeviceID device = 0;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec obtained{};
   std::unique_ptr<AudioMixer> mixer;
 
   bool Open();
@@ -31,7 +31,7 @@ struct SdlAudio::Impl {
 
 void SdlAudio::Impl::Callback(void* user, Uint8* stream, int bytes) {
   auto* self = static_cast<SdlAudio::Impl*>(user);
-  const size_t frames = static_cast<size_t>(bytes) / (sizeof(float) * self->spec.channels);
+  const size_t frames = static_cast<size_t>(bytes) / (sizeof(float) * self->obtained.channels);
   self->mixer->Render(reinterpret_cast<float*>(stream), frames);
 }
 
@@ -56,14 +56,14 @@ bool SdlAudio::Impl::Open() {
   desired.userdata = this;
   // The format stays float (SDL converts behind the callback if the hardware differs); rate and
   // channels follow the hardware so SDL resamples nothing twice.
-  device = SDL_OpenAudioDevice(nullptr, 0, &desired, &spec,
+  device = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained,
                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
                                    SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   // Without a device the driver stays loaded: trying to open again costs next to nothing,
   // while shutting the audio subsystem down takes SDL about a tenth of a second.
   if (device == 0) return false;
   mixer =
-      std::make_unique<AudioMixer>(spec.channels, static_cast<size_t>(spec.freq) * kFadeMs / 1000);
+      std::make_unique<AudioMixer>(obtained.channels, static_cast<size_t>(obtained.freq) * kFadeMs / 1000);
   // The device opens paused, so the callback has not run before the mixer existed.
   SDL_PauseAudioDevice(device, 0);
   return true;
@@ -86,7 +86,7 @@ SdlAudio::~SdlAudio() {
 bool SdlAudio::Play(const uint8_t* data, size_t size) {
   if (!impl_->Open()) return false;
   std::optional<std::vector<float>> samples =
-      DecodeWave(data, size, impl_->spec.channels, impl_->spec.freq);
+      DecodeWave(data, size, impl_->obtained.channels, impl_->obtained.freq);
   if (!samples) return false;
   SDL_LockAudioDevice(impl_->device);
   std::vector<std::vector<float>> retired = impl_->mixer->Start(std::move(*samples));

@@ -355,7 +355,7 @@ bool SdlHost::Init() {
   return true;
 }
 
-bool SdlHost::CreateMainWindow(const WindowSpec& spec, IHostEvents* events) {
+bool SdlHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) {
   Impl& d = *impl_;
   d.events = events;
   CDC measurer;
@@ -364,12 +364,12 @@ bool SdlHost::CreateMainWindow(const WindowSpec& spec, IHostEvents* events) {
     return measurer.GetTextExtent(text);
   };
   static const std::vector<res::MenuPopup> kNoMenu;
-  d.menu = std::make_unique<MenuBar>(spec.menu ? *spec.menu : kNoMenu, spec.width, measure);
-  d.status = std::make_unique<StatusBar>(spec.width, measure);
-  d.keys = KeyTranslator(spec.accelerators);
-  d.width = spec.width;
+  d.menu = std::make_unique<MenuBar>(windowSpec.menu ? *windowSpec.menu : kNoMenu, windowSpec.width, measure);
+  d.status = std::make_unique<StatusBar>(windowSpec.width, measure);
+  d.keys = KeyTranslator(windowSpec.accelerators);
+  d.width = windowSpec.width;
   d.viewTop = d.menu->Height();
-  d.viewHeight = spec.viewHeight;
+  d.viewHeight = windowSpec.viewHeight;
   d.statusTop = d.viewTop + d.viewHeight;
   d.height = d.statusTop + d.status->Height();
   d.menuPixels.CreateBitmap(d.width, d.menu->Height(), menu_colors::kBack);
@@ -378,7 +378,7 @@ bool SdlHost::CreateMainWindow(const WindowSpec& spec, IHostEvents* events) {
   d.DrawStatus();
 
   // Not resizable: SDL pins the size, so the window offers no sizing border and no maximise.
-  d.window.reset(SDL_CreateWindow(spec.caption.c_str(), spec.x, spec.y, d.width * d.Scale(),
+  d.window.reset(SDL_CreateWindow(windowSpec.caption.c_str(), windowSpec.x, windowSpec.y, d.width * d.Scale(),
                                   d.height * d.Scale(), SDL_WINDOW_HIDDEN));
   if (!d.window) {
     std::fprintf(stderr, "branodol: cannot create the main window: %s\n", SDL_GetError());

@@ -21,7 +21,7 @@ class SdlHost : public IHost {
   // returns false.
   bool Init();
 
-  bool CreateMainWindow(const WindowSpec& spec, IHostEvents* events) override;
+  bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override;
   void ShowMainWindow() override;
   bool GetMessage(Message& out) override;
   void PresentView(const CBitmap& view, const CRect& area) override;

@@ -45,8 +45,8 @@ void TestHost::ClearRecords() {
   dialogs_.clear();
 }
 
-bool TestHost::CreateMainWindow(const WindowSpec& spec, IHostEvents* events) {
-  window_ = spec;
+bool TestHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) {
+  window_ = windowSpec;
   events_ = events;
   return true;
 }

@@ -82,7 +82,7 @@ class TestHost : public IHost {
   void ClearRecords();
 
   // IHost
-  bool CreateMainWindow(const WindowSpec& spec, IHostEvents* events) override;
+  bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override;
   void ShowMainWindow() override { shown_ = true; }
   bool GetMessage(Message& out) override;
   void PresentView(const CBitmap& view, const CRect& area) override;
