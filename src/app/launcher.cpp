@@ -1,9 +1,11 @@
+// The command line, and the start of the program in one of its three ways: in the window with
+// or without recording, replaying in the window, or replaying headless on the test host.
 #include "app/launcher.h"
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
-#include <stdexcept>
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
@@ -15,6 +17,7 @@
 #include "framework/sdl/sdl_host.h"
 #include "framework/test_host/test_host.h"
 #include "render/raster/bmp_file.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -27,40 +30,65 @@ bool ReadFile(const std::string& path, std::string& out) {
   return true;
 }
 
+// The test host as the headless replay needs it: the replay host asks it for input only once
+// the log is used up, and then there is none.
+class HeadlessHost : public TestHost {
+ public:
+  struct EndedInDialog {
+    int templateId;
+  };
+
+  bool GetMessage(Message& out) override {
+    logEnded = true;
+    return TestHost::GetMessage(out);
+  }
+  // Nobody is there to answer: the replay ends with the dialog open.
+  void RunModal(IDialogModel& dialog) override { throw EndedInDialog{dialog.Template().id}; }
+
+  bool logEnded = false;
+};
+
 std::string DescribeTank(const char* side, const CTank& t) {
-  char line[256];
-  std::snprintf(line, sizeof line, " health %d fuel %d shots %d hits %d\n", t.m_nHealth,
-                t.m_nFuel, t.m_nShots, t.m_nHits);
-  return std::string(side) + " \"" + t.m_strName + "\"" + line;
+  return std::string(side) + " " + QuoteText(t.m_strName) + " health " +
+         std::to_string(t.m_nHealth) + " fuel " + std::to_string(t.m_nFuel) + " shots " +
+         std::to_string(t.m_nShots) + " hits " + std::to_string(t.m_nHits) + " x " +
+         std::to_string(t.m_nX) + " barrel " + std::to_string(t.m_nBarrelX) + " " +
+         std::to_string(t.m_nBarrelY) + "\n";
 }
 
-// The end state of a match as the headless replay prints it.
-std::string DescribeEndState(CBRAMORIIApp& app, int status, bool exited) {
-  auto* view = static_cast<CBRAMORIIView*>(app.View());
-  std::string out;
-  if (!view || !view->GetDoc()->m_bStarted) {
-    out = "no match was started\n";
-  } else {
-    const CBRAMORIIDoc& doc = *view->GetDoc();
-    out += DescribeTank("left ", doc.m_tankLeft);
-    out += DescribeTank("right", doc.m_tankRight);
-    out += std::string("turn ") + (doc.m_nTurn ? "left" : "right") + "\n";
-    const char* winner = "none";
-    if (view->m_bGameOver) winner = doc.m_tankLeft.m_nHealth < 0 ? "right" : "left";
-    out += std::string("winner ") + winner + "\n";
-    char hash[64];
-    std::snprintf(hash, sizeof hash, "frame %016llx\n", PixelHash(doc.m_bmpBack));
-    out += hash;
+std::string DescribeSounds(const TestHost& host) {
+  int launch = 0, impact = 0, laser = 0;
+  for (int id : host.SoundIds()) {
+    launch += id == res::kSndLaunch;
+    impact += id == res::kSndImpact;
+    laser += id == res::kSndLaser;
   }
-  out += exited ? "exit " + std::to_string(status) + "\n" : std::string("exit none\n");
-  return out;
+  return "sounds launch " + std::to_string(launch) + " impact " + std::to_string(impact) +
+         " laser " + std::to_string(laser) + "\n";
+}
+
+// The match as the replay left it; empty when no match was started.
+std::string DescribeMatch(const CBRAMORIIView* view, const TestHost& host) {
+  if (!view || !view->GetDoc()->m_bStarted) return {};
+  const CBRAMORIIDoc& doc = *view->GetDoc();
+  std::string out = DescribeTank("left", doc.m_tankLeft) + DescribeTank("right", doc.m_tankRight);
+  out += std::string("turn ") + (doc.m_nTurn ? "left" : "right") + "\n";
+  // The statistics screen names the right player the winner when the left one fell below zero.
+  const char* winner = "none";
+  if (view->m_bGameOver) winner = doc.m_tankLeft.m_nHealth < 0 ? "right" : "left";
+  out += std::string("winner ") + winner + "\n";
+  out += DescribeSounds(host);
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "frame %016llx\n", PixelHash(doc.m_bmpBack));
+  return out + hash;
 }
 
 }  // namespace
 
 const char* LaunchUsage() {
   return "usage: branodol [--nosound] [--scale N] [--record FILE]\n"
-         "       branodol --replay FILE [--headless [--frame OUT.bmp]] [--nosound] [--scale N]\n"
+         "       branodol --replay FILE [--nosound] [--scale N]\n"
+         "       branodol --replay FILE --headless [--frame OUT.bmp]\n"
          "  --nosound        play no sounds and report no missing sound device\n"
          "  --scale N        show the window N times larger (1 to 4)\n"
          "  --record FILE    write every key, command and dialog answer of the session to FILE\n"
@@ -111,42 +139,50 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& opt
   return error.empty();
 }
 
-int ReplayHeadless(const std::string& logText, const std::string& framePath, std::string& report) {
+HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& framePath) {
+  HeadlessReplay result;
   EventLogParse parsed = ParseEventLog(logText);
   if (!parsed.error.empty()) {
-    report = "refused: " + parsed.error + "\n";
-    return 2;
+    result.status = 2;
+    result.error = parsed.error;
+    return result;
   }
-  TestHost host;
+  HeadlessHost host;
   ReplayHost replay(host, std::move(parsed.events));
   SetHost(&replay);
   InstallTestFonts();
-  int status = 0;
-  bool exited = false;
+  std::string ending;
   {
     CBRAMORIIApp app;
     try {
       app.Run();
+      ending = host.logEnded ? "exit none (the log ended)" : "exit 0 (window closed)";
     } catch (const TestExit& e) {
-      status = e.status;
-      exited = true;
-    } catch (const std::logic_error&) {
-      // The log ended while a dialog was open: the match stands where the log left it.
+      result.status = e.status;
+      ending = "exit " + std::to_string(e.status);
+    } catch (const HeadlessHost::EndedInDialog& e) {
+      ending = "exit none (the log ended in dialog " + std::to_string(e.templateId) + ")";
     }
-    report = DescribeEndState(app, status, exited);
-    if (!replay.Mismatch().empty()) {
-      report = "refused: " + replay.Mismatch() + "\n";
-      status = 2;
+    if (!replay.Divergence().empty()) ending = "exit 2 (the replay stopped)";
+    const auto* view = static_cast<const CBRAMORIIView*>(app.View());
+    const std::string match = DescribeMatch(view, host);
+    result.report = (match.empty() ? "no match was started\n" : match) + "events " +
+                    std::to_string(replay.Played()) + " of " + std::to_string(replay.Total()) +
+                    "\n" + ending + "\n";
+    if (!replay.Divergence().empty()) {
+      result.status = 2;
+      result.error = "replay stopped: " + replay.Divergence();
     } else if (!framePath.empty()) {
-      auto* view = static_cast<CBRAMORIIView*>(app.View());
-      if (!view || !WriteBmpFile(view->GetDoc()->m_bmpBack, framePath)) {
-        report += "could not write " + framePath + "\n";
-        status = status ? status : 1;
+      if (match.empty()) {
+        result.error = "no frame to write to " + framePath + ": no match was started";
+      } else if (!WriteBmpFile(view->GetDoc()->m_bmpBack, framePath)) {
+        result.error = "cannot write " + framePath;
       }
+      if (!result.error.empty() && result.status == 0) result.status = 1;
     }
   }
   SetHost(nullptr);
-  return status;
+  return result;
 }
 
 int Launch(const LaunchOptions& options) {
@@ -158,31 +194,34 @@ int Launch(const LaunchOptions& options) {
       return 2;
     }
     if (options.headless) {
-      std::string report;
-      const int status = ReplayHeadless(text, options.framePath, report);
-      std::fputs(report.c_str(), status == 2 ? stderr : stdout);
-      return status;
+      const HeadlessReplay replay = ReplayHeadless(text, options.framePath);
+      std::fputs(replay.report.c_str(), stdout);
+      if (!replay.error.empty()) {
+        std::fprintf(stderr, "branodol: %s: %s\n", options.replayPath.c_str(),
+                     replay.error.c_str());
+      }
+      return replay.status;
     }
     EventLogParse parsed = ParseEventLog(text);
     if (!parsed.error.empty()) {
-      std::fprintf(stderr, "branodol: %s: %s\n", options.replayPath.c_str(),
-                   parsed.error.c_str());
+      std::fprintf(stderr, "branodol: %s: %s\n", options.replayPath.c_str(), parsed.error.c_str());
       return 2;
     }
     events = std::move(parsed.events);
   }
 
+  // Opened before the window, so a path that cannot be written stops the program at once.
+  EventLogWriter log;
+  if (!options.recordPath.empty() && !log.Open(options.recordPath)) {
+    std::fprintf(stderr, "branodol: cannot write %s\n", options.recordPath.c_str());
+    return 2;
+  }
   SdlHost sdl(SdlHostOptions{options.sound, options.scale});
   if (!sdl.Init()) return 1;
   IHost* host = &sdl;
-  EventLogWriter log;
   std::unique_ptr<RecordingHost> recorder;
   std::unique_ptr<ReplayHost> replayer;
   if (!options.recordPath.empty()) {
-    if (!log.Open(options.recordPath)) {
-      std::fprintf(stderr, "branodol: cannot write %s\n", options.recordPath.c_str());
-      return 2;
-    }
     recorder = std::make_unique<RecordingHost>(sdl, log);
     host = recorder.get();
   } else if (!options.replayPath.empty()) {
@@ -192,5 +231,5 @@ int Launch(const LaunchOptions& options) {
   SetHost(host);
   CBRAMORIIApp app;
   const int status = app.Run();
-  return replayer && !replayer->Mismatch().empty() ? 2 : status;
+  return replayer && !replayer->Divergence().empty() ? 2 : status;
 }

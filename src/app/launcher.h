@@ -24,6 +24,25 @@ const char* LaunchUsage();
 // Runs the program; returns the process status.
 int Launch(const LaunchOptions& options);
 
-// Replays an event log on the test host and writes the end state to `report`. Returns the
-// status the program ended with (0 when the log ran out first), or 2 when the log is refused.
-int ReplayHeadless(const std::string& logText, const std::string& framePath, std::string& report);
+struct HeadlessReplay {
+  // The program's own exit status, 0 when the log ran out first or the window was closed, 2
+  // when the log was refused or the program left it, 1 when the frame could not be written.
+  int status = 0;
+  // The end state, one fact a line:
+  //   left "NAME" health H fuel F shots S hits N x X barrel BX BY   (or: no match was started)
+  //   right "NAME" health H fuel F shots S hits N x X barrel BX BY
+  //   turn left|right
+  //   winner left|right|none
+  //   sounds launch N impact N laser N
+  //   frame HASH                                     (of the back buffer, 16 hex digits)
+  //   events PLAYED of TOTAL
+  //   exit N | exit 0 (window closed) | exit none (the log ended[ in dialog T])
+  //        | exit 2 (the replay stopped)
+  // Empty when the log was refused.
+  std::string report;
+  std::string error;  // "line N: ..." when refused or left; a frame that could not be written
+};
+
+// Replays an event log on the test host, with no display. With a frame path, the last back
+// buffer is written there as a BMP file.
+HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& framePath = {});

@@ -1,8 +1,13 @@
+// The event log's text format: writing single events and parsing a whole file, with a message
+// naming the line of the first thing that is wrong.
 #include "framework/replay/event_log.h"
 
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
+#include <cstring>
+
+#include "resources/dialog_template.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -10,34 +15,17 @@ struct Keyword {
   const char* name;
   Message::Kind kind;
 };
-constexpr Keyword kKeywords[] = {
+constexpr Keyword kCoded[] = {
     {"key-down", Message::Kind::kKeyDown},
     {"char", Message::Kind::kChar},
     {"key-up", Message::Kind::kKeyUp},
     {"command", Message::Kind::kCommand},
 };
-
-std::string Quote(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          static const char* hex = "0123456789abcdef";
-          out += "\\x";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
+constexpr Keyword kBare[] = {
+    {"paint", Message::Kind::kPaint},
+    {"close", Message::Kind::kClose},
+};
+constexpr long long kMaxCode = 0x10FFFF;  // the largest code point; no key or command is larger
 
 // A cursor over one line; every reader returns false on malformed input.
 class LineReader {
@@ -68,11 +56,12 @@ class LineReader {
     }
     return false;
   }
+  // A quoted text, which must be followed by a space or the end of the line.
   bool Quoted(std::string& out) {
     if (!Expect('"')) return false;
     while (pos_ < s_.size()) {
       char c = s_[pos_++];
-      if (c == '"') return true;
+      if (c == '"') return pos_ == s_.size() || s_[pos_] == ' ';
       if (c != '\\') {
         out += c;
         continue;
@@ -80,10 +69,18 @@ class LineReader {
       if (pos_ >= s_.size()) return false;
       char e = s_[pos_++];
       switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'x': {
           if (pos_ + 2 > s_.size()) return false;
           int value = 0;
@@ -93,7 +90,8 @@ class LineReader {
           pos_ += 2;
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
     }
     return false;  // no closing quote
@@ -107,22 +105,97 @@ class LineReader {
   size_t pos_ = 0;
 };
 
-bool InRange(long long v, long long lo, long long hi) { return v >= lo && v <= hi; }
+bool InRange(long long v, long long lo, long long hi) {
+  return v >= lo && v <= hi;
+}
+
+const res::DialogControl* FindControl(const res::DialogTemplate& t, int id) {
+  for (const res::DialogControl& c : t.controls) {
+    if (c.id == id) return &c;
+  }
+  return nullptr;
+}
+
+// Reads the rest of a dialog line; returns an error text, or empty when it is valid.
+std::string ParseDialog(LineReader& r, DialogAnswer& answer) {
+  long long id = 0, button = 0;
+  if (!r.Number(id) || !r.Number(button)) {
+    return "a dialog needs its template number and the button that ended it";
+  }
+  const res::DialogTemplate* t = InRange(id, 1, 65535) ? res::FindDialogTemplate(int(id)) : nullptr;
+  if (!t) return "there is no dialog " + std::to_string(id);
+  const res::DialogControl* pressed =
+      InRange(button, 1, 65535) ? FindControl(*t, int(button)) : nullptr;
+  const bool isButton = button == res::IDOK || button == res::IDCANCEL ||
+                        (pressed && pressed->kind == res::ControlKind::kPushButton);
+  if (!isButton) return "dialog " + std::to_string(id) + " has no button " + std::to_string(button);
+  answer.templateId = int(id);
+  answer.button = int(button);
+  while (!r.AtEnd()) {
+    long long edit = 0;
+    std::string value;
+    if (!r.Number(edit) || !r.Expect('=') || !r.Quoted(value)) {
+      return "a dialog's edit text must read ID=\"text\"";
+    }
+    const res::DialogControl* c = InRange(edit, 1, 65535) ? FindControl(*t, int(edit)) : nullptr;
+    if (!c || c->kind != res::ControlKind::kEdit) {
+      return "dialog " + std::to_string(id) + " has no edit " + std::to_string(edit);
+    }
+    if (!answer.texts.emplace(int(edit), std::move(value)).second) {
+      return "edit " + std::to_string(edit) + " is given twice";
+    }
+  }
+  return {};
+}
 
 }  // namespace
 
+std::string QuoteText(std::string_view text) {
+  static const char* hex = "0123456789abcdef";
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          out += "\\x";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
 std::string FormatMessage(const Message& message) {
-  if (message.kind == Message::Kind::kClose) return "close";
-  for (const Keyword& k : kKeywords) {
+  for (const Keyword& k : kBare) {
+    if (k.kind == message.kind) return k.name;
+  }
+  for (const Keyword& k : kCoded) {
     if (k.kind == message.kind) return std::string(k.name) + " " + std::to_string(message.code);
   }
-  return "# paint";
+  return "# unknown message";
 }
 
 std::string FormatDialog(const DialogAnswer& answer) {
-  std::string line = "dialog " + std::to_string(answer.templateId) + " " +
-                     std::to_string(answer.button);
-  for (const auto& [id, text] : answer.texts) line += " " + std::to_string(id) + "=" + Quote(text);
+  std::string line =
+      "dialog " + std::to_string(answer.templateId) + " " + std::to_string(answer.button);
+  for (const auto& [id, text] : answer.texts) {
+    line += " " + std::to_string(id) + "=" + QuoteText(text);
+  }
   return line;
 }
 
@@ -131,22 +204,18 @@ EventLogParse ParseEventLog(std::string_view text) {
   int lineNo = 0;
   bool sawVersion = false;
   auto fail = [&](const std::string& why) {
-    result.events.clear();
-    result.error = "line " + std::to_string(lineNo) + ": " + why;
-    return result;
+    EventLogParse refused;
+    refused.error = "line " + std::to_string(lineNo) + ": " + why;
+    return refused;
   };
-  size_t start = 0;
-  while (start <= text.size()) {
+  for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     start = end + 1;
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line[0] == '#') {
-      if (end == text.size()) break;
-      continue;
-    }
+    if (line.find_first_not_of(' ') == std::string_view::npos || line[0] == '#') continue;
     LineReader r(line);
     std::string_view word;
     r.Word(word);
@@ -165,40 +234,31 @@ EventLogParse ParseEventLog(std::string_view text) {
     }
     LoggedEvent event;
     event.line = lineNo;
-    if (word == "close") {
-      if (!r.AtEnd()) return fail("unexpected text after \"close\"");
-      event.message = Message{Message::Kind::kClose};
-    } else if (word == "dialog") {
-      long long id = 0, button = 0;
-      if (!r.Number(id) || !InRange(id, 1, 65535) || !r.Number(button) ||
-          !InRange(button, 0, 65535)) {
-        return fail("a dialog needs its template number and the button that ended it");
-      }
-      event.isDialog = true;
-      event.dialog.templateId = static_cast<int>(id);
-      event.dialog.button = static_cast<int>(button);
-      while (!r.AtEnd()) {
-        long long edit = 0;
-        std::string value;
-        if (!r.Number(edit) || !InRange(edit, 0, 65535) || !r.Expect('=') || !r.Quoted(value)) {
-          return fail("a dialog's edit text must read ID=\"text\"");
-        }
-        event.dialog.texts[static_cast<int>(edit)] = value;
-      }
-    } else {
-      const Keyword* keyword = nullptr;
-      for (const Keyword& k : kKeywords) {
-        if (word == k.name) keyword = &k;
-      }
-      if (!keyword) return fail("unknown event \"" + std::string(word) + "\"");
+    const Keyword* bare = nullptr;
+    const Keyword* coded = nullptr;
+    for (const Keyword& k : kBare) {
+      if (word == k.name) bare = &k;
+    }
+    for (const Keyword& k : kCoded) {
+      if (word == k.name) coded = &k;
+    }
+    if (bare) {
+      if (!r.AtEnd()) return fail("unexpected text after \"" + std::string(word) + "\"");
+      event.message = Message{bare->kind};
+    } else if (coded) {
       long long code = 0;
-      if (!r.Number(code) || !InRange(code, 0, 0x10FFFF) || !r.AtEnd()) {
-        return fail("\"" + std::string(word) + "\" needs one code between 0 and 1114111");
+      if (!r.Number(code) || !InRange(code, 0, kMaxCode) || !r.AtEnd()) {
+        return fail("\"" + std::string(word) + "\" needs one code between 0 and " +
+                    std::to_string(kMaxCode));
       }
-      event.message = Message{keyword->kind, static_cast<uint32_t>(code)};
+      event.message = Message{coded->kind, static_cast<uint32_t>(code)};
+    } else if (word == "dialog") {
+      event.isDialog = true;
+      if (std::string why = ParseDialog(r, event.dialog); !why.empty()) return fail(why);
+    } else {
+      return fail("unknown event \"" + std::string(word) + "\"");
     }
     result.events.push_back(std::move(event));
-    if (end == text.size()) break;
   }
   if (!sawVersion) {
     lineNo = 1;
@@ -214,13 +274,18 @@ EventLogWriter::~EventLogWriter() {
 bool EventLogWriter::Open(const std::string& path) {
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) return false;
+  path_ = path;
   Write("branodol-events " + std::to_string(kEventLogVersion));
-  return true;
+  return !failed_;
 }
 
 void EventLogWriter::Write(const std::string& line) {
-  if (!file_) return;
-  std::fputs(line.c_str(), file_);
-  std::fputc('\n', file_);
-  std::fflush(file_);
+  if (!file_ || failed_) return;
+  errno = 0;
+  if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF ||
+      std::fflush(file_) != 0) {
+    failed_ = true;
+    std::fprintf(stderr, "branodol: cannot write the event log %s: %s; recording stopped\n",
+                 path_.c_str(), errno ? std::strerror(errno) : "write error");
+  }
 }

@@ -3,21 +3,23 @@
 // changes happen inside one message's handler, and messages typed during an animation are
 // handled afterwards in order), so the log fully decides a match, whatever the timing.
 //
-// Format, UTF-8 text, one event a line:
+// Format, UTF-8 text, one event a line, fields separated by spaces:
 //   branodol-events 1                      first line: the format and its version
 //   key-down 32 | char 100 | key-up 32     a key message with its code
 //   command 57600                          a menu command or accelerator
+//   paint                                  a repaint of the view (it draws into the back buffer
+//                                          once a match is over, so it is input too)
 //   close                                  the close box
 //   dialog 208 1 1006="Вася" 1008=""       a dialog's template, the button that ended it
 //                                          and the texts of its edits, quoted; inside the
 //                                          quotes a backslash escapes a quote, a backslash,
 //                                          n (newline), t (tab) or xHH (any byte)
-// Blank lines and lines starting with # are ignored.
+// A paint that happened while a dialog was open stands before that dialog's line. Blank lines
+// and lines starting with # are ignored.
 #pragma once
 
 #include <cstdio>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +37,8 @@ struct DialogAnswer {
 struct LoggedEvent {
   int line = 0;  // where it stands in the file, for messages about it
   bool isDialog = false;
-  Message message{Message::Kind::kClose};
-  DialogAnswer dialog;
+  Message message{Message::Kind::kClose};  // when not a dialog
+  DialogAnswer dialog;                     // when a dialog
 };
 
 struct EventLogParse {
@@ -44,12 +46,16 @@ struct EventLogParse {
   std::string error;  // empty when the whole file is valid; else "line N: ..."
 };
 
-// Parses a whole log. Any bad line refuses the whole file, so nothing is half-applied.
+// Parses a whole log. Any bad line refuses the whole file, so nothing is half-applied. A dialog
+// line must name one of the program's dialogs, one of its buttons (or OK, Cancel) and only its
+// edits.
 EventLogParse ParseEventLog(std::string_view text);
 
 // One line for an event, without the newline.
 std::string FormatMessage(const Message& message);
 std::string FormatDialog(const DialogAnswer& answer);
+// A text in double quotes with the log's escapes; any bytes survive the round trip.
+std::string QuoteText(std::string_view text);
 
 // Appends events to a file, flushing after each, so a crash loses nothing already played.
 class EventLogWriter {
@@ -60,8 +66,12 @@ class EventLogWriter {
   EventLogWriter& operator=(const EventLogWriter&) = delete;
 
   bool Open(const std::string& path);  // writes the version line; false if it cannot
+  // The first failed write is reported on stderr; the match goes on either way.
   void Write(const std::string& line);
+  bool Failed() const { return failed_; }
 
  private:
   std::FILE* file_ = nullptr;
+  std::string path_;
+  bool failed_ = false;
 };

@@ -1,3 +1,5 @@
+// The recording host's watchers: the message loop, the host's repaint callback, and the
+// dialogs, whose answers are caught at the button that ends them.
 #include "framework/replay/recording_host.h"
 
 namespace {
@@ -30,11 +32,21 @@ class WatchedDialog : public IDialogModel {
 
 }  // namespace
 
+bool RecordingHost::CreateMainWindow(const WindowSpec& spec, IHostEvents* events) {
+  events_ = events;
+  return inner_.CreateMainWindow(spec, events ? this : nullptr);
+}
+
 bool RecordingHost::GetMessage(Message& out) {
   if (!inner_.GetMessage(out)) return false;
-  // Paints carry no input: the picture they show follows from the state.
-  if (out.kind != Message::Kind::kPaint) log_.Write(FormatMessage(out));
+  // Written before the handler runs: a match that crashes the program keeps its last message.
+  log_.Write(FormatMessage(out));
   return true;
+}
+
+void RecordingHost::PaintNow() {
+  log_.Write(FormatMessage(Message{Message::Kind::kPaint}));
+  events_->PaintNow();
 }
 
 void RecordingHost::RunModal(IDialogModel& dialog) {

@@ -1,5 +1,5 @@
-// RecordingHost: wraps the real host and writes every message the game is given, and every
-// dialog's answer, to an event log as it happens.
+// RecordingHost: wraps the real host and writes every message the game is given, every repaint
+// and every dialog's answer to an event log as it happens.
 #pragma once
 
 #include <cstdlib>
@@ -7,13 +7,11 @@
 #include "framework/host.h"
 #include "framework/replay/event_log.h"
 
-class RecordingHost : public IHost {
+class RecordingHost : public IHost, private IHostEvents {
  public:
   RecordingHost(IHost& inner, EventLogWriter& log) : inner_(inner), log_(log) {}
 
-  bool CreateMainWindow(const WindowSpec& spec, IHostEvents* events) override {
-    return inner_.CreateMainWindow(spec, events);
-  }
+  bool CreateMainWindow(const WindowSpec& spec, IHostEvents* events) override;
   void ShowMainWindow() override { inner_.ShowMainWindow(); }
   bool GetMessage(Message& out) override;
   void PresentView(const CBitmap& view, const CRect& area) override {
@@ -32,6 +30,9 @@ class RecordingHost : public IHost {
   }
 
  private:
+  void PaintNow() override;  // IHostEvents: the inner host's expose during a dialog
+
   IHost& inner_;
   EventLogWriter& log_;
+  IHostEvents* events_ = nullptr;
 };

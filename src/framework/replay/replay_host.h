@@ -1,7 +1,8 @@
-// ReplayHost: runs the game on a recorded event log instead of the keyboard. Messages and
-// dialog answers come from the log; pictures, pauses and sounds go to the inner host, so in the
-// window the match plays again at the game's own pace, and on the test host it runs headless.
-// When the log is used up, input comes from the inner host again.
+// ReplayHost: runs the game on a recorded event log instead of the keyboard. Messages, repaints
+// and dialog answers come from the log; pictures, pauses and sounds go to the inner host, so in
+// the window the match plays again at the game's own pace, and on the test host it runs
+// headless. When the log is used up, input comes from the inner host again (in the window the
+// player takes over, dialogs included).
 #pragma once
 
 #include <cstdlib>
@@ -13,17 +14,21 @@
 
 class ReplayHost : public IHost {
  public:
-  // printMismatch: say on stderr why the replay stopped (the window has nowhere else to say it).
-  ReplayHost(IHost& inner, std::vector<LoggedEvent> events, bool printMismatch = false)
-      : inner_(inner), events_(std::move(events)), printMismatch_(printMismatch) {}
+  // printDivergence: say on stderr why the replay stopped (the window has nowhere else to say
+  // it).
+  ReplayHost(IHost& inner, std::vector<LoggedEvent> events, bool printDivergence = false)
+      : inner_(inner), events_(std::move(events)), printDivergence_(printDivergence) {}
 
-  // Set when the log and the program disagreed (a dialog where the log has a message, or the
-  // reverse); the replay then stops: the message loop ends, or, inside a dialog, the process
-  // ends with status 2.
-  const std::string& Mismatch() const { return mismatch_; }
-  bool Finished() const { return next_ >= events_.size(); }
+  // Set when the log and the program disagreed: a dialog opened where the log has a message or
+  // another dialog, the log answers a dialog that is not open, or its button did not end the
+  // dialog. The replay then stops: the message loop ends, or, inside a dialog, the process ends
+  // with status 2.
+  const std::string& Divergence() const { return divergence_; }
+  size_t Played() const { return next_; }
+  size_t Total() const { return events_.size(); }
 
   bool CreateMainWindow(const WindowSpec& spec, IHostEvents* events) override {
+    hostEvents_ = events;
     return inner_.CreateMainWindow(spec, events);
   }
   void ShowMainWindow() override { inner_.ShowMainWindow(); }
@@ -44,9 +49,12 @@ class ReplayHost : public IHost {
   }
 
  private:
+  bool Diverge(const std::string& why);  // records why; always false
+
   IHost& inner_;
   std::vector<LoggedEvent> events_;
-  bool printMismatch_;
+  bool printDivergence_;
+  IHostEvents* hostEvents_ = nullptr;
   size_t next_ = 0;
-  std::string mismatch_;
+  std::string divergence_;
 };

@@ -1,8 +1,8 @@
+// The BMP writer and the pixel hash that the headless replay reports.
 #include "render/raster/bmp_file.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -50,8 +50,11 @@ bool WriteBmpFile(const CBitmap& bitmap, const std::string& path) {
     }
     for (uint32_t pad = static_cast<uint32_t>(w) * 3; pad < rowBytes; ++pad) out.push_back(0);
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  return file && std::fwrite(out.data(), 1, out.size(), file.get()) == out.size();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  // A full disk may only show when the buffered rest is written out at the close.
+  return std::fclose(file) == 0 && written;
 }
 
 unsigned long long PixelHash(const CBitmap& bitmap) {

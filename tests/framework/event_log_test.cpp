@@ -1,0 +1,195 @@
+// The event log's text format: every event survives writing and reading back, any bad line
+// refuses the whole file with a message naming the line, and the writer puts each line on disk
+// as it goes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/replay/event_log.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+std::string Log(const std::string& body) {
+  return "branodol-events 1\n" + body;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(EventLog, EveryMessageKindSurvivesTheRoundTrip) {
+  const std::vector<Message> messages = {
+      {Message::Kind::kKeyDown, 32}, {Message::Kind::kChar, 0x10FFFF},
+      {Message::Kind::kKeyUp, 0},    {Message::Kind::kCommand, 57600},
+      {Message::Kind::kPaint},       {Message::Kind::kClose},
+  };
+  std::string text = Log("");
+  for (const Message& m : messages) text += FormatMessage(m) + "\n";
+  const EventLogParse parsed = ParseEventLog(text);
+  ASSERT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.events.size(), messages.size());
+  for (size_t i = 0; i < messages.size(); ++i) {
+    SCOPED_TRACE(FormatMessage(messages[i]));
+    EXPECT_FALSE(parsed.events[i].isDialog);
+    EXPECT_EQ(parsed.events[i].message.kind, messages[i].kind);
+    EXPECT_EQ(parsed.events[i].message.code, messages[i].code);
+    EXPECT_EQ(parsed.events[i].line, static_cast<int>(i) + 2);
+  }
+}
+
+TEST(EventLog, DialogTextsSurviveTheRoundTripWhateverTheirBytes) {
+  const std::string texts[] = {
+      "",
+      "Вася",
+      "a \"quoted\" name",
+      "back\\slash\\",
+      "line\nbreak\ttab\r",
+      std::string("nul\0byte", 8),
+      "\x01\x1f\x7f",
+      "\xFF\xFE not UTF-8 \xD0",
+      "😀 = 1008=\"x\"",
+      "   ",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(QuoteText(text));
+    DialogAnswer answer{
+        res::kDlgNames, res::IDOK, {{res::IDC_EDIT_FIRST, text}, {res::IDC_EDIT_SECOND, "B"}}};
+    const std::string line = FormatDialog(answer);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << "one event, one line";
+    const EventLogParse parsed = ParseEventLog(Log(line + "\n"));
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.events.size(), 1u);
+    const LoggedEvent& e = parsed.events[0];
+    EXPECT_TRUE(e.isDialog);
+    EXPECT_EQ(e.dialog.templateId, res::kDlgNames);
+    EXPECT_EQ(e.dialog.button, res::IDOK);
+    EXPECT_EQ(e.dialog.texts, answer.texts);
+  }
+}
+
+TEST(EventLog, AcceptsCommentsBlankLinesCarriageReturnsAndAMissingLastNewline) {
+  const std::string text =
+      "# a match\r\n"
+      "\r\n"
+      "branodol-events 1\r\n"
+      "   \n"
+      "# Вася moves\n"
+      "  key-down   87  \n"
+      "dialog 224 1012\n"
+      "dialog 208 2 1008=\"b\"  1006=\"a\" \r\n"
+      "close";
+  const EventLogParse parsed = ParseEventLog(text);
+  ASSERT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.events.size(), 4u);
+  EXPECT_EQ(parsed.events[0].line, 6);
+  EXPECT_EQ(parsed.events[0].message.code, 87u);
+  EXPECT_EQ(parsed.events[1].dialog.templateId, res::kDlgMenu);
+  EXPECT_EQ(parsed.events[1].dialog.button, res::IDC_MENU_PLAY);
+  EXPECT_TRUE(parsed.events[1].dialog.texts.empty());
+  EXPECT_EQ(parsed.events[2].dialog.button, res::IDCANCEL);
+  EXPECT_EQ(parsed.events[2].dialog.texts.at(res::IDC_EDIT_FIRST), "a");
+  EXPECT_EQ(parsed.events[2].dialog.texts.at(res::IDC_EDIT_SECOND), "b");
+  EXPECT_EQ(parsed.events[3].line, 9);
+  EXPECT_EQ(parsed.events[3].message.kind, Message::Kind::kClose);
+}
+
+TEST(EventLog, ABadLineRefusesTheWholeFileNamingTheLine) {
+  struct Case {
+    std::string text;
+    std::string error;  // the message must start with this
+  };
+  const std::string good = "branodol-events 1\nkey-down 87\nchar 119\n";
+  const Case cases[] = {
+      {"", "line 1: empty file"},
+      {"# only a comment\n\n", "line 1: empty file"},
+      {"key-down 87\n", "line 1: not a Branodol event log"},
+      {"branodol-events\n", "line 1: not a Branodol event log"},
+      {"branodol-events 1 extra\n", "line 1: not a Branodol event log"},
+      {"# comment\nbranodol-events 2\nkey-down 87\n",
+       "line 2: event log version 2 is not supported"},
+      {"branodol-events 0\n", "line 1: event log version 0 is not supported"},
+      {good + "jump 3\n", "line 4: unknown event \"jump\""},
+      {good + "Key-Down 87\n", "line 4: unknown event \"Key-Down\""},
+      {good + "\tkey-down 87\n", "line 4: unknown event"},
+      {good + "key-down\n", "line 4: \"key-down\" needs one code"},
+      {good + "char -1\n", "line 4: \"char\" needs one code"},
+      {good + "char +1\n", "line 4: \"char\" needs one code"},
+      {good + "char 1114112\n", "line 4: \"char\" needs one code"},
+      {good + "char 0x20\n", "line 4: \"char\" needs one code"},
+      {good + "command 57600 1\n", "line 4: \"command\" needs one code"},
+      {good + "close now\n", "line 4: unexpected text after \"close\""},
+      {good + "paint 1\n", "line 4: unexpected text after \"paint\""},
+      {good + "dialog\n", "line 4: a dialog needs its template number"},
+      {good + "dialog 208\n", "line 4: a dialog needs its template number"},
+      {good + "dialog 999 1\n", "line 4: there is no dialog 999"},
+      {good + "dialog 208 0\n", "line 4: dialog 208 has no button 0"},
+      {good + "dialog 208 1006\n", "line 4: dialog 208 has no button 1006"},  // an edit
+      {good + "dialog 208 1012\n", "line 4: dialog 208 has no button 1012"},  // the menu's
+      {good + "dialog 224 1 1006=\"a\"\n", "line 4: dialog 224 has no edit 1006"},
+      {good + "dialog 208 1 1012=\"a\"\n", "line 4: dialog 208 has no edit 1012"},
+      {good + "dialog 208 1 1006=\"a\" 1006=\"b\"\n", "line 4: edit 1006 is given twice"},
+      {good + "dialog 208 1 1006\n", "line 4: a dialog's edit text must read"},
+      {good + "dialog 208 1 1006=a\n", "line 4: a dialog's edit text must read"},
+      {good + "dialog 208 1 1006=\"open\n", "line 4: a dialog's edit text must read"},
+      {good + "dialog 208 1 1006=\"a\"b\n", "line 4: a dialog's edit text must read"},
+      {good + "dialog 208 1 1006=\"bad \\q\"\n", "line 4: a dialog's edit text must read"},
+      {good + "dialog 208 1 1006=\"short \\x4\"\n", "line 4: a dialog's edit text must read"},
+      {good + "dialog 208 1 1006=\"hex \\xg0\"\n", "line 4: a dialog's edit text must read"},
+      {good + "dialog 208 1 1006=\"ends in \\\n", "line 4: a dialog's edit text must read"},
+      // Only the first bad line is named, and a bad last line still refuses everything.
+      {good + "close\nbogus\nworse\n", "line 5: unknown event \"bogus\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const EventLogParse parsed = ParseEventLog(c.text);
+    EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << parsed.error;
+    EXPECT_TRUE(parsed.events.empty()) << "nothing of a refused file may be used";
+  }
+}
+
+class EventLogWriterTest : public ::testing::Test {
+ protected:
+  std::string path = ::testing::TempDir() + "/event_log_writer_test.events";
+  void TearDown() override { std::remove(path.c_str()); }
+};
+
+TEST_F(EventLogWriterTest, WritesTheVersionFirstAndEachLineAtOnce) {
+  EventLogWriter writer;
+  ASSERT_TRUE(writer.Open(path));
+  EXPECT_EQ(ReadAll(path), "branodol-events 1\n") << "on disk before anything is played";
+  writer.Write(FormatMessage({Message::Kind::kKeyDown, 87}));
+  // Read while the writer is still open: a crash now would lose nothing.
+  EXPECT_EQ(ReadAll(path), "branodol-events 1\nkey-down 87\n");
+  writer.Write(FormatDialog({res::kDlgNames, res::IDOK, {{res::IDC_EDIT_FIRST, "Вася"}}}));
+  EXPECT_EQ(ReadAll(path), "branodol-events 1\nkey-down 87\ndialog 208 1 1006=\"Вася\"\n");
+  EXPECT_FALSE(writer.Failed());
+  EXPECT_EQ(ParseEventLog(ReadAll(path)).error, "");
+}
+
+TEST_F(EventLogWriterTest, ReportsAPathItCannotOpenAndAFullDisk) {
+  EventLogWriter missingDir;
+  EXPECT_FALSE(missingDir.Open(::testing::TempDir() + "/no such dir/x.events"));
+
+  std::FILE* probe = std::fopen("/dev/full", "w");
+  if (!probe) GTEST_SKIP() << "no /dev/full here";
+  std::fclose(probe);
+  EventLogWriter full;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(full.Open("/dev/full")) << "the version line cannot be written";
+  full.Write("key-down 87");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(full.Failed());
+  EXPECT_NE(said.find("cannot write the event log /dev/full"), std::string::npos) << said;
+  EXPECT_EQ(said.find("cannot write", said.find("cannot write") + 1), std::string::npos)
+      << "reported once, not for every line";
+}
+
+}  // namespace

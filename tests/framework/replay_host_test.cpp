@@ -1,0 +1,242 @@
+// The recording and replaying hosts on the test host: what a session gives the program is
+// written down in order, dialogs and repaints included, and a replay hands exactly that back,
+// stopping at the first place where the program and the log disagree.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/dialog.h"
+#include "framework/replay/event_log.h"
+#include "framework/replay/recording_host.h"
+#include "framework/replay/replay_host.h"
+#include "framework/test_host/test_host.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+// What the program saw, in order: messages, repaints and dialog buttons, as log lines.
+struct Journal : IHostEvents {
+  std::vector<std::string> seen;
+  void PaintNow() override { seen.push_back("paint"); }
+};
+
+// A dialog that writes its button and its edits' texts into the journal when pressed.
+class JournalDialog : public CDialog {
+ public:
+  JournalDialog(int templateId, Journal& journal) : CDialog(templateId), journal_(journal) {}
+  void OnCommand(int id) override {
+    std::string line = "press " + std::to_string(id);
+    for (const res::DialogControl& c : Template().controls) {
+      if (c.kind == res::ControlKind::kEdit) line += " " + GetItemText(c.id);
+    }
+    journal_.seen.push_back(line);
+    CDialog::OnCommand(id);
+  }
+
+ private:
+  Journal& journal_;
+};
+
+std::vector<LoggedEvent> Parse(const std::string& body) {
+  EventLogParse parsed = ParseEventLog("branodol-events 1\n" + body);
+  EXPECT_EQ(parsed.error, "");
+  return parsed.events;
+}
+
+// Drives a host as the message loop would: messages until it has none, a names dialog opened
+// whenever a "new" command arrives.
+void Drive(IHost& host, Journal& journal) {
+  Message m;
+  while (host.GetMessage(m)) {
+    journal.seen.push_back(FormatMessage(m));
+    if (m.kind == Message::Kind::kCommand && m.code == res::ID_FILE_NEW) {
+      JournalDialog names(res::kDlgNames, journal);
+      host.RunModal(names);
+    }
+  }
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(RecordAndReplay, AReplayGivesTheProgramWhatTheRecordingSaw) {
+  const std::string path = ::testing::TempDir() + "/record_and_replay.events";
+  Journal recorded;
+  {
+    TestHost window;
+    EventLogWriter log;
+    ASSERT_TRUE(log.Open(path));
+    RecordingHost recorder(window, log);
+    ASSERT_TRUE(recorder.CreateMainWindow(WindowSpec{}, &recorded));
+    window.PostKey('w');
+    window.Post({Message::Kind::kPaint});
+    window.PostKeyDown(17);
+    window.PostCommand(res::ID_FILE_NEW);
+    // The player types the names while the window behind the dialog is exposed twice.
+    window.ScriptDialog({res::kDlgNames,
+                         {{res::IDC_EDIT_FIRST, "Вася \"В\""}, {res::IDC_EDIT_SECOND, ""}},
+                         res::IDOK,
+                         [&window] {
+                           window.PaintNow();
+                           window.PaintNow();
+                         }});
+    window.PostChar(' ');
+    window.Post({Message::Kind::kClose});
+    Drive(recorder, recorded);
+  }
+  const std::vector<std::string> expected = {
+      "key-down 87", "char 119", "key-up 87",           "paint",   "key-down 17", "command 57600",
+      "paint",       "paint",    "press 1 Вася \"В\" ", "char 32", "close",
+  };
+  EXPECT_EQ(recorded.seen, expected);
+  EXPECT_EQ(ReadAll(path),
+            "branodol-events 1\n"
+            "key-down 87\nchar 119\nkey-up 87\npaint\nkey-down 17\ncommand 57600\npaint\npaint\n"
+            "dialog 208 1 1006=\"Вася \\\"В\\\"\" 1008=\"\"\n"
+            "char 32\nclose\n");
+
+  const EventLogParse parsed = ParseEventLog(ReadAll(path));
+  ASSERT_EQ(parsed.error, "");
+  TestHost headless;  // no scripted dialog, no queued message: everything comes from the log
+  ReplayHost replay(headless, parsed.events);
+  Journal replayed;
+  ASSERT_TRUE(replay.CreateMainWindow(WindowSpec{}, &replayed));
+  Drive(replay, replayed);
+  EXPECT_EQ(replayed.seen, expected);
+  EXPECT_EQ(replay.Divergence(), "");
+  EXPECT_EQ(replay.Played(), replay.Total());
+  EXPECT_TRUE(headless.Dialogs().empty()) << "the log answered, not the inner host";
+  std::remove(path.c_str());
+}
+
+TEST(RecordAndReplay, OnlyTheButtonThatEndedADialogIsRecorded) {
+  // A button of the menu template that a plain dialog does not end, then Cancel.
+  class Stubborn : public IDialogModel {
+   public:
+    const res::DialogTemplate& Template() const override {
+      return *res::FindDialogTemplate(res::kDlgNames);
+    }
+    std::string GetItemText(int id) const override { return id == res::IDC_EDIT_FIRST ? text : ""; }
+    void SetItemText(int id, const std::string& t) override {
+      if (id == res::IDC_EDIT_FIRST) text = t;
+    }
+    void OnCommand(int id) override { ended = ended || id == res::IDCANCEL; }
+    bool Ended() const override { return ended; }
+    std::string text;
+    bool ended = false;
+  };
+  class TwoPresses : public TestHost {
+   public:
+    void RunModal(IDialogModel& d) override {
+      d.SetItemText(res::IDC_EDIT_FIRST, "first");
+      d.OnCommand(res::IDOK);  // refused by this dialog
+      d.SetItemText(res::IDC_EDIT_FIRST, "second");
+      d.OnCommand(res::IDCANCEL);
+      d.OnCommand(res::IDOK);  // after the end: no effect, not recorded
+    }
+  };
+  const std::string path = ::testing::TempDir() + "/two_presses.events";
+  {
+    TwoPresses window;
+    EventLogWriter log;
+    ASSERT_TRUE(log.Open(path));
+    RecordingHost recorder(window, log);
+    Stubborn dialog;
+    recorder.RunModal(dialog);
+  }
+  EXPECT_EQ(ReadAll(path), "branodol-events 1\ndialog 208 2 1006=\"second\" 1008=\"\"\n");
+  std::remove(path.c_str());
+}
+
+TEST(ReplayHost, HandsTheSessionBackToTheInnerHostWhenTheLogEnds) {
+  TestHost window;
+  window.PostKey('d');
+  window.ScriptDialog({res::kDlgNames, {{res::IDC_EDIT_FIRST, "live"}}, res::IDOK, {}});
+  ReplayHost replay(window, Parse("char 97\ncommand 57600\ndialog 208 1 1006=\"logged\"\n"));
+  Journal journal;
+  replay.CreateMainWindow(WindowSpec{}, &journal);
+  Message m;
+  ASSERT_TRUE(replay.GetMessage(m));
+  EXPECT_EQ(FormatMessage(m), "char 97");
+  ASSERT_TRUE(replay.GetMessage(m));
+  JournalDialog fromLog(res::kDlgNames, journal);
+  replay.RunModal(fromLog);
+  EXPECT_EQ(replay.Played(), 3u);
+  // The log is used up: now the inner host's own input and answers count.
+  for (const char* want : {"key-down 68", "char 100", "key-up 68"}) {
+    ASSERT_TRUE(replay.GetMessage(m));
+    EXPECT_EQ(FormatMessage(m), want);
+  }
+  JournalDialog live(res::kDlgNames, journal);
+  replay.RunModal(live);
+  EXPECT_FALSE(replay.GetMessage(m));
+  EXPECT_EQ(journal.seen, (std::vector<std::string>{"press 1 logged ", "press 1 live "}));
+  EXPECT_EQ(replay.Divergence(), "");
+}
+
+TEST(ReplayHost, StopsWhereTheProgramLeavesTheLog) {
+  struct Case {
+    const char* what;
+    std::string log;
+    int opens;  // the dialog the program opens after the first message, 0 for none
+    std::string divergence;
+  };
+  const Case cases[] = {
+      {"a dialog opens where the log has a message", "key-down 32\nkey-up 32\n", res::kDlgNames,
+       "line 3: dialog 208 opened, but the log has key-up 32 here"},
+      {"another dialog than the logged one", "key-down 32\ndialog 224 1012\n", res::kDlgNames,
+       "line 3: dialog 208 opened, but the log has dialog 224 here"},
+      {"paints are played, then the answer does not fit", "key-down 32\npaint\ndialog 226 1\n",
+       res::kDlgNames, "line 4: dialog 208 opened, but the log has dialog 226 here"},
+      {"a button that does not end the dialog", "key-down 32\ndialog 224 1012\n", res::kDlgMenu,
+       "line 3: button 1012 did not end dialog 224"},  // a plain dialog ignores the menu's buttons
+      {"the log answers a dialog that is not open", "key-down 32\ndialog 208 1\nchar 32\n", 0,
+       "line 3: the log answers dialog 208, but no dialog is open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestHost window;
+    window.PostChar('x');  // never reached: a stopped replay gives no more input
+    ReplayHost replay(window, Parse(c.log));
+    Message m;
+    ASSERT_TRUE(replay.GetMessage(m));
+    if (c.opens) {
+      CDialog dialog(c.opens);
+      try {
+        replay.RunModal(dialog);
+        ADD_FAILURE() << "the replay went on inside the dialog";
+      } catch (const TestExit& e) {
+        EXPECT_EQ(e.status, 2);
+      }
+    }
+    EXPECT_FALSE(replay.GetMessage(m));
+    EXPECT_FALSE(replay.GetMessage(m)) << "and it stays stopped";
+    EXPECT_EQ(replay.Divergence(), c.divergence);
+    EXPECT_EQ(window.PendingMessages(), 1u);
+  }
+}
+
+TEST(ReplayHost, SaysWhyItStoppedWhenAsked) {
+  TestHost window;
+  ReplayHost quiet(window, Parse("dialog 208 1\n"));
+  ReplayHost loud(window, Parse("dialog 208 1\n"), true);
+  Message m;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(quiet.GetMessage(m));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(loud.GetMessage(m));
+  EXPECT_EQ(
+      ::testing::internal::GetCapturedStderr(),
+      "branodol: replay stopped: line 2: the log answers dialog 208, but no dialog is open\n");
+}
+
+}  // namespace
