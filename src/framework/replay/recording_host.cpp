@@ -32,9 +32,9 @@ class WatchedDialog : public IDialogModel {
 
 }  // namespace
 
-bool RecordingHost::CreateMainWindow(const WindowSpec& spec, IHostEvents* events) {
+bool RecordingHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) {
   events_ = events;
-  return inner_.CreateMainWindow(spec, events ? this : nullptr);
+  return inner_.CreateMainWindow(windowSpec, events ? this : nullptr);
 }
 
 bool RecordingHost::GetMessage(Message& out) {

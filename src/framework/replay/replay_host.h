@@ -5,19 +5,18 @@
 // player takes over, dialogs included).
 #pragma once
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "framework/host.h"
 #include "framework/replay/event_log.h"
+#include "framework/replay/forwarding_host.h"
 
-class ReplayHost : public IHost {
+class ReplayHost : public ForwardingHost {
  public:
   // printDivergence: say on stderr why the replay stopped (the window has nowhere else to say
   // it).
   ReplayHost(IHost& inner, std::vector<LoggedEvent> events, bool printDivergence = false)
-      : inner_(inner), events_(std::move(events)), printDivergence_(printDivergence) {}
+      : ForwardingHost(inner), events_(std::move(events)), printDivergence_(printDivergence) {}
 
   // Set when the log and the program disagreed: a dialog opened where the log has a message or
   // another dialog, the log answers a dialog that is not open, or its button did not end the
@@ -27,31 +26,16 @@ class ReplayHost : public IHost {
   size_t Played() const { return next_; }
   size_t Total() const { return events_.size(); }
 
-  bool CreateMainWindow(const WindowSpec& spec, IHostEvents* events) override {
+  bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override {
     hostEvents_ = events;
-    return inner_.CreateMainWindow(spec, events);
+    return inner_.CreateMainWindow(windowSpec, events);
   }
-  void ShowMainWindow() override { inner_.ShowMainWindow(); }
   bool GetMessage(Message& out) override;
-  void PresentView(const CBitmap& view, const CRect& area) override {
-    inner_.PresentView(view, area);
-  }
-  void Sleep(uint32_t ms) override { inner_.Sleep(ms); }
   void RunModal(IDialogModel& dialog) override;
-  void MessageBox(const std::string& text, const std::string& caption) override {
-    inner_.MessageBox(text, caption);
-  }
-  bool PlayWave(const uint8_t* data, size_t size) override { return inner_.PlayWave(data, size); }
-  void SetStatusText(const std::string& text) override { inner_.SetStatusText(text); }
-  [[noreturn]] void ExitProcess(int status) override {
-    inner_.ExitProcess(status);
-    std::abort();  // a host's ExitProcess never returns
-  }
 
  private:
   bool Diverge(const std::string& why);  // records why; always false
 
-  IHost& inner_;
   std::vector<LoggedEvent> events_;
   bool printDivergence_;
   IHostEvents* hostEvents_ = nullptr;
