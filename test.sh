@@ -2,7 +2,7 @@
 # Builds Branodol and runs the whole test suite: unit and headless game tests, end-to-end tests
 # of the real program in a window under Xvfb, then the same suite again under ASan and UBSan.
 #   ./test.sh           everything
-#   ./test.sh --quick   one build, no sanitizer pass
+#   ./test.sh --quick   one build, no sanitizer and fuzz passes
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-deps.sh test
