@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <deque>
 #include <thread>
+#include <vector>
 
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/sdl/menu_bar.h"
@@ -21,6 +22,8 @@
 #include "framework/sdl/sdl_present.h"
 #include "framework/sdl/sdl_window_x11.h"
 #include "framework/sdl/status_bar.h"
+#include "resources/picture.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -355,6 +358,28 @@ bool SdlHost::Init() {
   return true;
 }
 
+namespace {
+
+// The window's icon is the About dialog's gun sight, white being see-through as in the game.
+void SetGunSightIcon(SDL_Window* window) {
+  const res::Picture* sight = res::FindPicture(res::kPicAbout);
+  if (!sight) return;
+  std::vector<uint32_t> argb(sight->pixels.size());
+  for (size_t i = 0; i < argb.size(); ++i) {
+    const uint32_t c = sight->pixels[i];
+    const uint32_t alpha = c == 0xFFFFFF ? 0 : 0xFF000000u;
+    argb[i] = alpha | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), sight->width, sight->height,
+                                                         32, sight->width * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+}  // namespace
+
 bool SdlHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) {
   Impl& d = *impl_;
   d.events = events;
@@ -385,6 +410,7 @@ bool SdlHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events
     return false;
   }
   d.windowId = SDL_GetWindowID(d.window.get());
+  SetGunSightIcon(d.window.get());
   SDL_AddEventWatch(&Impl::WatchKeys, &d);
   d.watching = true;
   SDL_StartTextInput();
@@ -498,10 +524,11 @@ void SdlHost::SetStatusText(const std::string& text) {
 }
 
 void SdlHost::ExitProcess(int status) {
-  // Closing the audio device first lets SDL's disk driver write out what it has.
+  // Closing the audio device lets SDL's disk driver write out what it has. The windows are left
+  // to the window system, which drops them with the connection: tearing video down here would
+  // race SDL's own wake-up requests to windows already gone and end the process with an X error.
   impl_->audio.reset();
-  impl_->window.reset();
-  if (impl_->sdlStarted) SDL_Quit();
+  if (impl_->sdlStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   std::fflush(nullptr);
   std::_Exit(status);
 }

@@ -6,8 +6,8 @@
 //                                       have reached WINDOW, then release it; prints
 //                                       "presses M", M being every press WINDOW got before the
 //                                       release (N, or N + 1 when a repeat raced the release)
-//   e2e_xkeys hold WINDOW KEYSYM N keep the same, but instead of releasing the key turn the
-//                                       auto-repeat off and leave the key down
+//   e2e_xkeys hold WINDOW KEYSYM N keep the same, but then the repeat is stopped and the key
+//                                       left down, to be released with xdotool keyup
 //
 // Counting works beside the program under test: any number of clients may listen to a window's
 // key events, so this sees exactly the presses the game's window was sent, auto-repeats
@@ -21,10 +21,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/xtestproto.h>
 #undef min
 #undef max
@@ -38,27 +40,50 @@ int Usage() {
   return 2;
 }
 
+// XKB keeps the repeat settings per input device, and a key pressed through XTEST repeats by the
+// settings of the server's XTEST keyboard, not by the core keyboard's. So every keyboard gets
+// them: the master and each of its slaves.
+std::vector<int> Keyboards(Display* display) {
+  std::vector<int> ids;
+  int count = 0;
+  XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
+  for (int i = 0; i < count; ++i) {
+    if (devices[i].use == XIMasterKeyboard || devices[i].use == XISlaveKeyboard) {
+      ids.push_back(devices[i].deviceid);
+    }
+  }
+  if (devices) XIFreeDeviceInfo(devices);
+  if (ids.empty()) ids.push_back(XkbUseCoreKbd);
+  return ids;
+}
+
+// Switching XKB's RepeatKeys control also stops a key that is already repeating.
+void SetRepeat(Display* display, bool on) {
+  for (int id : Keyboards(display)) {
+    XkbChangeEnabledControls(display, static_cast<unsigned>(id), XkbRepeatKeysMask,
+                             on ? XkbRepeatKeysMask : 0);
+  }
+  XSync(display, False);
+}
+
 int Repeat(Display* display, int argc, char** argv) {
-  XKeyboardControl control{};
   if (argc == 3 && std::strcmp(argv[2], "off") == 0) {
-    control.auto_repeat_mode = AutoRepeatModeOff;
-    XChangeKeyboardControl(display, KBAutoRepeatMode, &control);
-    XSync(display, False);
+    SetRepeat(display, false);
     return 0;
   }
   if (argc != 4) return Usage();
   const int delay = std::atoi(argv[2]);
   const int rate = std::atoi(argv[3]);
-  if (delay <= 0 || rate <= 0) return Usage();
-  control.auto_repeat_mode = AutoRepeatModeOn;
-  XChangeKeyboardControl(display, KBAutoRepeatMode, &control);
-  // XKB takes the interval between repeats, not their rate.
-  if (!XkbSetAutoRepeatRate(display, XkbUseCoreKbd, static_cast<unsigned>(delay),
-                            static_cast<unsigned>(1000 / rate))) {
-    std::fprintf(stderr, "e2e_xkeys: the server refused the repeat rate\n");
-    return 1;
+  if (delay <= 0 || rate <= 0 || rate > 1000) return Usage();
+  for (int id : Keyboards(display)) {
+    // XKB takes the interval between repeats, not their rate.
+    if (!XkbSetAutoRepeatRate(display, static_cast<unsigned>(id), static_cast<unsigned>(delay),
+                              static_cast<unsigned>(1000 / rate))) {
+      std::fprintf(stderr, "e2e_xkeys: the server refused the repeat rate\n");
+      return 1;
+    }
   }
-  XSync(display, False);
+  SetRepeat(display, true);
   return 0;
 }
 
@@ -140,10 +165,14 @@ int Hold(Display* display, int argc, char** argv) {
   const double seconds = 5.0 + target * 0.05;
   const bool reached = WaitKeys(display, code, presses, target, seconds, released);
   if (keep) {
-    XKeyboardControl control{};
-    control.auto_repeat_mode = AutoRepeatModeOff;
-    XChangeKeyboardControl(display, KBAutoRepeatMode, &control);
-    XSync(display, False);
+    // The server repeats only the last key pressed: a press of another key takes the repeat
+    // over, and its release ends it, while the held key stays down. The mute key has no key
+    // code in the program, so the game never hears of it.
+    const KeyCode other = XKeysymToKeycode(display, XStringToKeysym("XF86AudioMute"));
+    if (other == 0 || !FakeKey(display, other, true) || !FakeKey(display, other, false)) {
+      std::fprintf(stderr, "e2e_xkeys: no mute key to stop the repeat with\n");
+      return 1;
+    }
   } else {
     FakeKey(display, code, false);
   }

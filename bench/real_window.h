@@ -1,0 +1,154 @@
+// The game in a real window for the benchmarks: the real SdlHost (so a present goes all the way
+// to the X server), wrapped in a host that answers the title menu and the names dialog at once
+// and counts the presents and pauses the game asks for. Needs a display (run under Xvfb).
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/bramorii_app.h"
+#include "app/bramorii_view.h"
+#include "framework/host.h"
+#include "framework/sdl/sdl_host.h"
+#include "game/bramorii_doc.h"
+#include "render/raster/gdi_objects.h"
+#include "resources/resource_ids.h"
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// Forwards everything to the SDL host; answers the two dialogs of a start ("ИГРА", then two
+// names and OK) without showing them; counts presents and pauses.
+class CountingHost : public IHost {
+ public:
+  explicit CountingHost(IHost& inner) : inner_(inner) {}
+
+  bool CreateMainWindow(const WindowSpec& spec, IHostEvents* events) override {
+    return inner_.CreateMainWindow(spec, events);
+  }
+  void ShowMainWindow() override { inner_.ShowMainWindow(); }
+  bool GetMessage(Message& out) override { return inner_.GetMessage(out); }
+  void PresentView(const CBitmap& view, const CRect& area) override {
+    if (presents == 0) firstPresent = Clock::now();
+    ++presents;
+    inner_.PresentView(view, area);
+  }
+  void Sleep(uint32_t ms) override {
+    ++pauses[ms];
+    inner_.Sleep(ms);
+  }
+  void RunModal(IDialogModel& dialog) override {
+    switch (dialog.Template().id) {
+      case res::kDlgMenu:
+        dialog.OnCommand(res::IDC_MENU_PLAY);
+        break;
+      case res::kDlgNames:
+        dialog.SetItemText(res::IDC_EDIT_FIRST, "Ваня");
+        dialog.SetItemText(res::IDC_EDIT_SECOND, "Petr");
+        dialog.OnCommand(res::IDOK);
+        break;
+      default:
+        inner_.RunModal(dialog);
+        break;
+    }
+  }
+  void MessageBox(const std::string& text, const std::string& caption) override {
+    inner_.MessageBox(text, caption);
+  }
+  bool PlayWave(const uint8_t* data, size_t size) override { return inner_.PlayWave(data, size); }
+  void SetStatusText(const std::string& text) override { inner_.SetStatusText(text); }
+  [[noreturn]] void ExitProcess(int status) override {
+    inner_.ExitProcess(status);
+    std::abort();
+  }
+
+  void ResetCounts() {
+    presents = 0;
+    pauses.clear();
+  }
+
+  long presents = 0;
+  std::map<uint32_t, long> pauses;  // pause length in ms -> how many
+  Clock::time_point firstPresent{};
+
+ private:
+  IHost& inner_;
+};
+
+// The whole program booted into its first match in a real window, sound off (the benchmarks
+// measure drawing; a machine without a sound device would otherwise stop at a message box).
+class RealGame {
+ public:
+  RealGame() : sdl_(SdlHostOptions{false, 1}), host_(sdl_) {}
+  ~RealGame() {
+    app_.reset();
+    SetHost(nullptr);
+  }
+
+  // False (with the reason on stderr) when there is no display or the match did not start.
+  bool Boot() {
+    if (!sdl_.Init()) return false;
+    SetHost(&host_);
+    app_ = std::make_unique<CBRAMORIIApp>();
+    if (!app_->InitInstance()) return Fail("the program did not start");
+    view_ = static_cast<CBRAMORIIView*>(app_->View());
+    // The first paint shows the title and runs the menu, which starts the match.
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    Message m;
+    while (!Doc().m_bStarted) {
+      if (Clock::now() > deadline || !host_.GetMessage(m)) return Fail("no match within 10 s");
+      app_->DispatchMessage(m);
+    }
+    return true;
+  }
+
+  // The SDL window of the game, for bare presents.
+  SDL_Window* Window() const {
+    for (Uint32 id = 1; id < 64; ++id) {
+      SDL_Window* w = SDL_GetWindowFromID(id);
+      if (w && std::string(SDL_GetWindowTitle(w)) == "Бранодол") return w;
+    }
+    return nullptr;
+  }
+
+  CBRAMORIIView& View() { return *view_; }
+  CBRAMORIIDoc& Doc() { return *view_->GetDoc(); }
+  CountingHost& Host() { return host_; }
+  IHost& Sdl() { return sdl_; }
+
+ private:
+  bool Fail(const char* why) {
+    std::fprintf(stderr, "bench: %s\n", why);
+    return false;
+  }
+
+  SdlHost sdl_;
+  CountingHost host_;
+  std::unique_ptr<CBRAMORIIApp> app_;
+  CBRAMORIIView* view_ = nullptr;
+};
+
+// A line of /proc/self/status in kilobytes ("VmHWM", "VmRSS"); -1 if absent.
+inline long StatusKb(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key + ":", 0) == 0) return std::atol(line.c_str() + key.size() + 1);
+  }
+  return -1;
+}
+
+}  // namespace bench
