@@ -16,7 +16,7 @@ if [[ "${1:-}" != --quick ]]; then
   cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRANODOL_SANITIZE=ON \
     -DBRANODOL_BENCH=OFF >/dev/null
   cmake --build build/asan -j "$jobs"
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure -j "$jobs" -E '^e2e\.'
 
   # A bounded fuzz run: random key, command and name sequences under ASan and UBSan. A crash
