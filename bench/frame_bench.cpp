@@ -2,7 +2,9 @@
 // window's surface), measured side by side with two yardsticks in the same run: one memcpy of
 // the 1035 x 639 field, and SDL's own blitter composing the same frame from the same pictures
 // (colour-keyed, RLE-accelerated). The game runs on the test host, so nothing waits for a screen.
-// After the runs it prints the ratios the README quotes.
+// The game's restore copies back only what the last frame drew; the "whole field" variants
+// copy all of it, as SDL's frame does, for a comparison of equal work. After the runs it prints
+// the ratios the README quotes.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/bramorii_app.h"
@@ -99,8 +102,12 @@ struct SdlFrame {
   }
 
   void Compose() {
-    const CBRAMORIIDoc& d = *TheGame().doc;
     SDL_BlitSurface(field.get(), nullptr, back.get(), nullptr);
+    Sprites();
+  }
+
+  void Sprites() {
+    const CBRAMORIIDoc& d = *TheGame().doc;
     Blit(house.get(), d.m_nHouseX, d.m_nHouseY);
     Blit(card.get(), d.m_nCardLeftX, d.m_nCardLeftY);
     Blit(card.get(), d.m_nCardRightX, d.m_nCardRightY);
@@ -138,11 +145,27 @@ void BM_Memcpy(benchmark::State& state) {
   }
 }
 
+// The frame as the game composes it: the field copy restores only what the previous frame drew.
 void BM_ComposeFrame(benchmark::State& state) {
   CBRAMORIIView& view = *TheGame().view;
   for (auto _ : state) {
     view.ComposeFrame();
-    benchmark::DoNotOptimize(TheGame().doc->m_bmpBack.Bits());
+    benchmark::DoNotOptimize(std::as_const(TheGame().doc->m_bmpBack).Bits());
+    benchmark::ClobberMemory();
+  }
+}
+
+// Taking the back buffer's writable pixels marks all of them changed, so the next restore
+// copies the whole field, as every frame of SDL's does.
+void MarkBackChanged() {
+  benchmark::DoNotOptimize(TheGame().doc->m_bmpBack.Bits());
+}
+
+void BM_ComposeFrameWholeField(benchmark::State& state) {
+  CBRAMORIIView& view = *TheGame().view;
+  for (auto _ : state) {
+    MarkBackChanged();
+    view.ComposeFrame();
     benchmark::ClobberMemory();
   }
 }
@@ -151,8 +174,8 @@ void BM_ComposeFrame(benchmark::State& state) {
 void BM_RestoreField(benchmark::State& state) {
   CBRAMORIIView& view = *TheGame().view;
   for (auto _ : state) {
+    MarkBackChanged();
     view.RestoreField();
-    benchmark::DoNotOptimize(TheGame().doc->m_bmpBack.Bits());
     benchmark::ClobberMemory();
   }
 }
@@ -164,6 +187,59 @@ void BM_DrawTanks(benchmark::State& state) {
   for (auto _ : state) {
     game.view->DrawTank(game.doc->m_tankLeft, TankSide::kLeft);
     game.view->DrawTank(game.doc->m_tankRight, TankSide::kRight);
+    benchmark::ClobberMemory();
+  }
+}
+
+// The work of SDL's frame done by the raster layer: the whole field (BM_BlitterFrame) or not
+// (BM_SpriteCopies), then the same fourteen transparent copies, without the tanks' shapes.
+template <bool kField>
+void SpriteCopies(benchmark::State& state) {
+  CBRAMORIIDoc& d = *TheGame().doc;
+  CDC& back = d.m_dcBack;
+  const auto sprite = [&](int x, int y, const CDC& from, const BITMAP& size, int rows = -1) {
+    const int h = rows < 0 ? size.bmHeight : rows;
+    back.TransparentBlt(x, y, size.bmWidth, h, &from, 0, 0, size.bmWidth, h, 0xFFFFFF);
+  };
+  for (auto _ : state) {
+    if (kField) {
+      MarkBackChanged();
+      TheGame().view->RestoreField();
+    }
+    sprite(d.m_nHouseX, d.m_nHouseY, d.m_dcHouse, d.m_bmHouse);
+    sprite(d.m_nCardLeftX, d.m_nCardLeftY, d.m_dcCardOff, d.m_bmCardOff);
+    sprite(d.m_nCardRightX, d.m_nCardRightY, d.m_dcCardOff, d.m_bmCardOff);
+    sprite(d.m_nRingLeftX, d.m_nRingLeftY, d.m_dcRing, d.m_bmRing);
+    sprite(d.m_nRingRightX, d.m_nRingRightY, d.m_dcRing, d.m_bmRing);
+    sprite(d.m_nRingLeftX, d.m_nRingLeftY, d.m_dcHealthRing, d.m_bmHealthRing,
+           d.m_tankLeft.m_nHealth);
+    sprite(d.m_nRingRightX, d.m_nRingRightY, d.m_dcHealthRing, d.m_bmHealthRing,
+           d.m_tankRight.m_nHealth);
+    sprite(d.m_nFuelRingLeftX, d.m_nFuelRingLeftY, d.m_dcFuelRing, d.m_bmFuelRing,
+           d.m_tankLeft.m_nFuel);
+    sprite(d.m_nFuelRingRightX, d.m_nFuelRingRightY, d.m_dcFuelRing, d.m_bmFuelRing,
+           d.m_tankRight.m_nFuel);
+    sprite(d.m_nTreeX, d.m_nTreeY, d.m_dcTree, d.m_bmTree);
+    sprite(10, 10, d.m_dcGaugeFrameLeft, d.m_bmGaugeFrameLeft);
+    sprite(800, 10, d.m_dcGaugeFrameRight, d.m_bmGaugeFrameRight);
+    sprite(d.m_tankLeft.m_nX - 40, d.m_tankLeft.m_nY - 60, d.m_dcTankLeft, d.m_bmTankLeft);
+    sprite(d.m_tankRight.m_nX - 40, d.m_tankRight.m_nY - 60, d.m_dcTankRight, d.m_bmTankRight);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_BlitterFrame(benchmark::State& state) {
+  SpriteCopies<true>(state);
+}
+void BM_SpriteCopies(benchmark::State& state) {
+  SpriteCopies<false>(state);
+}
+
+void BM_SdlRleSprites(benchmark::State& state) {
+  SdlFrame& frame = TheSdlFrame();
+  for (auto _ : state) {
+    frame.Sprites();
+    benchmark::DoNotOptimize(frame.back->pixels);
     benchmark::ClobberMemory();
   }
 }
@@ -206,7 +282,11 @@ void BM_SdlRleCycle(benchmark::State& state) {
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RestoreField)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeFrameWholeField)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlitterFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawTanks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpriteCopies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlRleSprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SdlRleFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullCycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SdlRleCycle)->Unit(benchmark::kMicrosecond);
@@ -231,7 +311,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintRatio(const char* what, const char* over) const {
     auto a = seconds_.find(what), b = seconds_.find(over);
     if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) return;
-    std::printf("%-16s / %-16s = %.2fx\n", what, over, a->second / b->second);
+    std::printf("%-25s / %-16s = %.2fx\n", what, over, a->second / b->second);
   }
 
  private:
@@ -250,6 +330,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
   reporter.PrintRatio("BM_ComposeFrame", "BM_SdlRleFrame");
+  reporter.PrintRatio("BM_ComposeFrameWholeField", "BM_SdlRleFrame");
+  reporter.PrintRatio("BM_BlitterFrame", "BM_SdlRleFrame");
+  reporter.PrintRatio("BM_SpriteCopies", "BM_SdlRleSprites");
   reporter.PrintRatio("BM_ComposeFrame", "BM_Memcpy");
   reporter.PrintRatio("BM_SdlRleFrame", "BM_Memcpy");
   reporter.PrintRatio("BM_RestoreField", "BM_Memcpy");

@@ -17,11 +17,6 @@ constexpr int kPsNull = 5;
 constexpr int kWhiteBrush = 0, kLtGrayBrush = 1, kGrayBrush = 2, kDkGrayBrush = 3, kBlackBrush = 4,
               kBlackPen = 7, kNullPen = 8;
 
-raster::Surface SurfaceOf(CBitmap* bitmap) {
-  if (bitmap == nullptr || bitmap->IsEmpty()) return {};
-  return raster::Surface{bitmap->Bits(), bitmap->Width(), bitmap->Height()};
-}
-
 raster::ConstSurface SurfaceOf(const CDC* dc) {
   if (dc == nullptr) return {};
   const CBitmap* bitmap = dc->GetSelectedBitmap();
@@ -34,6 +29,19 @@ raster::Box BoxOf(int left, int top, int right, int bottom) {
 }
 
 }  // namespace
+
+// The target of a drawing call. Its pixels are taken without marking them changed: each call
+// reports exactly what it drew through Changed().
+raster::Surface CDC::Target() {
+  if (bitmap_ == nullptr || bitmap_->IsEmpty()) return {};
+  return raster::Surface{bitmap_->UnmarkedBits(), bitmap_->Width(), bitmap_->Height()};
+}
+
+void CDC::Changed(const CRect& area) {
+  if (area.IsEmpty()) return;
+  bitmap_->Drawn(area);
+  OnPixelsChanged(area);
+}
 
 bool CDC::CreateCompatibleDC(CDC* compatibleWith) {
   (void)compatibleWith;  // every surface has the same 32-bit format
@@ -128,17 +136,33 @@ void CDC::SelectStockObject(int index) {
 
 bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy,
                  DWORD rop) {
-  const raster::Surface target = SurfaceOf(bitmap_);
+  const raster::Surface target = Target();
   const raster::ConstSurface from = SurfaceOf(source);
   if (target.bits == nullptr || from.bits == nullptr || rop != SRCCOPY) return false;
-  const CRect changed = raster::CopyBlock(target, x, y, width, height, from, sx, sy);
-  if (!changed.IsEmpty()) OnPixelsChanged(changed);
+  const CBitmap& sourceBitmap = *source->GetSelectedBitmap();
+  const bool whole = &sourceBitmap != bitmap_ && x == 0 && y == 0 && sx == 0 && sy == 0 &&
+                     target.width == from.width && target.height == from.height &&
+                     width >= target.width && height >= target.height;
+  if (!whole) {
+    Changed(raster::CopyBlock(target, x, y, width, height, from, sx, sy));
+    return true;
+  }
+  if (const CBitmap::CopyRecord* record = bitmap_->CopyOf(sourceBitmap)) {
+    for (int i = 0; i < record->count; ++i) {
+      const CRect& a = record->areas[i];
+      raster::CopyBlock(target, a.left, a.top, a.Width(), a.Height(), from, a.left, a.top);
+    }
+  } else {
+    raster::CopyBlock(target, 0, 0, target.width, target.height, from, 0, 0);
+  }
+  bitmap_->CopiedFrom(sourceBitmap);
+  OnPixelsChanged(CRect{0, 0, target.width, target.height});
   return true;
 }
 
 bool CDC::TransparentBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy,
                          int sourceWidth, int sourceHeight, UINT transparentColor) {
-  const raster::Surface target = SurfaceOf(bitmap_);
+  const raster::Surface target = Target();
   const raster::ConstSurface from = SurfaceOf(source);
   if (target.bits == nullptr || from.bits == nullptr) return false;
   if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return false;
@@ -149,7 +173,7 @@ bool CDC::TransparentBlt(int x, int y, int width, int height, const CDC* source,
   const raster::OpaqueRuns* runs =
       unscaled ? source->GetSelectedBitmap()->OpaqueRunsFor(key) : nullptr;
   const CRect changed = raster::CopyTransparent(target, to, from, src, key, runs);
-  if (!changed.IsEmpty()) OnPixelsChanged(changed);
+  Changed(changed);
   return true;
 }
 
@@ -165,28 +189,28 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
     return CLR_INVALID;
   }
   color &= kColorMask;
-  bitmap_->Bits()[static_cast<size_t>(y) * bitmap_->Width() + x] = color;
-  OnPixelsChanged(CRect{x, y, x + 1, y + 1});
+  bitmap_->UnmarkedBits()[static_cast<size_t>(y) * bitmap_->Width() + x] = color;
+  Changed(CRect{x, y, x + 1, y + 1});
   return color;
 }
 
 bool CDC::Ellipse(int left, int top, int right, int bottom) {
-  const raster::Surface target = SurfaceOf(bitmap_);
+  const raster::Surface target = Target();
   if (target.bits == nullptr) return false;
   const raster::Stroke pen{penState_.null ? 0 : penState_.width, penState_.color};
   const raster::Fill brush{!brushState_.hollow, brushState_.color};
   const CRect changed = raster::DrawEllipse(target, BoxOf(left, top, right, bottom), pen, brush);
-  if (!changed.IsEmpty()) OnPixelsChanged(changed);
+  Changed(changed);
   return true;
 }
 
 bool CDC::Rectangle(int left, int top, int right, int bottom) {
-  const raster::Surface target = SurfaceOf(bitmap_);
+  const raster::Surface target = Target();
   if (target.bits == nullptr) return false;
   const raster::Stroke pen{penState_.null ? 0 : penState_.width, penState_.color};
   const raster::Fill brush{!brushState_.hollow, brushState_.color};
   const CRect changed = raster::DrawRectangle(target, BoxOf(left, top, right, bottom), pen, brush);
-  if (!changed.IsEmpty()) OnPixelsChanged(changed);
+  Changed(changed);
   return true;
 }
 
@@ -201,12 +225,12 @@ CPoint CDC::MoveTo(int x, int y) {
 bool CDC::LineTo(int x, int y) {
   const CPoint from = current_;
   current_ = CPoint{x, y};
-  const raster::Surface target = SurfaceOf(bitmap_);
+  const raster::Surface target = Target();
   if (target.bits == nullptr) return false;
   if (penState_.null) return true;
   const CRect changed = raster::DrawLine(target, from.x, from.y, x, y,
                                          raster::Stroke{penState_.width, penState_.color});
-  if (!changed.IsEmpty()) OnPixelsChanged(changed);
+  Changed(changed);
   return true;
 }
 
@@ -225,14 +249,14 @@ bool IsWellFormed(const TextMask& mask) {
 }  // namespace
 
 bool CDC::TextOut(int x, int y, std::string_view utf8) {
-  const raster::Surface target = SurfaceOf(bitmap_);
+  const raster::Surface target = Target();
   IFontEngine* engine = GetFontEngine();
   if (target.bits == nullptr || engine == nullptr) return false;
   if (utf8.empty()) return true;
   const TextMask mask = engine->Render(RequestFor(font_), utf8);
   if (!IsWellFormed(mask)) return true;
   const CRect changed = raster::DrawTextMask(target, x, y, mask, textColor_, bkColor_);
-  if (!changed.IsEmpty()) OnPixelsChanged(changed);
+  Changed(changed);
   return true;
 }
 

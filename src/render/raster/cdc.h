@@ -16,12 +16,21 @@
 //    enlarging (nearest neighbour), and draws nothing for a zero or negative size.
 //  - TextOut draws an opaque box of the background colour, as large as the text, then the
 //    glyphs in the text colour, top-left at (x, y).
+//
+// A BitBlt of a whole bitmap onto another of the same size (restoring the back buffer from the
+// battlefield each frame) copies only what was drawn onto the target since it last received
+// that same source, when neither has changed in any other way meanwhile: the result is the
+// same, and it is reported as the whole area, as any copy is.
 #pragma once
 
 #include <string_view>
 
 #include "render/raster/colorref.h"
 #include "render/raster/gdi_objects.h"
+
+namespace raster {
+struct Surface;
+}
 
 class CDC {
  public:
@@ -64,6 +73,10 @@ class CDC {
   virtual void OnPixelsChanged(const CRect& area) { (void)area; }
 
  private:
+  raster::Surface Target();  // the selected bitmap's pixels, not yet marked changed
+  // Marks the area changed in the selected bitmap, then reports it.
+  void Changed(const CRect& area);
+
   struct PenState {
     bool null = false;
     int width = 1;

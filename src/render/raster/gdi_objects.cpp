@@ -2,6 +2,8 @@
 // never reads back as CLR_INVALID and equality tests see only blue, green and red.
 #include "render/raster/gdi_objects.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,8 +16,53 @@ constexpr COLORREF kColorMask = 0x00FFFFFF;
 constexpr int64_t kMaxPixels = int64_t{1} << 28;
 }  // namespace
 
-CBitmap::CBitmap() = default;
+CBitmap::CBitmap() : version_(NextVersion()) {}
 CBitmap::~CBitmap() = default;
+
+uint64_t CBitmap::NextVersion() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void CBitmap::Drawn(const CRect& area) {
+  if (area.IsEmpty()) return;
+  const bool tracking = copy_.valid && copy_.version == version_;
+  version_ = NextVersion();
+  if (!tracking) {
+    copy_.valid = false;
+    return;
+  }
+  copy_.version = version_;
+  const auto join = [](const CRect& a, const CRect& b) {
+    return CRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                 std::max(a.bottom, b.bottom)};
+  };
+  if (copy_.count == CopyRecord::kMaxAreas) {
+    // Full: what is drawn one after the other mostly lies close together (the sparks of one
+    // trail, the flames of one explosion), so each pair joins into the box around both. The
+    // boxes still cover all that was drawn, and so all that differs from the source.
+    for (int i = 0; i < CopyRecord::kMaxAreas / 2; ++i) {
+      copy_.areas[i] = join(copy_.areas[2 * i], copy_.areas[2 * i + 1]);
+    }
+    copy_.count = CopyRecord::kMaxAreas / 2;
+  }
+  copy_.areas[copy_.count++] = area;
+}
+
+void CBitmap::CopiedFrom(const CBitmap& source) {
+  version_ = NextVersion();
+  copy_.valid = true;
+  copy_.sourceVersion = source.version_;
+  copy_.version = version_;
+  copy_.count = 0;
+}
+
+const CBitmap::CopyRecord* CBitmap::CopyOf(const CBitmap& source) const {
+  const bool holds = copy_.valid && copy_.version == version_ &&
+                     copy_.sourceVersion == source.version_ && width_ == source.width_ &&
+                     height_ == source.height_;
+  return holds ? &copy_ : nullptr;
+}
 
 const raster::OpaqueRuns* CBitmap::OpaqueRunsFor(COLORREF key) const {
   if (runs_ && runs_->version == version_ && runs_->key == key) return runs_.get();
@@ -42,7 +89,7 @@ bool CBitmap::LoadBitmap(UINT resourceId) {
   for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = picture->pixels[i] & kColorMask;
   width_ = picture->width;
   height_ = picture->height;
-  ++version_;
+  version_ = NextVersion();
   return true;
 }
 
@@ -51,7 +98,7 @@ bool CBitmap::CreateBitmap(int width, int height, COLORREF fill) {
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill & kColorMask);
   width_ = width;
   height_ = height;
-  ++version_;
+  version_ = NextVersion();
   return true;
 }
 
@@ -69,7 +116,7 @@ void CBitmap::DeleteObject() {
   width_ = 0;
   height_ = 0;
   pixels_ = {};
-  ++version_;
+  version_ = NextVersion();
 }
 
 bool CPen::CreatePen(int style, int width, COLORREF color) {

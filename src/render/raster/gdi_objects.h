@@ -31,10 +31,10 @@ class CBitmap {
   bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  // Writable pixels. Write through the pointer before the next drawing call that reads this
-  // bitmap: taking it marks the pixels changed, and later writes would go unnoticed.
+  // Writable pixels. Write through the pointer before the next drawing call on this bitmap or
+  // from it: taking it marks the pixels changed, and later writes would go unnoticed.
   COLORREF* Bits() {
-    ++version_;
+    version_ = NextVersion();
     return pixels_.data();
   }
   const COLORREF* Bits() const { return pixels_.data(); }
@@ -44,12 +44,40 @@ class CBitmap {
   const raster::OpaqueRuns* OpaqueRunsFor(COLORREF key) const;
 
  private:
+  friend class CDC;
+
+  // A whole-surface copy from another bitmap, as CDC::BitBlt keeps track of it: while
+  // `version` is still this bitmap's version, it holds the pixels of the source as they were at
+  // `sourceVersion`, except inside the areas drawn since.
+  struct CopyRecord {
+    static constexpr int kMaxAreas = 48;
+    bool valid = false;
+    uint64_t sourceVersion = 0;
+    uint64_t version = 0;
+    int count = 0;
+    CRect areas[kMaxAreas];
+  };
+
+  // Every change of any bitmap gets a version no bitmap has had before, so a version names one
+  // state of one bitmap's pixels for as long as the process runs.
+  static uint64_t NextVersion();
+
+  // For CDC: the pixels without marking them changed; it reports what it drew to Drawn().
+  COLORREF* UnmarkedBits() { return pixels_.data(); }
+  void Drawn(const CRect& area);
+  // For CDC::BitBlt: records that the whole of this bitmap now holds `source`'s pixels.
+  void CopiedFrom(const CBitmap& source);
+  // The areas that differ from `source`, if this bitmap holds a copy of its current pixels
+  // apart from them; null when it does not.
+  const CopyRecord* CopyOf(const CBitmap& source) const;
+
   int width_ = 0;
   int height_ = 0;
   std::vector<COLORREF> pixels_;
-  uint64_t version_ = 0;  // changes whenever the pixels may have changed
+  uint64_t version_;  // changes whenever the pixels may have changed
+  CopyRecord copy_;
   mutable std::unique_ptr<raster::OpaqueRuns> runs_;
-  mutable uint64_t askedVersion_ = UINT64_MAX;  // the last request that found no runs
+  mutable uint64_t askedVersion_ = 0;  // the last request that found no runs (0: none yet)
   mutable COLORREF askedKey_ = 0;
 };
 

@@ -54,14 +54,31 @@ const COLORREF* Row(ConstSurface s, i64 y) {
   return s.bits + static_cast<size_t>(y) * s.width;
 }
 
+// n >= 1 pixels of one colour. Shapes are mostly short spans: whole 8- or 4-pixel blocks, the
+// last overlapping the one before, cost less than a loop that counts single pixels.
+inline void FillRun(COLORREF* to, size_t n, COLORREF color) {
+  using Quad = uint32_t __attribute__((vector_size(16)));
+  const Quad quad = {color, color, color, color};
+  const auto put = [&](size_t k) { std::memcpy(to + k, &quad, sizeof quad); };
+  if (n >= 8) {
+    for (size_t k = 0; k + 8 < n; k += 8) put(k), put(k + 4);
+    put(n - 8), put(n - 4);
+  } else if (n >= 4) {
+    put(0), put(n - 4);
+  } else {
+    to[0] = color;
+    to[n / 2] = color;
+    to[n - 1] = color;
+  }
+}
+
 // Pixels [x0, x1) of row y, clipped.
 void FillSpan(Surface s, i64 y, i64 x0, i64 x1, COLORREF color, Dirty& dirty) {
   if (y < 0 || y >= s.height) return;
   x0 = std::max<i64>(x0, 0);
   x1 = std::min<i64>(x1, s.width);
   if (x0 >= x1) return;
-  COLORREF* row = Row(s, y);
-  std::fill(row + x0, row + x1, color);
+  FillRun(Row(s, y) + x0, static_cast<size_t>(x1 - x0), color);
   dirty.Add(x0, x1, y, y + 1);
 }
 
@@ -95,6 +112,52 @@ void CopyRowSkippingKey(COLORREF* __restrict to, const COLORREF* __restrict from
   for (; k < n; ++k) {
     const COLORREF p = from[k];
     to[k] = p == key ? to[k] : p;
+  }
+}
+
+// One opaque run between surfaces that do not overlap, n >= 1. A sprite's runs are either
+// short (the ragged edges of its outline) or long (its body): the short ones are moved here
+// in whole 8- or 4-pixel blocks, the last block overlapping the one before, which beats a call
+// into memcpy; the long ones go to memcpy, which moves them faster than plain vector code.
+constexpr size_t kMemcpyRun = 64;
+
+inline void CopyRun(COLORREF* __restrict to, const COLORREF* __restrict from, size_t n) {
+  if (n >= kMemcpyRun) {
+    std::memcpy(to, from, n * sizeof(COLORREF));
+  } else if (n >= 8) {
+    for (size_t k = 0; k + 8 < n; k += 8) std::memcpy(to + k, from + k, 8 * sizeof(COLORREF));
+    std::memcpy(to + n - 8, from + n - 8, 8 * sizeof(COLORREF));
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4 * sizeof(COLORREF));
+    std::memcpy(to + n - 4, from + n - 4, 4 * sizeof(COLORREF));
+  } else if (n >= 2) {
+    std::memcpy(to, from, 2 * sizeof(COLORREF));
+    std::memcpy(to + n - 2, from + n - 2, 2 * sizeof(COLORREF));
+  } else {
+    to[0] = from[0];
+  }
+}
+
+// The opaque runs of source rows [row0, row1) and columns [lo, hi) onto the target, shifted by
+// (dx, dy); the caller has clipped both ranges to both surfaces.
+void CopyRuns(Surface target, i64 dx, i64 dy, ConstSurface source, const OpaqueRuns& runs, i64 lo,
+              i64 hi, i64 row0, i64 row1) {
+  const uint32_t* data = runs.data.data();
+  const bool wholeRows = lo == 0 && hi == source.width;
+  for (i64 sy = row0; sy < row1; ++sy) {
+    COLORREF* out = Row(target, sy + dy);
+    const COLORREF* in = Row(source, sy);
+    const uint32_t* run = data + data[sy];
+    const uint32_t* end = data + data[sy + 1];
+    if (wholeRows) {
+      for (; run != end; run += 2) CopyRun(out + (run[0] + dx), in + run[0], run[1]);
+      continue;
+    }
+    for (; run != end && run[0] < hi; run += 2) {
+      const i64 b = std::max<i64>(run[0], lo);
+      const i64 e = std::min<i64>(i64{run[0]} + run[1], hi);
+      if (b < e) CopyRun(out + (b + dx), in + b, static_cast<size_t>(e - b));
+    }
   }
 }
 
@@ -257,19 +320,25 @@ OpaqueRuns BuildOpaqueRuns(ConstSurface source, COLORREF key) {
   OpaqueRuns out;
   out.key = key;
   if (!IsReadable(source)) return out;
-  out.rowStart.reserve(static_cast<size_t>(source.height) + 1);
+  out.width = source.width;
+  out.height = source.height;
+  std::vector<uint32_t>& data = out.data;
+  data.assign(static_cast<size_t>(source.height) + 1, 0);
   for (int y = 0; y < source.height; ++y) {
-    out.rowStart.push_back(static_cast<uint32_t>(out.runs.size()));
+    data[static_cast<size_t>(y)] = static_cast<uint32_t>(data.size());
     const COLORREF* row = Row(source, y);
     int x = 0;
     while (x < source.width) {
       while (x < source.width && row[x] == key) ++x;
       const int begin = x;
       while (x < source.width && row[x] != key) ++x;
-      if (x > begin) out.runs.push_back(OpaqueRuns::Run{begin, x});
+      if (x > begin) {
+        data.push_back(static_cast<uint32_t>(begin));
+        data.push_back(static_cast<uint32_t>(x - begin));
+      }
     }
   }
-  out.rowStart.push_back(static_cast<uint32_t>(out.runs.size()));
+  data[static_cast<size_t>(source.height)] = static_cast<uint32_t>(data.size());
   return out;
 }
 
@@ -295,6 +364,10 @@ CRect CopyBlock(Surface target, i64 x, i64 y, i64 w, i64 h, ConstSurface source,
       const i64 j = bottomUp ? j1 - 1 - k : j0 + k;
       std::memmove(Row(target, y + j) + x + i0, Row(source, sy + j) + sx + i0, bytes);
     }
+  } else if (x + i0 == 0 && sx + i0 == 0 && i1 - i0 == target.width &&
+             target.width == source.width) {
+    // Whole rows of surfaces of one width lie back to back: one long copy moves them faster.
+    std::memcpy(Row(target, y + j0), Row(source, sy + j0), bytes * static_cast<size_t>(j1 - j0));
   } else {
     for (i64 j = j0; j < j1; ++j) {
       std::memcpy(Row(target, y + j) + x + i0, Row(source, sy + j) + sx + i0, bytes);
@@ -315,7 +388,8 @@ CRect CopyTransparent(Surface target, Box to, ConstSurface source, Box from, COL
     runs = nullptr;
   }
   if (runs != nullptr &&
-      (runs->key != key || runs->rowStart.size() != static_cast<size_t>(source.height) + 1)) {
+      (runs->key != key || runs->width != source.width || runs->height != source.height ||
+       runs->data.size() < static_cast<size_t>(source.height) + 1)) {
     runs = nullptr;
   }
   Dirty dirty;
@@ -327,20 +401,7 @@ CRect CopyTransparent(Surface target, Box to, ConstSurface source, Box from, COL
     const i64 j1 = std::min<i64>({to.Height(), target.height - y, source.height - sy});
     if (i0 >= i1 || j0 >= j1) return {};
     if (runs != nullptr) {
-      const i64 lo = sx + i0, hi = sx + i1;  // the source columns that land on the target
-      for (i64 j = j0; j < j1; ++j) {
-        COLORREF* out = Row(target, y + j);
-        const i64 shift = x - sx;  // target column = source column + shift
-        const COLORREF* in = Row(source, sy + j);
-        const OpaqueRuns::Run* run = runs->runs.data() + runs->rowStart[sy + j];
-        const OpaqueRuns::Run* end = runs->runs.data() + runs->rowStart[sy + j + 1];
-        for (; run != end && run->end <= lo; ++run) {
-        }
-        for (; run != end && run->begin < hi; ++run) {
-          const i64 b = std::max<i64>(run->begin, lo), e = std::min<i64>(run->end, hi);
-          std::copy(in + b, in + e, out + (b + shift));
-        }
-      }
+      CopyRuns(target, x - sx, y - sy, source, *runs, sx + i0, sx + i1, sy + j0, sy + j1);
     } else {
       for (i64 j = j0; j < j1; ++j) {
         CopyRowSkippingKey(Row(target, y + j) + x + i0, Row(source, sy + j) + sx + i0,
@@ -392,43 +453,167 @@ CRect DrawRectangle(Surface target, Box box, Stroke pen, Fill brush) {
   return dirty.Rect();
 }
 
-CRect DrawEllipse(Surface target, Box box, Stroke pen, Fill brush) {
-  if (!IsDrawable(target) || box.IsEmpty()) return {};
+namespace {
+
+// One row of an ellipse as drawn: the pixels [a0, a1] belong to it, and when `inner` is set
+// the pixels [b0, b1] (none when b0 > b1) lie inside its outline, the rest of the row on it.
+struct EllipseRow {
+  bool any = false;
+  bool inner = false;
+  i64 a0 = 0, a1 = -1, b0 = 0, b1 = -1;
+};
+
+// The rows y0 .. y1 - 1 of the ellipse in `box` with an outline of width p (0: none), in order.
+// A one-pixel outline is the set of ellipse pixels with a 4-neighbour outside it, so it is
+// closed and thin; a wider pen paints the ring down to the ellipse of the inset box.
+template <typename Emit>
+void ForEachEllipseRow(Box box, i64 p, i64 y0, i64 y1, Emit&& emit) {
   const EllipseRows outer(box);
-  // A one-pixel outline is the set of ellipse pixels with a 4-neighbour outside it, so it is
-  // closed and thin; a wider pen paints the ring down to the ellipse of the inset box.
-  const i64 p = pen.width;
   const Box insetBox{box.left + p, box.top + p, box.right - p, box.bottom - p};
   const EllipseRows inset(insetBox);
+  // Each row's span is computed once: the row above, this one and the one below slide along.
+  EllipseRow up, row, down;
+  row.any = outer.Span(y0 - 1, row.a0, row.a1);
+  down.any = outer.Span(y0, down.a0, down.a1);
+  for (i64 y = y0; y < y1; ++y) {
+    up = row;
+    row = down;
+    down = EllipseRow{};
+    down.any = outer.Span(y + 1, down.a0, down.a1);
+    EllipseRow out{row.any, false, row.a0, row.a1, 0, -1};
+    if (out.any && p == 1) {
+      out.inner = up.any && down.any;
+      out.b0 = std::max({row.a0 + 1, up.a0, down.a0});
+      out.b1 = std::min({row.a1 - 1, up.a1, down.a1});
+    } else if (out.any && p > 1) {
+      out.inner = !insetBox.IsEmpty() && inset.Span(y, out.b0, out.b1);
+    }
+    emit(y, out);
+  }
+}
+
+void DrawEllipseRow(Surface s, i64 y, const EllipseRow& row, i64 p, Stroke pen, Fill brush,
+                    Dirty& dirty) {
+  if (!row.any) return;
+  if (p <= 0) {
+    if (brush.enabled) FillSpan(s, y, row.a0, row.a1 + 1, brush.color, dirty);
+    return;
+  }
+  DrawSpans(s, y, row.a0, row.a1, row.inner, row.b0, row.b1, pen, brush, dirty);
+}
+
+// An ellipse's rows depend only on the size of its box and the pen's width, not on where the
+// box lies, and the game draws the same few small ones (wheels, hubs, markers, holes) over and
+// over: their spans are kept, relative to the box's top-left corner, in a small table per
+// thread. Larger boxes are computed row by row as they are drawn.
+constexpr i64 kCachedEllipseSize = 256;
+
+class EllipseCache {
+ public:
+  struct Segment {  // pixels [x0, x1) of a row, in the pen's colour or the brush's
+    int32_t x0, x1;
+    bool pen;
+  };
+  struct Shape {
+    i64 width = 0, height = 0, pen = -1;
+    std::vector<uint32_t> rowStart;  // height + 1 offsets into segments
+    std::vector<Segment> segments;   // each row's in the order they are painted
+    Dirty penArea, brushArea;        // what the segments of each kind cover
+  };
+
+  const Shape& Find(i64 width, i64 height, i64 pen) {
+    for (const Shape& shape : shapes_) {
+      if (shape.width == width && shape.height == height && shape.pen == pen) return shape;
+    }
+    Shape& shape = shapes_[next_];
+    next_ = (next_ + 1) % kShapes;
+    Build(shape, width, height, pen);
+    return shape;
+  }
+
+ private:
+  static void Build(Shape& shape, i64 width, i64 height, i64 p) {
+    shape.width = width;
+    shape.height = height;
+    shape.pen = p;
+    shape.rowStart.clear();
+    shape.segments.clear();
+    shape.penArea = Dirty{};
+    shape.brushArea = Dirty{};
+    const auto add = [&](i64 y, i64 x0, i64 x1, bool pen) {
+      if (x0 >= x1) return;
+      shape.segments.push_back(Segment{static_cast<int32_t>(x0), static_cast<int32_t>(x1), pen});
+      (pen ? shape.penArea : shape.brushArea).Add(x0, x1, y, y + 1);
+    };
+    // The same spans as DrawEllipseRow paints, in the same order.
+    ForEachEllipseRow(Box{0, 0, width, height}, p, 0, height, [&](i64 y, const EllipseRow& row) {
+      shape.rowStart.push_back(static_cast<uint32_t>(shape.segments.size()));
+      if (!row.any) return;
+      if (p <= 0) {
+        add(y, row.a0, row.a1 + 1, false);
+      } else if (!row.inner || row.b0 > row.b1) {
+        add(y, row.a0, row.a1 + 1, true);
+      } else {
+        add(y, row.a0, row.b0, true);
+        add(y, row.b1 + 1, row.a1 + 1, true);
+        add(y, row.b0, row.b1 + 1, false);
+      }
+    });
+    shape.rowStart.push_back(static_cast<uint32_t>(shape.segments.size()));
+  }
+
+  static constexpr size_t kShapes = 8;
+  Shape shapes_[kShapes];
+  size_t next_ = 0;
+};
+
+}  // namespace
+
+CRect DrawEllipse(Surface target, Box box, Stroke pen, Fill brush) {
+  if (!IsDrawable(target) || box.IsEmpty()) return {};
+  const i64 p = std::max(pen.width, 0);
   const i64 y0 = std::max<i64>(box.top, 0);
   const i64 y1 = std::min<i64>(box.bottom, target.height);
   if (y0 >= y1) return {};
-  // The spans of the visible rows and of the row above and below them, each computed once.
-  struct Span {
-    bool any = false;
-    i64 x0 = 0, x1 = -1;
-  };
-  std::vector<Span> spans(static_cast<size_t>(y1 - y0 + 2));
-  for (size_t i = 0; i < spans.size(); ++i) {
-    Span& span = spans[i];
-    span.any = outer.Span(y0 - 1 + static_cast<i64>(i), span.x0, span.x1);
-  }
   Dirty dirty;
+  if (box.Width() > kCachedEllipseSize || box.Height() > kCachedEllipseSize) {
+    ForEachEllipseRow(box, p, y0, y1, [&](i64 y, const EllipseRow& row) {
+      DrawEllipseRow(target, y, row, p, pen, brush, dirty);
+    });
+    return dirty.Rect();
+  }
+  // Pens wider than half the box leave no inside: one entry serves them all.
+  const i64 widest = std::max<i64>(2, std::max(box.Width(), box.Height()) / 2 + 1);
+  const i64 key = p <= 1 ? p : std::min(p, widest);
+  thread_local EllipseCache cache;
+  const EllipseCache::Shape& shape = cache.Find(box.Width(), box.Height(), key);
+  const EllipseCache::Segment* segments = shape.segments.data();
+  if (box.left >= 0 && box.top >= 0 && box.right <= target.width && box.bottom <= target.height) {
+    // Wholly inside: no clipping, and the area changed is known beforehand.
+    for (i64 r = 0; r < shape.height; ++r) {
+      COLORREF* row = Row(target, box.top + r) + box.left;
+      for (uint32_t k = shape.rowStart[r]; k < shape.rowStart[r + 1]; ++k) {
+        const EllipseCache::Segment& g = segments[k];
+        if (!g.pen && !brush.enabled) continue;
+        FillRun(row + g.x0, static_cast<size_t>(g.x1 - g.x0), g.pen ? pen.color : brush.color);
+      }
+    }
+    const auto addArea = [&](const Dirty& area) {
+      const CRect a = area.Rect();
+      if (!a.IsEmpty()) {
+        dirty.Add(box.left + a.left, box.left + a.right, box.top + a.top, box.top + a.bottom);
+      }
+    };
+    addArea(shape.penArea);
+    if (brush.enabled) addArea(shape.brushArea);
+    return dirty.Rect();
+  }
   for (i64 y = y0; y < y1; ++y) {
-    const Span& row = spans[static_cast<size_t>(y - y0 + 1)];
-    if (!row.any) continue;
-    const i64 a0 = row.x0, a1 = row.x1;
-    if (p <= 0) {
-      if (brush.enabled) FillSpan(target, y, a0, a1 + 1, brush.color, dirty);
-    } else if (p == 1) {
-      const Span& up = spans[static_cast<size_t>(y - y0)];
-      const Span& down = spans[static_cast<size_t>(y - y0 + 2)];
-      DrawSpans(target, y, a0, a1, up.any && down.any, std::max({a0 + 1, up.x0, down.x0}),
-                std::min({a1 - 1, up.x1, down.x1}), pen, brush, dirty);
-    } else {
-      i64 b0 = 0, b1 = -1;
-      const bool hasInner = !insetBox.IsEmpty() && inset.Span(y, b0, b1);
-      DrawSpans(target, y, a0, a1, hasInner, b0, b1, pen, brush, dirty);
+    const i64 r = y - box.top;
+    for (uint32_t k = shape.rowStart[r]; k < shape.rowStart[r + 1]; ++k) {
+      const EllipseCache::Segment& g = segments[k];
+      if (!g.pen && !brush.enabled) continue;
+      FillSpan(target, y, box.left + g.x0, box.left + g.x1, g.pen ? pen.color : brush.color, dirty);
     }
   }
   return dirty.Rect();
@@ -455,6 +640,30 @@ void WalkLine(Surface s, const LineSteps& line, i64 x0, i64 y0, i64 before, i64 
   const i64 minorStep = xMajor ? line.StepY() : line.StepX();
   const i64 minorStart = xMajor ? y0 : x0;
   const i64 twiceN = 2 * n, twiceD = 2 * line.MinorDelta();
+  // Both coordinates only grow or only shrink along the line, so the first and the last step
+  // bound all stamps: when those lie inside the surface, nothing needs clipping.
+  const i64 left = std::min(line.X(k0), line.X(k1)) - before;
+  const i64 right = std::max(line.X(k0), line.X(k1)) + after;
+  const i64 top = std::min(line.Y(k0), line.Y(k1)) - before;
+  const i64 bottom = std::max(line.Y(k0), line.Y(k1)) + after;
+  if (left >= 0 && top >= 0 && right < s.width && bottom < s.height) {
+    const i64 width = before + 1 + after;
+    for (i64 k = k0; k <= k1; ++k) {
+      const i64 major = start + step * k, other = minorStart + minorStep * minor;
+      const i64 px = xMajor ? major : other, py = xMajor ? other : major;
+      COLORREF* corner = Row(s, py - before) + (px - before);
+      for (i64 r = 0; r < width; ++r) {
+        FillRun(corner + r * s.width, static_cast<size_t>(width), color);
+      }
+      remainder += twiceD;
+      if (remainder >= twiceN) {
+        remainder -= twiceN;
+        ++minor;
+      }
+    }
+    dirty.Add(left, right + 1, top, bottom + 1);
+    return;
+  }
   for (i64 k = k0; k <= k1; ++k) {
     const i64 major = start + step * k, other = minorStart + minorStep * minor;
     const i64 px = xMajor ? major : other, py = xMajor ? other : major;

@@ -42,16 +42,16 @@ struct Fill {  // the inside of a shape
   COLORREF color = 0xFFFFFF;
 };
 
-// The pixels of a surface that are not `key`, as runs [begin, end) of each row: a transparent
-// copy from it then writes only the opaque runs and never reads the target.
+// The pixels of a surface that are not `key`, as runs of each row: a transparent copy from it
+// then writes only the opaque runs and never reads the target. One flat array holds the lot:
+// `height + 1` offsets first, then row y's runs as (begin, length) pairs in
+// data[data[y], data[y + 1]), in order along the row.
 struct OpaqueRuns {
-  struct Run {
-    int32_t begin, end;
-  };
   COLORREF key = 0;
-  uint64_t version = 0;            // the bitmap version it was built from
-  std::vector<uint32_t> rowStart;  // height + 1 offsets into runs
-  std::vector<Run> runs;
+  uint64_t version = 0;  // the bitmap version it was built from
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> data;
 };
 
 OpaqueRuns BuildOpaqueRuns(ConstSurface source, COLORREF key);
