@@ -297,3 +297,40 @@ e2e_assert() {
   shift
   "$@" || e2e_fail "$what"
 }
+
+E2E_TOOLS="$(cd "$(dirname "${BASH_SOURCE[0]}")/tools" && pwd)"
+
+# e2e_helper ENV_PATH NAME SOURCE LIBS...: the test helper as the build made it, else built here.
+e2e_helper() {
+  local given="$1" name="$2" source="$3" built
+  shift 3
+  built="$(dirname "$E2E_BIN")/tests/$name"
+  if [[ -n "$given" && -x "$given" ]]; then
+    echo "$given"
+  elif [[ -x "$built" ]]; then
+    echo "$built"
+  else
+    command -v c++ >/dev/null || e2e_skip "no $name helper and no C++ compiler to build it"
+    c++ -std=c++20 -O1 -o "$E2E_TMP/$name" "$E2E_TOOLS/$source" "$@" 2>"$E2E_TMP/$name.log" ||
+      e2e_skip "cannot build $name: $(head -3 "$E2E_TMP/$name.log")"
+    echo "$E2E_TMP/$name"
+  fi
+}
+
+# e2e_wait_dialog_width WIDTH: prints the id of an open dialog that wide (±4 pixels).
+e2e_wait_dialog_width() {
+  local want="$1" deadline=$((SECONDS + 15)) id x y w h
+  while ((SECONDS < deadline)); do
+    e2e_app_running || e2e_fail "the program ended while waiting for a dialog $want wide"
+    for id in $(e2e_windows); do
+      [[ "$(e2e_window_name "$id")" == "Dialog" ]] || continue
+      read -r x y w h < <(e2e_window_geometry "$id")
+      if ((w >= want - 4 && w <= want + 4)); then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  e2e_fail "no dialog $want pixels wide within 15 s"
+}

@@ -11,25 +11,8 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
-TOOLS="$(cd "$(dirname "$0")/tools" && pwd)"
-# helper ENV_PATH NAME SOURCE LIBS...: the test helper as the build made it, else built here.
-helper() {
-  local given="$1" name="$2" source="$3" built
-  shift 3
-  built="$(dirname "$E2E_BIN")/tests/$name"
-  if [[ -n "$given" && -x "$given" ]]; then
-    echo "$given"
-  elif [[ -x "$built" ]]; then
-    echo "$built"
-  else
-    command -v c++ >/dev/null || e2e_skip "no $name helper and no C++ compiler to build it"
-    c++ -std=c++20 -O1 -o "$E2E_TMP/$name" "$TOOLS/$source" "$@" 2>"$E2E_TMP/$name.log" ||
-      e2e_skip "cannot build $name: $(head -3 "$E2E_TMP/$name.log")"
-    echo "$E2E_TMP/$name"
-  fi
-}
-SHOT=$(helper "${E2E_SHOT:-}" e2e_shot shot.cpp) || exit
-XKEYS=$(helper "${E2E_XKEYS:-}" e2e_xkeys xkeys.cpp -lXi -lX11) || exit
+SHOT=$(e2e_helper "${E2E_SHOT:-}" e2e_shot shot.cpp) || exit
+XKEYS=$(e2e_helper "${E2E_XKEYS:-}" e2e_xkeys xkeys.cpp -lXi -lX11) || exit
 
 e2e_start_xvfb
 e2e_start_app --nosound
@@ -37,22 +20,6 @@ main=$(e2e_wait_window)
 
 AIM=006040  # the crosshair's pen, 0x406000, as the screen shows it
 
-wait_dialog_width() {
-  local want="$1" deadline=$((SECONDS + 15)) id x y w h
-  while ((SECONDS < deadline)); do
-    e2e_app_running || e2e_fail "the program ended while waiting for a dialog $want wide"
-    for id in $(e2e_windows); do
-      [[ "$(e2e_window_name "$id")" == "Dialog" ]] || continue
-      read -r x y w h < <(e2e_window_geometry "$id")
-      if ((w >= want - 4 && w <= want + 4)); then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
-  e2e_fail "no dialog $want pixels wide within 15 s"
-}
 
 grab() {
   xwd -silent -id "$main" >"$E2E_TMP/$1.xwd" 2>/dev/null || e2e_fail "xwd failed"
@@ -89,9 +56,9 @@ crosshair_box() {
 # left and two beyond its right and bottom edges (lines of width 3 drawn from the frame in).
 expected_box() { echo "$(($1 - 21)) $(($2 - 21)) $(($1 + 21)) $(($2 + 21))"; }
 
-menu=$(wait_dialog_width 384)
+menu=$(e2e_wait_dialog_width 384)
 e2e_key "$menu" Return  # ИГРА
-names=$(wait_dialog_width 336)
+names=$(e2e_wait_dialog_width 336)
 e2e_key "$names" Return  # OK: the default names
 
 label_shown() { [[ $(shot "$(grab first)" count 50 0 10 700 C80078) -gt 20 ]]; }

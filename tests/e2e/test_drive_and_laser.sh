@@ -8,25 +8,8 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
-TOOLS="$(cd "$(dirname "$0")/tools" && pwd)"
-# helper ENV_PATH NAME SOURCE LIBS...: the test helper as the build made it, else built here.
-helper() {
-  local given="$1" name="$2" source="$3" built
-  shift 3
-  built="$(dirname "$E2E_BIN")/tests/$name"
-  if [[ -n "$given" && -x "$given" ]]; then
-    echo "$given"
-  elif [[ -x "$built" ]]; then
-    echo "$built"
-  else
-    command -v c++ >/dev/null || e2e_skip "no $name helper and no C++ compiler to build it"
-    c++ -std=c++20 -O1 -o "$E2E_TMP/$name" "$TOOLS/$source" "$@" 2>"$E2E_TMP/$name.log" ||
-      e2e_skip "cannot build $name: $(head -3 "$E2E_TMP/$name.log")"
-    echo "$E2E_TMP/$name"
-  fi
-}
-SHOT=$(helper "${E2E_SHOT:-}" e2e_shot shot.cpp) || exit
-XKEYS=$(helper "${E2E_XKEYS:-}" e2e_xkeys xkeys.cpp -lXi -lX11) || exit
+SHOT=$(e2e_helper "${E2E_SHOT:-}" e2e_shot shot.cpp) || exit
+XKEYS=$(e2e_helper "${E2E_XKEYS:-}" e2e_xkeys xkeys.cpp -lXi -lX11) || exit
 
 e2e_start_xvfb
 e2e_start_app --nosound
@@ -35,23 +18,6 @@ main=$(e2e_wait_window)
 LEFT_TANK=663300,171717,996666,669966,CCFFCC,CC6633  # colour set A as the screen shows it
 BEAM=0000C0
 
-# wait_dialog_width WIDTH: prints the id of an open dialog that wide (±4 pixels).
-wait_dialog_width() {
-  local want="$1" deadline=$((SECONDS + 15)) id x y w h
-  while ((SECONDS < deadline)); do
-    e2e_app_running || e2e_fail "the program ended while waiting for a dialog $want wide"
-    for id in $(e2e_windows); do
-      [[ "$(e2e_window_name "$id")" == "Dialog" ]] || continue
-      read -r x y w h < <(e2e_window_geometry "$id")
-      if ((w >= want - 4 && w <= want + 4)); then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
-  e2e_fail "no dialog $want pixels wide within 15 s"
-}
 
 # grab NAME: a raw screenshot of the main window, for shot.py; prints its path.
 grab() {
@@ -59,9 +25,9 @@ grab() {
   echo "$E2E_TMP/$1.xwd"
 }
 
-menu=$(wait_dialog_width 384)
+menu=$(e2e_wait_dialog_width 384)
 e2e_key "$menu" Return  # ИГРА
-names=$(wait_dialog_width 336)
+names=$(e2e_wait_dialog_width 336)
 e2e_key "$names" Return  # OK has the focus: the default names will do
 
 # The view's top: the left label box starts at view row 520 in column 52.

@@ -10,27 +10,10 @@ e2e_start_app --nosound
 
 main=$(e2e_wait_window)
 
-# wait_dialog_width WIDTH: prints the id of an open dialog that wide (±4 pixels).
-wait_dialog_width() {
-  local want="$1" deadline=$((SECONDS + 15)) id x y w h
-  while ((SECONDS < deadline)); do
-    e2e_app_running || e2e_fail "the program ended while waiting for a dialog $want wide"
-    for id in $(e2e_windows); do
-      [[ "$(e2e_window_name "$id")" == "Dialog" ]] || continue
-      read -r x y w h < <(e2e_window_geometry "$id")
-      if ((w >= want - 4 && w <= want + 4)); then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
-  e2e_fail "no dialog $want pixels wide within 15 s"
-}
 
-menu=$(wait_dialog_width 384)
+menu=$(e2e_wait_dialog_width 384)
 e2e_key "$menu" Return  # ИГРА has the focus
-names=$(wait_dialog_width 336)
+names=$(e2e_wait_dialog_width 336)
 # A click into each edit, as a player would: the first at (71, 41) dialog units, 87 x 13, the
 # second at (71, 108); dialog units are 6 / 4 pixels across and 13 / 8 down.
 e2e_click "$names" 171 76
@@ -75,7 +58,7 @@ expect_label right 950 DCE700 325A5A
 
 # A new match from the menu bar's accelerator, cancelled: the program ends at once.
 e2e_key "$main" ctrl+n
-names=$(wait_dialog_width 336)
+names=$(e2e_wait_dialog_width 336)
 e2e_key "$names" Escape
 status=$(e2e_wait_exit 10)
 [[ "$status" == 0 ]] || e2e_fail "cancelling the names ended the program with status $status"
