@@ -17,6 +17,7 @@
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
 #include "framework/host.h"
+#include "framework/replay/forwarding_host.h"
 #include "framework/sdl/sdl_host.h"
 #include "game/bramorii_doc.h"
 #include "render/raster/gdi_objects.h"
@@ -32,15 +33,10 @@ inline double Seconds(Clock::duration d) {
 
 // Forwards everything to the SDL host; answers the two dialogs of a start ("ИГРА", then two
 // names and OK) without showing them; counts presents and pauses.
-class CountingHost : public IHost {
+class CountingHost : public ForwardingHost {
  public:
-  explicit CountingHost(IHost& inner) : inner_(inner) {}
+  explicit CountingHost(IHost& inner) : ForwardingHost(inner) {}
 
-  bool CreateMainWindow(const WindowSpec& spec, IHostEvents* events) override {
-    return inner_.CreateMainWindow(spec, events);
-  }
-  void ShowMainWindow() override { inner_.ShowMainWindow(); }
-  bool GetMessage(Message& out) override { return inner_.GetMessage(out); }
   void PresentView(const CBitmap& view, const CRect& area) override {
     if (presents == 0) firstPresent = Clock::now();
     ++presents;
@@ -65,15 +61,6 @@ class CountingHost : public IHost {
         break;
     }
   }
-  void MessageBox(const std::string& text, const std::string& caption) override {
-    inner_.MessageBox(text, caption);
-  }
-  bool PlayWave(const uint8_t* data, size_t size) override { return inner_.PlayWave(data, size); }
-  void SetStatusText(const std::string& text) override { inner_.SetStatusText(text); }
-  [[noreturn]] void ExitProcess(int status) override {
-    inner_.ExitProcess(status);
-    std::abort();
-  }
 
   void ResetCounts() {
     presents = 0;
@@ -83,9 +70,6 @@ class CountingHost : public IHost {
   long presents = 0;
   std::map<uint32_t, long> pauses;  // pause length in ms -> how many
   Clock::time_point firstPresent{};
-
- private:
-  IHost& inner_;
 };
 
 // The whole program booted into its first match in a real window, sound off (the benchmarks

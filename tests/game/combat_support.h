@@ -11,39 +11,21 @@
 #include <vector>
 
 #include "game/numeric.h"
+#include "framework/replay/forwarding_host.h"
 #include "game/shell_state.h"
 #include "support/game_fixture.h"
 
 // Forwards everything to the fixture's test host; calls `onPresent` after every present.
-class PresentWatch : public IHost {
+class PresentWatch : public ForwardingHost {
  public:
-  explicit PresentWatch(TestHost& inner) : inner_(inner) {}
+  explicit PresentWatch(TestHost& inner) : ForwardingHost(inner) {}
 
   std::function<void()> onPresent;
 
-  bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override {
-    return inner_.CreateMainWindow(windowSpec, events);
-  }
-  void ShowMainWindow() override { inner_.ShowMainWindow(); }
-  bool GetMessage(Message& out) override { return inner_.GetMessage(out); }
   void PresentView(const CBitmap& view, const CRect& area) override {
     inner_.PresentView(view, area);
     if (onPresent) onPresent();
   }
-  void Sleep(uint32_t ms) override { inner_.Sleep(ms); }
-  void RunModal(IDialogModel& dialog) override { inner_.RunModal(dialog); }
-  void MessageBox(const std::string& text, const std::string& caption) override {
-    inner_.MessageBox(text, caption);
-  }
-  bool PlayWave(const uint8_t* data, size_t size) override { return inner_.PlayWave(data, size); }
-  void SetStatusText(const std::string& text) override { inner_.SetStatusText(text); }
-  [[noreturn]] void ExitProcess(int status) override {
-    inner_.ExitProcess(status);
-    std::abort();  // never reached: the test host throws
-  }
-
- private:
-  TestHost& inner_;
 };
 
 // How a shell's flight ends.
