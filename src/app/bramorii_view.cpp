@@ -24,7 +24,9 @@ bool CBRAMORIIView::OnCommand(uint32_t id) {
   }
 }
 
-void CBRAMORIIView::OnFileNew() { NewGame(); }
+void CBRAMORIIView::OnFileNew() {
+  NewGame();
+}
 
 void CBRAMORIIView::OnIdle() {
   const CBRAMORIIDoc* doc = GetDoc();

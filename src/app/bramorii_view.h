@@ -25,24 +25,24 @@ class CBRAMORIIView : public CView {
   CBRAMORIIDoc* GetDoc() const { return static_cast<CBRAMORIIDoc*>(GetDocument()); }
 
   // --- Message map (src/app) ---
-  void OnDraw(CDC* dc) override;                                        // title_screen.cpp
-  bool OnEraseBkgnd(CDC*) override { return true; }                     // erases nothing
-  void OnChar(uint32_t ch, uint32_t repeat, uint32_t flags) override;   // game/keyboard.cpp
+  void OnDraw(CDC* dc) override;                                          // title_screen.cpp
+  bool OnEraseBkgnd(CDC*) override { return true; }                       // erases nothing
+  void OnChar(uint32_t ch, uint32_t repeat, uint32_t flags) override;     // game/keyboard.cpp
   void OnKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags) override;  // game/cannon.cpp
   void OnKeyUp(uint32_t vk, uint32_t repeat, uint32_t flags) override;    // game/cannon.cpp
-  bool OnCommand(uint32_t id) override;                                 // bramorii_view.cpp
-  void OnFileNew();   // the new-game set-up on the existing document
-  void OnAppAbout();  // About dialog, result ignored
-  void OnGameHelp();  // Help dialog, result ignored
+  bool OnCommand(uint32_t id) override;                                   // bramorii_view.cpp
+  void OnFileNew();        // the new-game set-up on the existing document
+  void OnAppAbout();       // About dialog, result ignored
+  void OnGameHelp();       // Help dialog, result ignored
   void OnIdle() override;  // the status bar names the player to move
 
   // --- New-game set-up (src/app/new_game.cpp) ---
   void NewGame();
 
   // --- Frame cycle (src/render) ---
-  void ComposeFrame();   // the whole scene into the back buffer
-  void PresentFrame();   // the back buffer to the window
-  void RestoreField();   // the back buffer back to the bare battlefield
+  void ComposeFrame();  // the whole scene into the back buffer
+  void PresentFrame();  // the back buffer to the window
+  void RestoreField();  // the back buffer back to the bare battlefield
   void DrawTank(const CTank& tank, TankSide side);
   void DrawPlayerLabels();
   void DrawStatistics();

@@ -17,11 +17,20 @@ class CMenuDlg : public CDialog {
  protected:
   void OnButton(int id) override {
     switch (id) {
-      case res::IDC_MENU_PLAY: EndDialog(kPlay); break;
-      case res::IDC_MENU_HELP: EndDialog(kHelp); break;
-      case res::IDC_MENU_ABOUT: EndDialog(kAbout); break;
-      case res::IDC_MENU_EXIT: EndDialog(kExit); break;
-      default: break;
+      case res::IDC_MENU_PLAY:
+        EndDialog(kPlay);
+        break;
+      case res::IDC_MENU_HELP:
+        EndDialog(kHelp);
+        break;
+      case res::IDC_MENU_ABOUT:
+        EndDialog(kAbout);
+        break;
+      case res::IDC_MENU_EXIT:
+        EndDialog(kExit);
+        break;
+      default:
+        break;
     }
   }
 };

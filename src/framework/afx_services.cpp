@@ -10,7 +10,9 @@ int AfxMessageBox(const std::string& text) {
   return 1;
 }
 
-void Sleep(uint32_t ms) { Host().Sleep(ms); }
+void Sleep(uint32_t ms) {
+  Host().Sleep(ms);
+}
 
 void AfxExitProcess(int status) {
   Host().ExitProcess(status);

@@ -10,7 +10,9 @@ namespace {
 CWinApp* g_app = nullptr;
 }
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp() {
+  return g_app;
+}
 
 bool CSingleDocTemplate::OpenNewDocument(IHostEvents* events) {
   if (document_) return false;  // one document per process
@@ -39,22 +41,32 @@ CWinApp::CWinApp() {
   g_app = this;
 }
 
-CWinApp::~CWinApp() { g_app = nullptr; }
+CWinApp::~CWinApp() {
+  g_app = nullptr;
+}
 
 void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate) {
   template_ = std::move(docTemplate);
 }
 
-bool CWinApp::ProcessShellCommand() { return template_ && template_->OpenNewDocument(this); }
+bool CWinApp::ProcessShellCommand() {
+  return template_ && template_->OpenNewDocument(this);
+}
 
 void CWinApp::ShowMainWindow() {
   Host().ShowMainWindow();
   PaintNow();  // the window is updated at once: the first paint comes with it
 }
 
-CDocument* CWinApp::Document() const { return template_ ? template_->Document() : nullptr; }
-CFrameWnd* CWinApp::Frame() const { return template_ ? template_->Frame() : nullptr; }
-CView* CWinApp::View() const { return template_ ? template_->View() : nullptr; }
+CDocument* CWinApp::Document() const {
+  return template_ ? template_->Document() : nullptr;
+}
+CFrameWnd* CWinApp::Frame() const {
+  return template_ ? template_->Frame() : nullptr;
+}
+CView* CWinApp::View() const {
+  return template_ ? template_->View() : nullptr;
+}
 
 int CWinApp::Run() {
   if (!InitInstance()) return 0;

@@ -7,4 +7,6 @@ CClientDC::CClientDC(CView* view) : view_(view) {
   SelectObject(&view->WindowSurface());
 }
 
-void CClientDC::OnPixelsChanged(const CRect& area) { view_->ShowWindowArea(area); }
+void CClientDC::OnPixelsChanged(const CRect& area) {
+  view_->ShowWindowArea(area);
+}

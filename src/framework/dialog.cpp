@@ -12,7 +12,9 @@ void DDX_Text(CDataExchange* pDX, int id, CString& value) {
   }
 }
 
-CDialog::CDialog(int templateId, CWnd* parent) : templateId_(templateId) { (void)parent; }
+CDialog::CDialog(int templateId, CWnd* parent) : templateId_(templateId) {
+  (void)parent;
+}
 
 const res::DialogTemplate& CDialog::Template() const {
   const res::DialogTemplate* t = res::FindDialogTemplate(templateId_);
@@ -50,7 +52,9 @@ std::string CDialog::GetItemText(int id) const {
   return it == itemText_.end() ? std::string() : it->second;
 }
 
-void CDialog::SetItemText(int id, const std::string& text) { itemText_[id] = text; }
+void CDialog::SetItemText(int id, const std::string& text) {
+  itemText_[id] = text;
+}
 
 void CDialog::OnCommand(int id) {
   if (ended_) return;
@@ -68,4 +72,6 @@ void CDialog::OnOK() {
   EndDialog(res::IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(res::IDCANCEL); }
+void CDialog::OnCancel() {
+  EndDialog(res::IDCANCEL);
+}

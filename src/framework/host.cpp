@@ -11,4 +11,6 @@ IHost& Host() {
   return *g_host;
 }
 
-void SetHost(IHost* host) { g_host = host; }
+void SetHost(IHost* host) {
+  g_host = host;
+}

@@ -27,11 +27,20 @@ class CView : public CWnd {
   // Paint: `dc` is the paint surface, the view's own window surface.
   virtual void OnDraw(CDC* dc) = 0;
   virtual bool OnEraseBkgnd(CDC*) { return true; }
-  virtual void OnChar(uint32_t ch, uint32_t repeat, uint32_t flags) { (void)ch, (void)repeat, (void)flags; }
-  virtual void OnKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags) { (void)vk, (void)repeat, (void)flags; }
-  virtual void OnKeyUp(uint32_t vk, uint32_t repeat, uint32_t flags) { (void)vk, (void)repeat, (void)flags; }
+  virtual void OnChar(uint32_t ch, uint32_t repeat, uint32_t flags) {
+    (void)ch, (void)repeat, (void)flags;
+  }
+  virtual void OnKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags) {
+    (void)vk, (void)repeat, (void)flags;
+  }
+  virtual void OnKeyUp(uint32_t vk, uint32_t repeat, uint32_t flags) {
+    (void)vk, (void)repeat, (void)flags;
+  }
   // A command routed to the view; true when handled.
-  virtual bool OnCommand(uint32_t id) { (void)id; return false; }
+  virtual bool OnCommand(uint32_t id) {
+    (void)id;
+    return false;
+  }
   // After every handled message, when the queue is about to be read again: the moment to bring
   // indicators such as the status bar up to date.
   virtual void OnIdle() {}
@@ -57,7 +66,13 @@ struct CREATESTRUCT {
 class CFrameWnd : public CWnd {
  public:
   ~CFrameWnd() override = default;
-  virtual bool PreCreateWindow(CREATESTRUCT& cs) { (void)cs; return true; }
+  virtual bool PreCreateWindow(CREATESTRUCT& cs) {
+    (void)cs;
+    return true;
+  }
   virtual int OnCreate() { return 0; }
-  virtual bool OnCommand(uint32_t id) { (void)id; return false; }
+  virtual bool OnCommand(uint32_t id) {
+    (void)id;
+    return false;
+  }
 };

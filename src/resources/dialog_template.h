@@ -7,16 +7,16 @@
 namespace res {
 
 enum class ControlKind {
-  kPushButton,     // `defaultButton` marks the one Enter presses
-  kEdit,           // single line, horizontal auto-scroll, no length limit
-  kStatic,         // left-aligned text that wraps inside its rectangle
-  kGroupBox,       // a frame, with an optional caption
-  kPicture,        // shows the picture `pictureId`
+  kPushButton,  // `defaultButton` marks the one Enter presses
+  kEdit,        // single line, horizontal auto-scroll, no length limit
+  kStatic,      // left-aligned text that wraps inside its rectangle
+  kGroupBox,    // a frame, with an optional caption
+  kPicture,     // shows the picture `pictureId`
 };
 
 struct DialogControl {
   ControlKind kind;
-  int id;  // -1 for controls without an id
+  int id;            // -1 for controls without an id
   std::string text;  // UTF-8
   int x, y, cx, cy;  // dialog units
   bool defaultButton = false;

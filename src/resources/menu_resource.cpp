@@ -17,6 +17,8 @@ const std::vector<Accelerator>& MainAccelerators() {
   return table;
 }
 
-const char* AppTitle() { return "BRAMOR II"; }
+const char* AppTitle() {
+  return "BRAMOR II";
+}
 
 }  // namespace res

@@ -17,7 +17,7 @@ struct MenuPopup {
 };
 
 struct Accelerator {
-  char key;    // upper-case letter
+  char key;  // upper-case letter
   bool ctrl;
   int command;
 };

@@ -6,5 +6,6 @@
 
 void PlaySoundEffect(int id) {
   const res::Blob wave = res::FindResource(id, "wav");
-  if (wave.data == nullptr || !Host().PlayWave(wave.data, wave.size)) AfxMessageBox(kSoundErrorText);
+  if (wave.data == nullptr || !Host().PlayWave(wave.data, wave.size))
+    AfxMessageBox(kSoundErrorText);
 }

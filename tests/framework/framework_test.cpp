@@ -15,7 +15,9 @@
 namespace {
 
 std::vector<std::string>* g_log = nullptr;
-void Log(const std::string& s) { g_log->push_back(s); }
+void Log(const std::string& s) {
+  g_log->push_back(s);
+}
 
 class ProbeDoc : public CDocument {};
 

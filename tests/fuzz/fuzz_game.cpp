@@ -24,8 +24,8 @@ class Input {
   uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
   // A short name: Latin, Cyrillic, emoji or raw (possibly invalid) bytes.
   std::string Name() {
-    static const char* kPieces[] = {"a", "Z", " ", "Вася", "ж", "\xF0\x9F\x98\x80", "\xFF",
-                                    "\xD0", "1234567890", ""};
+    static const char* kPieces[] = {"a",    "Z",    " ",          "Вася", "ж", "\xF0\x9F\x98\x80",
+                                    "\xFF", "\xD0", "1234567890", ""};
     std::string name;
     for (int n = Byte() % 6; n > 0; --n) name += kPieces[Byte() % 10];
     return name;
@@ -64,7 +64,8 @@ void CheckInvariants(const CBRAMORIIDoc& doc, const Counters& before, bool newMa
   CheckTank(doc.m_tankLeft);
   CheckTank(doc.m_tankRight);
   if (!newMatch) {
-    Check(doc.m_tankLeft.m_nShots >= before.leftShots && doc.m_tankLeft.m_nHits >= before.leftHits &&
+    Check(doc.m_tankLeft.m_nShots >= before.leftShots &&
+              doc.m_tankLeft.m_nHits >= before.leftHits &&
               doc.m_tankRight.m_nShots >= before.rightShots &&
               doc.m_tankRight.m_nHits >= before.rightHits,
           "shots and hits never decrease within a match");
@@ -104,31 +105,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool newMatch = false;
         Message m{Message::Kind::kChar};
         switch (op % 8) {
-          case 0: m = {Message::Kind::kKeyDown, VK_SPACE}; break;
-          case 1: m = {Message::Kind::kKeyUp, VK_SPACE}; break;
+          case 0:
+            m = {Message::Kind::kKeyDown, VK_SPACE};
+            break;
+          case 1:
+            m = {Message::Kind::kKeyUp, VK_SPACE};
+            break;
           case 2:
-          case 3: m = {Message::Kind::kChar, kChars[arg % 12]}; break;
-          case 4: m = {Message::Kind::kKeyDown, static_cast<uint32_t>(arg)}; break;
+          case 3:
+            m = {Message::Kind::kChar, kChars[arg % 12]};
+            break;
+          case 4:
+            m = {Message::Kind::kKeyDown, static_cast<uint32_t>(arg)};
+            break;
           case 5:
             // Several key-downs in a row: a held space bar charging.
-            for (int i = arg % 40; i > 0; --i) app.DispatchMessage({Message::Kind::kKeyDown, VK_SPACE});
+            for (int i = arg % 40; i > 0; --i)
+              app.DispatchMessage({Message::Kind::kKeyDown, VK_SPACE});
             m = {Message::Kind::kKeyUp, VK_SPACE};
             break;
           case 6:
             if (arg % 4 == 0) {
-              host.ScriptDialog({res::kDlgNames,
-                                 {{res::IDC_EDIT_FIRST, in.Name()}, {res::IDC_EDIT_SECOND, in.Name()}},
-                                 arg % 16 == 0 ? res::IDCANCEL : res::IDOK,
-                                 {}});
+              host.ScriptDialog(
+                  {res::kDlgNames,
+                   {{res::IDC_EDIT_FIRST, in.Name()}, {res::IDC_EDIT_SECOND, in.Name()}},
+                   arg % 16 == 0 ? res::IDCANCEL : res::IDOK,
+                   {}});
               m = {Message::Kind::kCommand, static_cast<uint32_t>(res::ID_FILE_NEW)};
               newMatch = true;
             } else {
               host.ScriptDialog({0, {}, res::IDOK, {}});
-              m = {Message::Kind::kCommand, static_cast<uint32_t>(arg % 2 ? res::ID_APP_ABOUT
-                                                                            : res::ID_GAME_HELP)};
+              m = {Message::Kind::kCommand,
+                   static_cast<uint32_t>(arg % 2 ? res::ID_APP_ABOUT : res::ID_GAME_HELP)};
             }
             break;
-          default: m = {Message::Kind::kPaint}; break;
+          default:
+            m = {Message::Kind::kPaint};
+            break;
         }
         const Counters before = Snapshot(doc);
         app.DispatchMessage(m);

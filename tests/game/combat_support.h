@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/numeric.h"
 #include "framework/replay/forwarding_host.h"
+#include "game/numeric.h"
 #include "game/shell_state.h"
 #include "support/game_fixture.h"
 

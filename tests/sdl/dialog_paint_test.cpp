@@ -107,7 +107,8 @@ TEST_F(DialogPaintTest, NamesDialogLook) {
   const int caret = CountInside(emptyArea, dlg::kTextColor);
   EXPECT_GT(caret, 0);
   EXPECT_LE(caret, emptyArea.Height());
-  EXPECT_EQ(CountInside(emptyArea, dlg::kWindowColor) + caret, emptyArea.Width() * emptyArea.Height());
+  EXPECT_EQ(CountInside(emptyArea, dlg::kWindowColor) + caret,
+            emptyArea.Width() * emptyArea.Height());
   EXPECT_GT(CountInside(dlg::EditTextArea(second), dlg::kTextColor), 20);
 
   // The group caption "Первый игрок" is drawn in black on the face colour.

@@ -197,7 +197,7 @@ TEST(DialogWidgets, EditsStartFromTheModelAndAreStoredBeforeEveryCommand) {
   dlg::DialogWidgets d = f.Open();
   EXPECT_EQ(ById(d, res::IDC_EDIT_SECOND).edit.Text(), "Пётр");
 
-  d.OnText("Иван");  // the dialog opens on its first edit
+  d.OnText("Иван");                          // the dialog opens on its first edit
   d.OnKey(DialogKey::kSpace, false, false);  // a space in an edit is typed text, not a press
   d.OnKeyUp(DialogKey::kSpace);
   d.OnText(" 😀");

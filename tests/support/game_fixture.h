@@ -11,8 +11,8 @@
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
-#include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/host.h"
+#include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/test_host/test_host.h"
 #include "game/bramorii_doc.h"
 #include "render/raster/font_engine.h"
@@ -36,8 +36,10 @@ class GameTest : public ::testing::Test {
     ScriptNames(first, second);
   }
   void ScriptNames(const std::string& first, const std::string& second, int button = res::IDOK) {
-    host.ScriptDialog(
-        {res::kDlgNames, {{res::IDC_EDIT_FIRST, first}, {res::IDC_EDIT_SECOND, second}}, button, {}});
+    host.ScriptDialog({res::kDlgNames,
+                       {{res::IDC_EDIT_FIRST, first}, {res::IDC_EDIT_SECOND, second}},
+                       button,
+                       {}});
   }
 
   // Start-up as the program does it; the title menu runs inside the first paint.

@@ -24,7 +24,8 @@ DialogWidgets::DialogWidgets(IDialogModel& model, std::vector<Widget> widgets,
   }
   // A dialog that asks for text opens ready for typing; otherwise the first tab stop leads.
   for (size_t i = 0; i < widgets_.size() && focus_ < 0; ++i) {
-    if (widgets_[i].kind == res::ControlKind::kEdit && widgets_[i].tabStop) focus_ = static_cast<int>(i);
+    if (widgets_[i].kind == res::ControlKind::kEdit && widgets_[i].tabStop)
+      focus_ = static_cast<int>(i);
   }
   for (size_t i = 0; i < widgets_.size() && focus_ < 0; ++i) {
     if (widgets_[i].tabStop) focus_ = static_cast<int>(i);

@@ -62,8 +62,8 @@ bool SdlAudio::Impl::Open() {
   // Without a device the driver stays loaded: trying to open again costs next to nothing,
   // while shutting the audio subsystem down takes SDL about a tenth of a second.
   if (device == 0) return false;
-  mixer =
-      std::make_unique<AudioMixer>(obtained.channels, static_cast<size_t>(obtained.freq) * kFadeMs / 1000);
+  mixer = std::make_unique<AudioMixer>(obtained.channels,
+                                       static_cast<size_t>(obtained.freq) * kFadeMs / 1000);
   // The device opens paused, so the callback has not run before the mixer existed.
   SDL_PauseAudioDevice(device, 0);
   return true;

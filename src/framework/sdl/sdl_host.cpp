@@ -370,9 +370,8 @@ void SetGunSightIcon(SDL_Window* window) {
     const uint32_t alpha = c == 0xFFFFFF ? 0 : 0xFF000000u;
     argb[i] = alpha | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
   }
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), sight->width, sight->height,
-                                                         32, sight->width * 4,
-                                                         SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      argb.data(), sight->width, sight->height, 32, sight->width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!icon) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
@@ -389,7 +388,8 @@ bool SdlHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events
     return measurer.GetTextExtent(text);
   };
   static const std::vector<res::MenuPopup> kNoMenu;
-  d.menu = std::make_unique<MenuBar>(windowSpec.menu ? *windowSpec.menu : kNoMenu, windowSpec.width, measure);
+  d.menu = std::make_unique<MenuBar>(windowSpec.menu ? *windowSpec.menu : kNoMenu, windowSpec.width,
+                                     measure);
   d.status = std::make_unique<StatusBar>(windowSpec.width, measure);
   d.keys = KeyTranslator(windowSpec.accelerators);
   d.width = windowSpec.width;
@@ -403,8 +403,8 @@ bool SdlHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events
   d.DrawStatus();
 
   // Not resizable: SDL pins the size, so the window offers no sizing border and no maximise.
-  d.window.reset(SDL_CreateWindow(windowSpec.caption.c_str(), windowSpec.x, windowSpec.y, d.width * d.Scale(),
-                                  d.height * d.Scale(), SDL_WINDOW_HIDDEN));
+  d.window.reset(SDL_CreateWindow(windowSpec.caption.c_str(), windowSpec.x, windowSpec.y,
+                                  d.width * d.Scale(), d.height * d.Scale(), SDL_WINDOW_HIDDEN));
   if (!d.window) {
     std::fprintf(stderr, "branodol: cannot create the main window: %s\n", SDL_GetError());
     return false;

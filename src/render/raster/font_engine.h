@@ -16,8 +16,8 @@ struct FontRequest {
 // One line of text as a coverage mask: 1 where a glyph pixel is set, 0 elsewhere. No
 // anti-aliasing: a rendered text holds exactly two colours, text and box.
 struct TextMask {
-  int width = 0;   // the advance width of the whole text
-  int height = 0;  // the font's cell height
+  int width = 0;              // the advance width of the whole text
+  int height = 0;             // the font's cell height
   std::vector<uint8_t> bits;  // width * height
 };
 

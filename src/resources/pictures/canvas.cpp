@@ -37,10 +37,11 @@ void Canvas::FillEllipse(int x, int y, int w, int h, uint32_t color) {
   }
 }
 
-void Canvas::FillRing(double cx, double cy, double inner, double outer, uint32_t color,
-                      int side) {
-  const int x0 = static_cast<int>(std::floor(cx - outer)), x1 = static_cast<int>(std::ceil(cx + outer));
-  const int y0 = static_cast<int>(std::floor(cy - outer)), y1 = static_cast<int>(std::ceil(cy + outer));
+void Canvas::FillRing(double cx, double cy, double inner, double outer, uint32_t color, int side) {
+  const int x0 = static_cast<int>(std::floor(cx - outer)),
+            x1 = static_cast<int>(std::ceil(cx + outer));
+  const int y0 = static_cast<int>(std::floor(cy - outer)),
+            y1 = static_cast<int>(std::ceil(cy + outer));
   for (int j = y0; j <= y1; ++j) {
     for (int i = x0; i <= x1; ++i) {
       const double dx = i + 0.5 - cx, dy = j + 0.5 - cy;
@@ -68,7 +69,8 @@ void Canvas::FillPolygon(const std::vector<std::pair<double, double>>& points, u
     }
     std::sort(xs.begin(), xs.end());
     for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-      for (int i = static_cast<int>(std::ceil(xs[k] - 0.5)); i < static_cast<int>(std::ceil(xs[k + 1] - 0.5)); ++i)
+      for (int i = static_cast<int>(std::ceil(xs[k] - 0.5));
+           i < static_cast<int>(std::ceil(xs[k + 1] - 0.5)); ++i)
         Set(i, j, color);
     }
   }
@@ -79,7 +81,8 @@ void Canvas::Line(double x0, double y0, double x1, double y1, double thickness, 
   const double len = std::sqrt(dx * dx + dy * dy);
   if (len < 1e-9) {
     FillEllipse(static_cast<int>(x0 - thickness / 2), static_cast<int>(y0 - thickness / 2),
-                static_cast<int>(std::ceil(thickness)), static_cast<int>(std::ceil(thickness)), color);
+                static_cast<int>(std::ceil(thickness)), static_cast<int>(std::ceil(thickness)),
+                color);
     return;
   }
   const double nx = -dy / len * thickness / 2, ny = dx / len * thickness / 2;

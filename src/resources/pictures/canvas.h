@@ -16,7 +16,7 @@ class Canvas {
 
   int Width() const { return pic_.width; }
   int Height() const { return pic_.height; }
-  uint32_t Get(int x, int y) const;  // 0xFFFFFFFF outside
+  uint32_t Get(int x, int y) const;        // 0xFFFFFFFF outside
   void Set(int x, int y, uint32_t color);  // clipped
 
   void FillRect(int x, int y, int w, int h, uint32_t color);
