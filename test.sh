@@ -8,6 +8,9 @@ cd "$(dirname "$0")"
 scripts/ensure-deps.sh test
 jobs=$(nproc)
 
+# The style is checked before anything builds.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
