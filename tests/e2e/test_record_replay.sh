@@ -21,24 +21,6 @@ e2e_start_xvfb
 e2e_start_app --nosound --record "$LOG"
 main=$(e2e_wait_window)
 
-# wait_dialog WIDTH: prints the id of the program's open dialog of that width (±4 pixels).
-wait_dialog() {
-  local want="$1" deadline=$((SECONDS + 15)) id x y w h
-  while ((SECONDS < deadline)); do
-    e2e_app_running || e2e_fail "the program ended while waiting for a dialog $want wide"
-    for id in $(e2e_windows); do
-      [[ "$(e2e_window_name "$id")" == "Dialog" ]] || continue
-      read -r x y w h < <(e2e_window_geometry "$id")
-      if ((w >= want - 4 && w <= want + 4)); then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
-  e2e_fail "no dialog $want pixels wide within 15 s"
-}
-
 # view_top SHOT: the first row of the view, below the menu bar (its colour down the left edge).
 view_top() {
   local y=0
@@ -68,9 +50,9 @@ settled() {
 }
 
 # --- the match in the window -----------------------------------------------------------------
-menu=$(wait_dialog 384)
+menu=$(e2e_wait_dialog_width 384)
 e2e_key "$menu" Return  # ИГРА
-names=$(wait_dialog 336)  # opens with the first name's edit focused
+names=$(e2e_wait_dialog_width 336)  # opens with the first name's edit focused
 e2e_type "$names" "Вася"
 e2e_key "$names" Tab
 e2e_type "$names" "Petya"
