@@ -55,6 +55,15 @@ class IHost {
   virtual void ShowMainWindow() = 0;
   // Waits for the next message. False when the message loop must end (window closed).
   virtual bool GetMessage(Message& out) = 0;
+  // Like GetMessage, but gives up after `timeoutMs`. Lets an input source that is not the
+  // keyboard (a computer player, a network peer) act on time while people can still use the
+  // menu and the close box.
+  // kWaitForever waits as GetMessage does.
+  enum class Wait { kMessage, kTimeout, kClosed };
+  static constexpr uint32_t kWaitForever = UINT32_MAX;
+  virtual Wait WaitMessage(Message& out, uint32_t timeoutMs) = 0;
+  // The host's clock in milliseconds: real time in a window, the virtual clock in tests.
+  virtual uint64_t NowMs() const = 0;
   // Shows the view surface's `area` in the window at once.
   virtual void PresentView(const CBitmap& view, const CRect& area) = 0;
   // Blocks the game for `ms` milliseconds; input arriving meanwhile is queued, not handled.

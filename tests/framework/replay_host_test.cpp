@@ -117,6 +117,24 @@ TEST(RecordAndReplay, AReplayGivesTheProgramWhatTheRecordingSaw) {
   std::remove(path.c_str());
 }
 
+TEST(RecordAndReplay, ATimedWaitRecordsWhatCameAndNotTheTimeouts) {
+  const std::string path = ::testing::TempDir() + "timed_wait.events";
+  TestHost host;
+  host.PostChar('d');
+  {
+    EventLogWriter writer;
+    ASSERT_TRUE(writer.Open(path));
+    RecordingHost recording(host, writer);
+    Message m;
+    EXPECT_EQ(recording.WaitMessage(m, 500), IHost::Wait::kMessage);
+    EXPECT_EQ(recording.NowMs(), 0u) << "a queued message comes without waiting";
+    EXPECT_EQ(recording.WaitMessage(m, 500), IHost::Wait::kTimeout);
+    EXPECT_EQ(recording.NowMs(), 500u) << "the virtual clock moves on by the timeout";
+  }
+  EXPECT_EQ(ReadAll(path), "branodol-events 1\nchar 100\n");
+  std::remove(path.c_str());
+}
+
 TEST(RecordAndReplay, OnlyTheButtonThatEndedADialogIsRecorded) {
   // A button of the menu template that a plain dialog does not end, then Cancel.
   class Stubborn : public IDialogModel {

@@ -293,6 +293,21 @@ TEST_F(HostWindowTest, PauseKeepsInputForAfterwardsInOrder) {
   EXPECT_EQ(events_.paints, 0);
 }
 
+TEST_F(HostWindowTest, TimedWaitGivesUpOnTimeAndStillDeliversInOrder) {
+  Start();
+  Message m;
+  const uint64_t before = host_->NowMs();
+  EXPECT_EQ(host_->WaitMessage(m, 30), IHost::Wait::kTimeout);
+  EXPECT_GE(host_->NowMs() - before, 30u);
+  Key(SDL_KEYDOWN, SDLK_w, SDL_SCANCODE_W);
+  Text("w");
+  ASSERT_EQ(host_->WaitMessage(m, 1000), IHost::Wait::kMessage);
+  EXPECT_EQ(m.kind, Message::Kind::kKeyDown);
+  EXPECT_EQ(m.code, static_cast<uint32_t>('W'));
+  ExpectMessages("C119");
+  EXPECT_EQ(host_->WaitMessage(m, 10), IHost::Wait::kClosed) << "a closed window stays closed";
+}
+
 TEST_F(HostWindowTest, MenuByKeyboardQueuesTheChosenCommand) {
   Start();
   Key(SDL_KEYDOWN, SDLK_F10, SDL_SCANCODE_F10);

@@ -44,6 +44,12 @@ bool RecordingHost::GetMessage(Message& out) {
   return true;
 }
 
+IHost::Wait RecordingHost::WaitMessage(Message& out, uint32_t timeoutMs) {
+  const Wait result = inner_.WaitMessage(out, timeoutMs);
+  if (result == Wait::kMessage) log_.Write(FormatMessage(out));
+  return result;
+}
+
 void RecordingHost::PaintNow() {
   log_.Write(FormatMessage(Message{Message::Kind::kPaint}));
   events_->PaintNow();

@@ -427,10 +427,15 @@ void SdlHost::ShowMainWindow() {
 }
 
 bool SdlHost::GetMessage(Message& out) {
+  return WaitMessage(out, kWaitForever) == Wait::kMessage;
+}
+
+IHost::Wait SdlHost::WaitMessage(Message& out, uint32_t timeoutMs) {
   Impl& d = *impl_;
+  const uint64_t deadline = SDL_GetTicks64() + timeoutMs;
   // As on every desktop, a paint waits until no other input is left, and several merge.
   while (d.queue.empty()) {
-    if (d.closed || !d.window) return false;
+    if (d.closed || !d.window) return Wait::kClosed;
     SDL_Event event;
     if (!d.pending.empty()) {
       event = d.pending.front();
@@ -441,9 +446,16 @@ bool SdlHost::GetMessage(Message& out) {
         d.queue.push_back({Message::Kind::kPaint});
         break;
       }
-      if (!SDL_WaitEvent(&event)) {
+      int waitMs = -1;
+      if (timeoutMs != kWaitForever) {
+        const uint64_t now = SDL_GetTicks64();
+        if (now >= deadline) return Wait::kTimeout;
+        waitMs = static_cast<int>(deadline - now);
+      }
+      if (!SDL_WaitEventTimeout(&event, waitMs)) {
+        if (waitMs >= 0) continue;  // timed out (or a spurious wake-up): the deadline decides
         std::fprintf(stderr, "branodol: lost the window system: %s\n", SDL_GetError());
-        return false;
+        return Wait::kClosed;
       }
     }
     d.Handle(event);
@@ -451,7 +463,11 @@ bool SdlHost::GetMessage(Message& out) {
   out = d.queue.front();
   d.queue.pop_front();
   if (out.kind == Message::Kind::kClose) d.closed = true;
-  return true;
+  return Wait::kMessage;
+}
+
+uint64_t SdlHost::NowMs() const {
+  return SDL_GetTicks64();
 }
 
 void SdlHost::PresentView(const CBitmap& view, const CRect& area) {

@@ -63,6 +63,12 @@ void TestHost::PresentView(const CBitmap& view, const CRect& area) {
   presents_.push_back({nowMs_, area});
 }
 
+IHost::Wait TestHost::WaitMessage(Message& out, uint32_t timeoutMs) {
+  if (GetMessage(out)) return Wait::kMessage;
+  nowMs_ += timeoutMs;
+  return Wait::kTimeout;
+}
+
 void TestHost::Sleep(uint32_t ms) {
   sleeps_.push_back(ms);
   nowMs_ += ms;

@@ -64,7 +64,7 @@ class TestHost : public IHost {
   void PaintNow();
 
   // Records.
-  uint64_t NowMs() const { return nowMs_; }
+  uint64_t NowMs() const override { return nowMs_; }
   const std::vector<uint32_t>& Sleeps() const { return sleeps_; }
   const std::vector<PresentRecord>& Presents() const { return presents_; }
   const std::vector<SoundRecord>& Sounds() const { return sounds_; }
@@ -85,6 +85,8 @@ class TestHost : public IHost {
   bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override;
   void ShowMainWindow() override { shown_ = true; }
   bool GetMessage(Message& out) override;
+  // With nothing queued, the virtual clock moves on by the whole timeout.
+  Wait WaitMessage(Message& out, uint32_t timeoutMs) override;
   void PresentView(const CBitmap& view, const CRect& area) override;
   void Sleep(uint32_t ms) override;
   void RunModal(IDialogModel& dialog) override;
