@@ -50,7 +50,7 @@ TEST_F(NewGameTest, NamesAreKeptDefaultedOrCutToSevenCharacters) {
       {"twelve", "Abcdefghijkl", "Константинов", "Abcdefg", "Констан"},
       {"equal names", "Same", "Same", "Same", "Same"},
       {"mixed widths", "Ж1Ж2Ж3Ж4", "a€b😀c€d😀e", "Ж1Ж2Ж3Ж", "a€b😀c€d"},
-      // A byte that starts no letter counts as one character and is never read past.
+      // A broken sequence counts as one character and is never read past; kept bytes stay.
       {"invalid bytes",
        "\xFF\xFE"
        "abcdefgh",
@@ -65,6 +65,15 @@ TEST_F(NewGameTest, NamesAreKeptDefaultedOrCutToSevenCharacters) {
        "\xD0\xD0\x96"
        "12345",
        "ab\xE2\x82"},
+      {"a cut-short sequence is one character",
+       "\xE2\x82"
+       "abcdefgh",
+       "\xF0\x9F\x98\x80\x80"
+       "123456",
+       "\xE2\x82"
+       "abcdef",
+       "\xF0\x9F\x98\x80\x80"
+       "12345"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,7 +7,7 @@
 
 #include "dialog_fake_metrics.h"
 #include "framework/sdl/dialog_edit.h"
-#include "framework/sdl/dialog_utf8.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -17,36 +17,11 @@ const std::string kFffd = "\xEF\xBF\xBD";
 
 // The invariants every operation must keep.
 void ExpectSound(const EditControl& e) {
-  EXPECT_EQ(dlg::RepairUtf8(e.Text()), e.Text()) << "text is not valid UTF-8";
+  EXPECT_EQ(utf8::Repair(e.Text()), e.Text()) << "text is not valid UTF-8";
   ASSERT_LE(e.Caret(), e.Text().size());
   if (e.Caret() < e.Text().size()) {
     EXPECT_NE(static_cast<unsigned char>(e.Text()[e.Caret()]) & 0xC0, 0x80)
         << "caret inside a code point";
-  }
-}
-
-struct RepairCase {
-  const char* name;
-  std::string input;
-  std::string expected;
-};
-
-TEST(DialogUtf8, RepairKeepsValidTextAndReplacesEachBadByte) {
-  const std::vector<RepairCase> cases = {
-      {"ascii", "Tank 1", "Tank 1"},
-      {"cyrillic", "Новый игрок", "Новый игрок"},
-      {"emoji", "a😀b", "a😀b"},
-      {"a real U+FFFD stays", kFffd, kFffd},
-      {"stray continuation", "a\x80z", "a" + kFffd + "z"},
-      {"truncated at the end", "Я\xD0", "Я" + kFffd},
-      {"truncated before ascii", "\xE2\x82z", kFffd + kFffd + "z"},
-      {"overlong NUL", "\xC0\x80", kFffd + kFffd},
-      {"surrogate", "\xED\xA0\x80", kFffd + kFffd + kFffd},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},
-      {"0xFF", "\xFF", kFffd},
-  };
-  for (const RepairCase& c : cases) {
-    EXPECT_EQ(dlg::RepairUtf8(c.input), c.expected) << c.name;
   }
 }
 
@@ -86,6 +61,11 @@ TEST(DialogEdit, EditsByCodePoint) {
        {{S::kType, "x\xC0\x80"}},
        "x" + kFffd + kFffd,
        3},
+      {"a cut-short sequence is one U+FFFD, one step of the caret",
+       "",
+       {{S::kType, "x\xE2\x82y"}, {S::kLeft, ""}, {S::kLeft, ""}},
+       "x" + kFffd + "y",
+       1},
       {"malformed initial text is repaired", "\xFFok", {{S::kHome, ""}, {S::kDelete, ""}}, "ok", 0},
       {"a space is text", "", {{S::kType, "Новый игрок1"}}, "Новый игрок1", 12},
   };
@@ -121,7 +101,7 @@ TEST(DialogEdit, EditsByCodePoint) {
       ExpectSound(e);
     }
     EXPECT_EQ(e.Text(), c.text);
-    EXPECT_EQ(dlg::CountCodePoints(std::string_view(e.Text()).substr(0, e.Caret())), c.caret);
+    EXPECT_EQ(utf8::Count(std::string_view(e.Text()).substr(0, e.Caret())), c.caret);
   }
 }
 
@@ -129,11 +109,11 @@ TEST(DialogEdit, BackspaceThroughMixedTextNeverSplitsACodePoint) {
   const std::string mixed = "Aя€😀Ж 🎯z\xEF\xBF\xBD";
   EditControl e;
   e.SetText(mixed);
-  size_t count = dlg::CountCodePoints(e.Text());
+  size_t count = utf8::Count(e.Text());
   while (!e.Text().empty()) {
     e.Backspace();
     ExpectSound(e);
-    ASSERT_EQ(dlg::CountCodePoints(e.Text()), --count);
+    ASSERT_EQ(utf8::Count(e.Text()), --count);
     ASSERT_EQ(mixed.compare(0, e.Text().size(), e.Text()), 0) << "only the end may go";
   }
 }

@@ -5,17 +5,16 @@
 #include <string_view>
 
 #include "framework/sdl/dialog_text.h"
-#include "framework/sdl/dialog_utf8.h"
+#include "text/utf8.h"
 
 class FakeMetrics : public dlg::ITextMetrics {
  public:
-  int Width(std::string_view utf8) override {
+  int Width(std::string_view text) override {
     int width = 0;
-    for (size_t pos = 0; pos < utf8.size();) {
-      char32_t cp = 0;
-      const size_t length = dlg::DecodeUtf8(utf8, pos, &cp);
-      width += length == 4 ? 12 : (cp < 0x80 ? 5 : 7);
-      pos += length;
+    for (size_t pos = 0; pos < text.size();) {
+      const size_t start = pos;
+      const char32_t cp = utf8::Decode(text, pos);
+      width += pos - start == 4 ? 12 : (cp < 0x80 ? 5 : 7);
     }
     return width;
   }

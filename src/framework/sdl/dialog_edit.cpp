@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "framework/sdl/dialog_utf8.h"
+#include "text/utf8.h"
 
 namespace dlg {
 namespace {
 
 int AdvanceAt(std::string_view text, size_t pos, ITextMetrics& metrics, size_t* next) {
-  *next = NextBoundary(text, pos);
+  *next = utf8::Next(text, pos);
   return metrics.Width(text.substr(pos, *next - pos));
 }
 
@@ -28,23 +28,22 @@ int PrefixWidth(std::string_view text, size_t end, ITextMetrics& metrics) {
 
 }  // namespace
 
-void EditControl::SetText(std::string_view utf8) {
-  text_ = RepairUtf8(utf8);
+void EditControl::SetText(std::string_view text) {
+  text_ = utf8::Repair(text);
   caret_ = text_.size();
   scroll_ = 0;
 }
 
 void EditControl::Insert(std::string_view typed) {
-  const std::string valid = RepairUtf8(typed);
+  const std::string valid = utf8::Repair(typed);
   std::string clean;
   clean.reserve(valid.size());
   size_t pos = 0;
   while (pos < valid.size()) {
-    char32_t cp = 0;
-    const size_t length = DecodeUtf8(valid, pos, &cp);
+    const size_t start = pos;
+    const char32_t cp = utf8::Decode(valid, pos);
     const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
-    if (!control) clean.append(valid, pos, length);
-    pos += length;
+    if (!control) clean.append(valid, start, pos - start);
   }
   text_.insert(caret_, clean);
   caret_ += clean.size();
@@ -52,21 +51,21 @@ void EditControl::Insert(std::string_view typed) {
 
 void EditControl::Backspace() {
   if (caret_ == 0) return;
-  const size_t start = PrevBoundary(text_, caret_);
+  const size_t start = utf8::Prev(text_, caret_);
   text_.erase(start, caret_ - start);
   caret_ = start;
 }
 
 void EditControl::Delete() {
   if (caret_ >= text_.size()) return;
-  text_.erase(caret_, NextBoundary(text_, caret_) - caret_);
+  text_.erase(caret_, utf8::Next(text_, caret_) - caret_);
 }
 
 void EditControl::Left() {
-  caret_ = PrevBoundary(text_, caret_);
+  caret_ = utf8::Prev(text_, caret_);
 }
 void EditControl::Right() {
-  caret_ = NextBoundary(text_, caret_);
+  caret_ = utf8::Next(text_, caret_);
 }
 void EditControl::Home() {
   caret_ = 0;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/sdl/dialog_layout.h"
-#include "framework/sdl/dialog_utf8.h"
+#include "text/utf8.h"
 
 namespace dlg {
 
@@ -26,10 +26,10 @@ const TextMask& DialogFont::Single(std::string_view codePoint) {
   return it->second;
 }
 
-int DialogFont::Width(std::string_view utf8) {
-  if (engine_ == nullptr || utf8.empty()) return 0;
-  if (NextBoundary(utf8, 0) == utf8.size()) return Single(utf8).width;
-  return engine_->Render(request_, utf8).width;
+int DialogFont::Width(std::string_view text) {
+  if (engine_ == nullptr || text.empty()) return 0;
+  if (utf8::Next(text, 0) == text.size()) return Single(text).width;
+  return engine_->Render(request_, text).width;
 }
 
 void DialogFont::Blit(const TextMask& mask, CBitmap& target, const CRect& clip, int x, int y,
@@ -50,15 +50,15 @@ void DialogFont::Blit(const TextMask& mask, CBitmap& target, const CRect& clip, 
   }
 }
 
-int DialogFont::Draw(CBitmap& target, const CRect& clip, int x, int y, std::string_view utf8,
+int DialogFont::Draw(CBitmap& target, const CRect& clip, int x, int y, std::string_view text,
                      COLORREF color) {
-  if (engine_ == nullptr || utf8.empty()) return 0;
-  if (NextBoundary(utf8, 0) == utf8.size()) {
-    const TextMask& mask = Single(utf8);
+  if (engine_ == nullptr || text.empty()) return 0;
+  if (utf8::Next(text, 0) == text.size()) {
+    const TextMask& mask = Single(text);
     Blit(mask, target, clip, x, y, color);
     return mask.width;
   }
-  const TextMask mask = engine_->Render(request_, utf8);
+  const TextMask mask = engine_->Render(request_, text);
   Blit(mask, target, clip, x, y, color);
   return mask.width;
 }

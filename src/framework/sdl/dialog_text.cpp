@@ -1,7 +1,7 @@
 // Word wrapping for static texts and message boxes.
 #include "framework/sdl/dialog_text.h"
 
-#include "framework/sdl/dialog_utf8.h"
+#include "text/utf8.h"
 
 namespace dlg {
 namespace {
@@ -43,9 +43,9 @@ void WrapParagraph(std::string_view para, int width, ITextMetrics& metrics,
     }
     // The word alone is too wide: cut it between code points.
     while (!word.empty()) {
-      size_t cut = NextBoundary(word, 0);  // at least one code point per line
+      size_t cut = utf8::Next(word, 0);  // at least one code point per line
       while (cut < word.size()) {
-        const size_t next = NextBoundary(word, cut);
+        const size_t next = utf8::Next(word, cut);
         if (metrics.Width(word.substr(0, next)) > width) break;
         cut = next;
       }
@@ -64,7 +64,7 @@ void WrapParagraph(std::string_view para, int width, ITextMetrics& metrics,
 }  // namespace
 
 std::vector<std::string> WrapText(std::string_view text, int width, ITextMetrics& metrics) {
-  const std::string valid = RepairUtf8(text);
+  const std::string valid = utf8::Repair(text);
   std::vector<std::string> lines;
   std::string_view rest = valid;
   while (true) {

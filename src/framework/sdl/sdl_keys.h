@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <set>
-#include <string_view>
 #include <vector>
 
 #include "framework/message.h"
@@ -44,10 +43,6 @@ uint32_t VirtualKey(SDL_Keycode key, SDL_Scancode scancode);
 // Tab, whose text SDL does not report; 0 for every other key.
 uint32_t ControlChar(uint32_t vk);
 
-// The code points of UTF-8 text; a malformed sequence yields U+FFFD and decoding goes on after
-// its first byte.
-std::vector<uint32_t> DecodeUtf8(std::string_view text);
-
 class KeyTranslator {
  public:
   struct Result {
@@ -61,6 +56,7 @@ class KeyTranslator {
 
   // `menuOpen`: a drop-down menu is open and takes every key.
   Result KeyDown(const SDL_KeyboardEvent& event, bool menuOpen);
+  // One character message per character of the text; a broken one sends U+FFFD.
   Result Text(const SDL_TextInputEvent& event);
   Result KeyUp(const SDL_KeyboardEvent& event);
 
