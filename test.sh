@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Branodol and runs the whole test suite: unit and headless game tests, end-to-end tests
-# of the real program in a window under Xvfb, then the same suite again under ASan and UBSan.
+# of the real program in a window under Xvfb, the Debian package, then the same suite again under
+# ASan and UBSan.
 #   ./test.sh           everything
-#   ./test.sh --quick   one build, no sanitizer and fuzz passes
+#   ./test.sh --quick   one build, no package, sanitizer and fuzz passes
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-deps.sh test
@@ -14,6 +15,20 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+# ---- The Debian package -------------------------------------------------------------------------
+# One release build, as it is shipped: cpack makes the .deb and lintian checks it; as root on CI
+# (or with BRANODOL_TEST_INSTALL=1) apt installs it, the game runs, and apt removes it again.
+if [[ "${1:-}" != --quick ]]; then
+  cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRANODOL_BENCH=OFF \
+    -DBRANODOL_TESTS=OFF -DCMAKE_INSTALL_BINDIR=games >/dev/null
+  cmake --build build/package -j "$jobs"
+  deb=$(tests/packaging/check_deb.sh build/package)
+  status=0
+  tests/packaging/test_deb_install.sh "$deb" || status=$?
+  [[ $status -eq 0 || $status -eq 77 ]] || exit "$status"
+fi
+# -------------------------------------------------------------------------------------------------
 
 if [[ "${1:-}" != --quick ]]; then
   cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRANODOL_SANITIZE=ON \

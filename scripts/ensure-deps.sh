@@ -8,7 +8,8 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontco
           fonts-liberation2)
 if [[ "${1:-game}" == test ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps imagemagick
-             clang libclang-rt-14-dev clang-format git)
+             clang libclang-rt-14-dev clang-format git
+             dpkg-dev file lintian man-db appstream desktop-file-utils)
 fi
 
 missing=()
