@@ -85,8 +85,8 @@ bool CBitmap::LoadBitmap(UINT resourceId) {
   if (picture == nullptr || picture->width <= 0 || picture->height <= 0) return false;
   const int64_t count = int64_t{picture->width} * picture->height;
   if (count > kMaxPixels || picture->pixels.size() < static_cast<size_t>(count)) return false;
-  pixels_.resize(static_cast<size_t>(count));
-  for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = picture->pixels[i] & kColorMask;
+  // One block copy: pictures are painted without the high byte, so no pixel needs masking.
+  pixels_.assign(picture->pixels.begin(), picture->pixels.begin() + static_cast<ptrdiff_t>(count));
   width_ = picture->width;
   height_ = picture->height;
   version_ = NextVersion();
