@@ -37,13 +37,15 @@ if [[ "${1:-}" != --quick ]]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure -j "$jobs" -E '^e2e\.'
 
-  # A bounded fuzz run: random key, command and name sequences under ASan and UBSan. A crash
-  # leaves its input in build/fuzz/; keep it in tests/fuzz/regressions/ as a regression test.
+  # A bounded fuzz run, one process: random key, command and name sequences under ASan and UBSan,
+  # leaks and undefined behaviour fatal. A crash leaves its input in build/fuzz/; keep it in
+  # tests/fuzz/regressions/ as a regression test. The run ends with its count of events.
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRANODOL_FUZZ=ON -DBRANODOL_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j "$jobs" --target fuzz_game
   mkdir -p build/fuzz/corpus
-  ASAN_OPTIONS=detect_leaks=0 build/fuzz/tests/fuzz_game -max_total_time="${FUZZ_SECONDS:-60}" \
-    -timeout=30 -rss_limit_mb=4096 -artifact_prefix=build/fuzz/ build/fuzz/corpus tests/fuzz/corpus
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    build/fuzz/tests/fuzz_game -max_total_time="${FUZZ_SECONDS:-60}" -timeout=30 \
+    -rss_limit_mb=4096 -max_len=8192 -artifact_prefix=build/fuzz/ build/fuzz/corpus tests/fuzz/corpus
 fi
 echo "All tests passed."

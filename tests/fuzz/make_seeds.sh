@@ -47,19 +47,20 @@ seed() { local file=$1; shift; steps $(echo "$@") >"$out/$file"; }
 
 mkdir -p "$out"
 
-# A shot needs 250 events sent since the one before (the first is free): `wait` repaints the
-# window that often, as a player who looks before the next shot.
-wait=$(repeat 250 paint)
+# A shot needs 250 events sent since the one before (the first is free). `wait N` sends N key-ups
+# of a letter the game ignores, the cheapest event there is, to make up the rest of a turn.
+wait() { repeat "$1" keyup 66; }
 # A shell from each side that reaches the other tank (the left one at a barrel rise of 44, the
-# right one at 43), twice over.
-left_hit="hold 40 hold 40 hold 15 fire"
-right_hit="hold 40 hold 40 hold 17 fire"
-seed cannon_duel w w w w $left_hit w w w $wait $right_hit $wait $left_hit $wait $right_hit
-# A whole match: the left tank hits every time, the right one drops its shells at its feet, and
-# the fifth blow is the alien strike the fourth hit earned, aimed at the right tank. Then the
-# statistics, and space ends the program.
-seed full_match w w w w $left_hit $(repeat 3 "$wait fire $wait $left_hit") $wait fire \
-  f $(repeat 85 d) $(repeat 39 s) $wait strike $(repeat 4 "$wait fire $wait $left_hit") \
+# right one at 43): 95 and 97 units of charge, and the turn made up to 250 events.
+left_hit="hold 40 hold 40 hold 15 $(wait 155) fire"
+right_hit="hold 40 hold 40 hold 17 $(wait 150) fire"
+seed cannon_duel w w w w $left_hit w w w $right_hit $left_hit $right_hit
+# A whole match: the left tank hits every time, the right one sends full charges into the
+# house, and the fifth blow is the alien strike the fourth hit earned, aimed at the right tank.
+# Then the statistics, and space ends the program.
+right_miss="hold 40 hold 40 hold 40 $(wait 130) fire"
+seed full_match w w w w $left_hit $(repeat 3 "$right_miss $left_hit") $right_miss \
+  f $(repeat 85 d) $(repeat 39 s) $(wait 125) strike $(repeat 4 "$right_miss $left_hit") \
   paint d char 32
 # The left tank drives up to the house and raises its barrel; the right one drives the other way.
 seed drive_and_aim $(repeat 60 d) $(repeat 12 w) $(repeat 30 s) $(repeat 20 a) fire \
@@ -67,8 +68,8 @@ seed drive_and_aim $(repeat 60 d) $(repeat 12 w) $(repeat 30 s) $(repeat 20 a) f
 # The crosshair over the field, a strike not yet earned, and back.
 seed aiming f $(repeat 15 d) $(repeat 10 s) $(repeat 3 a) $(repeat 2 w) strike f f paint f
 # Laser shots from both sides at several angles, until the left tank's fuel is gone.
-seed laser laser $wait laser $(repeat 10 w) $wait laser $(repeat 20 s) \
-  $(repeat 6 "$wait laser")
+seed laser laser $(wait 250) laser $(repeat 10 w) $(wait 240) laser $(repeat 20 s) $(wait 230) \
+  $(repeat 6 "$(wait 250) laser")
 # The menus, a new match with odd names, and a new match cancelled: the program ends.
 seed menus_and_new_match about help new 3.5 4.6.7 paint new - 8.8 w paint cancel
 # Keys and characters the game ignores, or ignores in this state.
