@@ -166,7 +166,10 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
     if (!replay.Divergence().empty()) ending = "exit 2 (the replay stopped)";
     const auto* view = static_cast<const CBRAMORIIView*>(app.View());
     const std::string match = DescribeMatch(view, host);
-    result.report = (match.empty() ? "no match was started\n" : match) + "events " +
+    // The pauses the game asked for, on the virtual clock: what a replay in the window must
+    // at least take, so its wall time can be held against it.
+    result.report = (match.empty() ? "no match was started\n" : match) + "paused " +
+                    std::to_string(host.NowMs()) + " ms\nevents " +
                     std::to_string(replay.Played()) + " of " + std::to_string(replay.Total()) +
                     "\n" + ending + "\n";
     if (!replay.Divergence().empty()) {
