@@ -24,7 +24,8 @@ class SdlHost : public IHost {
   bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override;
   void ShowMainWindow() override;
   bool GetMessage(Message& out) override;
-  void PresentView(const CBitmap& view, const CRect& area) override;
+  void PresentView(const CBitmap& pixels, const CRect& area) override;
+  CBitmap& ViewPixels() override;
   void Sleep(uint32_t ms) override;
   void RunModal(IDialogModel& dialog) override;
   void MessageBox(const std::string& text, const std::string& caption) override;
