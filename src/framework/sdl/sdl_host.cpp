@@ -50,16 +50,24 @@ bool operator==(const CRect& a, const CRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// Joins the rectangles that overlap until none do, so no pixel is compared twice.
+int64_t Area(const CRect& r) {
+  return r.IsEmpty() ? 0 : int64_t{r.Width()} * r.Height();
+}
+
+// Joins overlapping rectangles where the box around both is no larger than the two apart, so
+// that pixels are compared about once and never many times more than needed. Sprites drawn
+// on one spot (a ring and its half rings, a tank's hull and wheels) come out as one box.
 void JoinOverlapping(std::vector<CRect>& rects) {
   for (size_t i = 0; i < rects.size();) {
     bool joined = false;
     for (size_t j = i + 1; j < rects.size(); ++j) {
-      if (Intersect(rects[i], rects[j]).IsEmpty()) continue;
       const CRect& a = rects[i];
       const CRect& b = rects[j];
-      rects[i] = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                  std::max(a.bottom, b.bottom)};
+      const CRect both{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                       std::max(a.bottom, b.bottom)};
+      const bool inside = Area(Intersect(a, b)) == std::min(Area(a), Area(b));
+      if (!inside && (Intersect(a, b).IsEmpty() || Area(both) > Area(a) + Area(b))) continue;
+      rects[i] = both;
       rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
       joined = true;
       break;

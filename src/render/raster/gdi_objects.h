@@ -58,7 +58,7 @@ class CBitmap {
   // `version` is still this bitmap's version, it holds the pixels of the source as they were at
   // `sourceVersion`, except inside the areas drawn since.
   struct CopyRecord {
-    static constexpr int kMaxAreas = 48;
+    static constexpr int kMaxAreas = 128;
     bool valid = false;
     uint64_t sourceVersion = 0;
     uint64_t version = 0;
@@ -70,7 +70,7 @@ class CBitmap {
   // When full, neighbours in time join into the box around both with the later version, so the
   // log still covers every change, only more coarsely.
   struct ChangeLog {
-    static constexpr int kMaxAreas = 64;
+    static constexpr int kMaxAreas = 256;
     uint64_t base = 0;  // the version of the last change of the whole bitmap
     int count = 0;
     CRect areas[kMaxAreas];
