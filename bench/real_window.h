@@ -1,6 +1,7 @@
 // The game in a real window for the benchmarks: the real SdlHost (so a present goes all the way
 // to the X server), wrapped in a host that answers the title menu and the names dialog at once
-// and counts the presents and pauses the game asks for. Needs a display (run under Xvfb).
+// and counts the presents and pauses the game asks for, timing the pauses. Needs a display (run
+// under Xvfb).
 #pragma once
 
 #include <SDL.h>
@@ -44,7 +45,9 @@ class CountingHost : public ForwardingHost {
   }
   void Sleep(uint32_t ms) override {
     ++pauses[ms];
+    const Clock::time_point t0 = Clock::now();
     inner_.Sleep(ms);
+    slept += Seconds(Clock::now() - t0);
   }
   void RunModal(IDialogModel& dialog) override {
     switch (dialog.Template().id) {
@@ -65,10 +68,12 @@ class CountingHost : public ForwardingHost {
   void ResetCounts() {
     presents = 0;
     pauses.clear();
+    slept = 0;
   }
 
   long presents = 0;
   std::map<uint32_t, long> pauses;  // pause length in ms -> how many
+  double slept = 0;                 // seconds the pauses really took
   Clock::time_point firstPresent{};
 };
 
