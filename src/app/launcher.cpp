@@ -17,6 +17,7 @@
 #include "framework/sdl/sdl_host.h"
 #include "framework/test_host/test_host.h"
 #include "render/raster/bmp_file.h"
+#include "resources/pictures/paint_ahead.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -219,6 +220,8 @@ int Launch(const LaunchOptions& options) {
     std::fprintf(stderr, "branodol: cannot write %s\n", options.recordPath.c_str());
     return 2;
   }
+  // The pictures are painted while SDL starts, the title shows and the dialogs wait.
+  res::PaintAhead painting;
   SdlHost sdl(SdlHostOptions{options.sound, options.scale});
   if (!sdl.Init()) return 1;
   IHost* host = &sdl;
