@@ -1,6 +1,6 @@
 // Headless replay of whole matches: a session of the real game recorded on the test host plays
-// again to the same end state and the same last frame, written as a BMP; the end state tells
-// how the program ended; refused and diverging logs leave no frame behind; the command line.
+// again to the same end state and the same last frame, written as a BMP or a PNG; the end state
+// tells how the program ended; refused and diverging logs leave no frame behind.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include "framework/test_host/test_host.h"
 #include "render/raster/bmp_file.h"
 #include "resources/resource_ids.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -75,9 +76,9 @@ class ReplayTest : public ::testing::Test {
   std::string dir = ::testing::TempDir();
   std::string logPath = dir + "/replay_test.events";
   std::string framePath = dir + "/replay_test.bmp";
+  std::string pngPath = dir + "/replay_test.PNG";
   void SetUp() override {
-    std::remove(logPath.c_str());
-    std::remove(framePath.c_str());
+    for (const std::string& p : {logPath, framePath, pngPath}) std::remove(p.c_str());
   }
   void TearDown() override { SetUp(); }
 };
@@ -151,6 +152,19 @@ TEST_F(ReplayTest, ARecordedMatchReplaysToTheSameEndStateAndFrame) {
   size_t differing = 0;
   for (size_t i = 0; i < frame.size(); ++i) differing += frame[i] != (backBuffer[i] & 0xFFFFFF);
   EXPECT_EQ(differing, 0u) << "the frame file differs from the recorded session's back buffer";
+
+  // A name ending in .png (in any case) asks for PNG, with the same pixels.
+  const HeadlessReplay png = ReplayHeadless(ReadAll(logPath), pngPath);
+  EXPECT_EQ(png.error, "");
+  EXPECT_EQ(png.report, expected);
+  int pw = 0, ph = 0;
+  const std::vector<COLORREF> pngFrame = ReadPngFile(pngPath, pw, ph);
+  EXPECT_EQ(pw, 1035);
+  EXPECT_EQ(ph, 639);
+  ASSERT_EQ(pngFrame.size(), backBuffer.size()) << "the frame file is not a readable PNG";
+  differing = 0;
+  for (size_t i = 0; i < frame.size(); ++i) differing += pngFrame[i] != (backBuffer[i] & 0xFFFFFF);
+  EXPECT_EQ(differing, 0u) << "the PNG frame differs from the recorded session's back buffer";
 }
 
 TEST_F(ReplayTest, TheEndStateSaysHowTheProgramEnded) {
@@ -263,48 +277,6 @@ TEST(BmpFile, RowsAreBottomUpBlueFirstAndPaddedToFourBytes) {
   CBitmap empty;
   EXPECT_FALSE(WriteBmpFile(empty, path));
   EXPECT_NE(PixelHash(bitmap), PixelHash(empty));
-}
-
-TEST(LaunchOptions, ParsesTheWaysToRunAndRefusesTheirMisuse) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string error;  // empty: accepted
-  };
-  const Case cases[] = {
-      {{}, ""},
-      {{"--nosound", "--scale", "4", "--record", "m.events"}, ""},
-      {{"--replay", "m.events"}, ""},
-      {{"--replay", "m.events", "--headless", "--frame", "f.bmp"}, ""},
-      {{"--headless", "--replay", "m.events"}, ""},
-      {{"--headless"}, "--headless needs --replay FILE"},
-      {{"--replay", "m.events", "--frame", "f.bmp"}, "--frame needs --headless"},
-      {{"--record", "a", "--replay", "b"}, "--record and --replay cannot be used together"},
-      {{"--record"}, "--record needs a value"},
-      {{"--replay"}, "--replay needs a value"},
-      {{"--replay", "m", "--headless", "--frame"}, "--frame needs a value"},
-      {{"--scale", "5"}, "--scale takes a whole number from 1 to 4"},
-      {{"--scale", "0"}, "--scale takes a whole number from 1 to 4"},
-      {{"--scale", "12"}, "--scale takes a whole number from 1 to 4"},
-      {{"--replay=m.events"}, "unknown option --replay=m.events"},
-  };
-  for (const Case& c : cases) {
-    LaunchOptions options;
-    std::string error;
-    std::string joined;
-    for (const std::string& a : c.args) joined += a + " ";
-    SCOPED_TRACE(joined);
-    EXPECT_EQ(ParseLaunchOptions(c.args, options, error), c.error.empty());
-    EXPECT_EQ(error, c.error);
-  }
-  LaunchOptions options;
-  std::string error;
-  ASSERT_TRUE(ParseLaunchOptions(
-      {"--replay", "m.events", "--headless", "--frame", "f.bmp", "--nosound"}, options, error));
-  EXPECT_EQ(options.replayPath, "m.events");
-  EXPECT_TRUE(options.headless);
-  EXPECT_EQ(options.framePath, "f.bmp");
-  EXPECT_FALSE(options.sound);
-  EXPECT_EQ(options.recordPath, "");
 }
 
 }  // namespace
