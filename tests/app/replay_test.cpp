@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/bramorii_app.h"
@@ -139,32 +140,25 @@ TEST_F(ReplayTest, ARecordedMatchReplaysToTheSameEndStateAndFrame) {
   const std::string total = std::to_string(parsed.events.size());
   expected += "events " + total + " of " + total + "\nexit none (the log ended)\n";
 
-  const HeadlessReplay replay = ReplayHeadless(ReadAll(logPath), framePath);
-  EXPECT_EQ(replay.error, "");
-  EXPECT_EQ(replay.status, 0);
-  EXPECT_EQ(replay.report, expected);
-
-  int w = 0, h = 0;
-  const std::vector<COLORREF> frame = ReadBmp(framePath, w, h);
-  EXPECT_EQ(w, 1035);
-  EXPECT_EQ(h, 639);
-  ASSERT_EQ(frame.size(), backBuffer.size()) << "the frame file is not a whole 24-bit BMP";
-  size_t differing = 0;
-  for (size_t i = 0; i < frame.size(); ++i) differing += frame[i] != (backBuffer[i] & 0xFFFFFF);
-  EXPECT_EQ(differing, 0u) << "the frame file differs from the recorded session's back buffer";
-
-  // A name ending in .png (in any case) asks for PNG, with the same pixels.
-  const HeadlessReplay png = ReplayHeadless(ReadAll(logPath), pngPath);
-  EXPECT_EQ(png.error, "");
-  EXPECT_EQ(png.report, expected);
-  int pw = 0, ph = 0;
-  const std::vector<COLORREF> pngFrame = ReadPngFile(pngPath, pw, ph);
-  EXPECT_EQ(pw, 1035);
-  EXPECT_EQ(ph, 639);
-  ASSERT_EQ(pngFrame.size(), backBuffer.size()) << "the frame file is not a readable PNG";
-  differing = 0;
-  for (size_t i = 0; i < frame.size(); ++i) differing += pngFrame[i] != (backBuffer[i] & 0xFFFFFF);
-  EXPECT_EQ(differing, 0u) << "the PNG frame differs from the recorded session's back buffer";
+  // The same end state and the same pixels in either format: a name ending in .png (in any
+  // case) asks for PNG, any other for BMP.
+  using Reader = std::vector<COLORREF> (*)(const std::string&, int&, int&);
+  const std::pair<std::string, Reader> formats[] = {{framePath, ReadBmp}, {pngPath, ReadPngFile}};
+  for (const auto& [path, read] : formats) {
+    SCOPED_TRACE(path);
+    const HeadlessReplay replay = ReplayHeadless(ReadAll(logPath), path);
+    EXPECT_EQ(replay.error, "");
+    EXPECT_EQ(replay.status, 0);
+    EXPECT_EQ(replay.report, expected);
+    int w = 0, h = 0;
+    const std::vector<COLORREF> frame = read(path, w, h);
+    EXPECT_EQ(w, 1035);
+    EXPECT_EQ(h, 639);
+    ASSERT_EQ(frame.size(), backBuffer.size()) << "the frame file is not a whole picture";
+    size_t differing = 0;
+    for (size_t i = 0; i < frame.size(); ++i) differing += frame[i] != (backBuffer[i] & 0xFFFFFF);
+    EXPECT_EQ(differing, 0u) << "the frame file differs from the recorded session's back buffer";
+  }
 }
 
 TEST_F(ReplayTest, TheEndStateSaysHowTheProgramEnded) {
