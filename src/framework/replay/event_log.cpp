@@ -6,9 +6,9 @@
 #include <charconv>
 #include <cstring>
 
-#include "text/utf8.h"
 #include "resources/dialog_template.h"
 #include "resources/resource_ids.h"
+#include "text/utf8.h"
 
 namespace {
 
