@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "framework/sdl/menu_bar.h"
+#include "framework/widgets/menu_bar.h"
 #include "framework/sdl/sdl_host.h"
 #include "framework/sdl/sdl_keys.h"
-#include "framework/sdl/status_bar.h"
+#include "framework/widgets/status_bar.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "framework/sdl/dialog_font.h"
-#include "framework/sdl/dialog_layout.h"
-#include "framework/sdl/dialog_paint.h"
-#include "framework/sdl/dialog_widgets.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/widgets/dialog_font.h"
+#include "framework/widgets/dialog_layout.h"
+#include "framework/widgets/dialog_paint.h"
+#include "framework/widgets/dialog_widgets.h"
 #include "render/raster/font_engine.h"
 #include "render/raster/gdi_objects.h"
 #include "resources/resource_ids.h"

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "framework/sdl/fonts/ttf_font_engine.h"
-#include "framework/sdl/menu_bar.h"
 #include "framework/sdl/sdl_audio.h"
 #include "framework/sdl/sdl_dialog.h"
 #include "framework/sdl/sdl_keys.h"
 #include "framework/sdl/sdl_present.h"
 #include "framework/sdl/sdl_window_x11.h"
-#include "framework/sdl/status_bar.h"
+#include "framework/widgets/menu_bar.h"
+#include "framework/widgets/status_bar.h"
 #include "resources/picture.h"
 #include "resources/resource_ids.h"
 

@@ -12,23 +12,8 @@
 #include <vector>
 
 #include "framework/message.h"
+#include "framework/virtual_keys.h"
 #include "resources/menu_resource.h"
-
-// Virtual-key codes the host produces besides letters, digits and VK_SPACE.
-namespace vk {
-inline constexpr uint32_t kBack = 8;
-inline constexpr uint32_t kTab = 9;
-inline constexpr uint32_t kReturn = 13;
-inline constexpr uint32_t kShift = 16;
-inline constexpr uint32_t kControl = 17;
-inline constexpr uint32_t kMenu = 18;  // Alt
-inline constexpr uint32_t kEscape = 27;
-inline constexpr uint32_t kLeft = 37;
-inline constexpr uint32_t kUp = 38;
-inline constexpr uint32_t kRight = 39;
-inline constexpr uint32_t kDown = 40;
-inline constexpr uint32_t kF10 = 121;
-}  // namespace vk
 
 // Key-message flags: bit 14 is "the key was already down" (auto-repeat, and every key-up),
 // bit 15 marks a release.

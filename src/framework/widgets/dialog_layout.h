@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/sdl/dialog_text.h"
-#include "framework/sdl/dialog_widgets.h"
+#include "framework/widgets/dialog_text.h"
+#include "framework/widgets/dialog_widgets.h"
 #include "render/raster/colorref.h"
 #include "resources/dialog_template.h"
 

@@ -1,11 +1,11 @@
 // The look of the dialog controls, drawn with CDC rectangles and the dialog font.
-#include "framework/sdl/dialog_paint.h"
+#include "framework/widgets/dialog_paint.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
-#include "framework/sdl/dialog_layout.h"
+#include "framework/widgets/dialog_layout.h"
 #include "render/raster/cdc.h"
 
 namespace dlg {

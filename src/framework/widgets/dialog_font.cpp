@@ -1,12 +1,12 @@
 // Measuring and drawing dialog text through the font engine. Single code points are cached:
 // an edit field measures and draws its text one code point at a time.
-#include "framework/sdl/dialog_font.h"
+#include "framework/widgets/dialog_font.h"
 
 #include <algorithm>
 #include <string>
 
-#include "framework/sdl/dialog_layout.h"
 #include "framework/sdl/dialog_utf8.h"
+#include "framework/widgets/dialog_layout.h"
 
 namespace dlg {
 

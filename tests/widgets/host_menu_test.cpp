@@ -4,10 +4,11 @@
 
 #include <set>
 
+#include "framework/message.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
-#include "framework/sdl/menu_bar.h"
-#include "framework/sdl/sdl_keys.h"
-#include "framework/sdl/status_bar.h"
+#include "framework/virtual_keys.h"
+#include "framework/widgets/menu_bar.h"
+#include "framework/widgets/status_bar.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 

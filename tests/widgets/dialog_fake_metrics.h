@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "framework/sdl/dialog_text.h"
 #include "framework/sdl/dialog_utf8.h"
+#include "framework/widgets/dialog_text.h"
 
 class FakeMetrics : public dlg::ITextMetrics {
  public:

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dialog_fake_metrics.h"
-#include "framework/sdl/dialog_edit.h"
 #include "framework/sdl/dialog_utf8.h"
+#include "framework/widgets/dialog_edit.h"
 
 namespace {
 

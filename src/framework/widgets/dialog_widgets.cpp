@@ -1,7 +1,7 @@
 // Focus, keys, mouse and button presses of an open dialog.
-#include "framework/sdl/dialog_widgets.h"
+#include "framework/widgets/dialog_widgets.h"
 
-#include "framework/sdl/dialog_layout.h"
+#include "framework/widgets/dialog_layout.h"
 #include "resources/resource_ids.h"
 
 namespace dlg {

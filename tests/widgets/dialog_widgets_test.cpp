@@ -11,8 +11,8 @@
 
 #include "dialog_fake_metrics.h"
 #include "framework/host.h"
-#include "framework/sdl/dialog_layout.h"
-#include "framework/sdl/dialog_widgets.h"
+#include "framework/widgets/dialog_layout.h"
+#include "framework/widgets/dialog_widgets.h"
 #include "resources/dialog_template.h"
 #include "resources/resource_ids.h"
 

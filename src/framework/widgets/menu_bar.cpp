@@ -2,11 +2,11 @@
 // a click on a title opens its drop-down (a second click closes it), moving over another title
 // switches drop-downs, releasing the button on an item chooses it; from the keyboard the arrows
 // move, Enter chooses and Escape closes.
-#include "framework/sdl/menu_bar.h"
+#include "framework/widgets/menu_bar.h"
 
 #include <algorithm>
 
-#include "framework/sdl/sdl_keys.h"
+#include "framework/virtual_keys.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "framework/host.h"
-#include "framework/sdl/dialog_font.h"
-#include "framework/sdl/dialog_layout.h"
-#include "framework/sdl/dialog_paint.h"
-#include "framework/sdl/dialog_widgets.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/widgets/dialog_font.h"
+#include "framework/widgets/dialog_layout.h"
+#include "framework/widgets/dialog_paint.h"
+#include "framework/widgets/dialog_widgets.h"
 #include "render/raster/gdi_objects.h"
 #include "resources/dialog_template.h"
 #include "resources/picture.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "framework/host.h"
-#include "framework/sdl/dialog_edit.h"
-#include "framework/sdl/dialog_text.h"
+#include "framework/widgets/dialog_edit.h"
+#include "framework/widgets/dialog_text.h"
 #include "render/raster/colorref.h"
 #include "resources/dialog_template.h"
 

@@ -1,5 +1,5 @@
 // Dialog units to pixels, and the placement of the message box.
-#include "framework/sdl/dialog_layout.h"
+#include "framework/widgets/dialog_layout.h"
 
 #include <algorithm>
 

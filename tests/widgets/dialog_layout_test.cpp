@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialog_fake_metrics.h"
-#include "framework/sdl/dialog_layout.h"
+#include "framework/widgets/dialog_layout.h"
 #include "resources/dialog_template.h"
 #include "resources/resource_ids.h"
 
