@@ -9,6 +9,7 @@
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
+#include "app/game_resources.h"
 #include "framework/host.h"
 #include "framework/replay/event_log.h"
 #include "framework/replay/recording_host.h"
@@ -18,6 +19,7 @@
 #include "framework/test_host/test_host.h"
 #include "render/raster/bmp_file.h"
 #include "resources/resource_ids.h"
+#include "sound/sound_effect.h"
 
 namespace {
 
@@ -58,7 +60,8 @@ std::string DescribeTank(const char* side, const CTank& t) {
 
 std::string DescribeSounds(const TestHost& host) {
   int launch = 0, impact = 0, laser = 0;
-  for (int id : host.SoundIds()) {
+  for (const TestHost::SoundRecord& sound : host.Sounds()) {
+    const int id = SoundEffectId(sound.data);
     launch += id == res::kSndLaunch;
     impact += id == res::kSndImpact;
     laser += id == res::kSndLaser;
@@ -141,7 +144,7 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& opt
 
 HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& framePath) {
   HeadlessReplay result;
-  EventLogParse parsed = ParseEventLog(logText);
+  EventLogParse parsed = ParseEventLog(logText, GameResources());
   if (!parsed.error.empty()) {
     result.status = 2;
     result.error = parsed.error;
@@ -202,7 +205,7 @@ int Launch(const LaunchOptions& options) {
       }
       return replay.status;
     }
-    EventLogParse parsed = ParseEventLog(text);
+    EventLogParse parsed = ParseEventLog(text, GameResources());
     if (!parsed.error.empty()) {
       std::fprintf(stderr, "branodol: %s: %s\n", options.replayPath.c_str(), parsed.error.c_str());
       return 2;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "resources/dialog_template.h"
+#include "framework/framework_ids.h"
 #include "resources/resource_ids.h"
 
 namespace res {

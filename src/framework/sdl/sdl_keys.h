@@ -13,7 +13,7 @@
 
 #include "framework/message.h"
 #include "framework/virtual_keys.h"
-#include "resources/menu_resource.h"
+#include "framework/menu.h"
 
 // Key-message flags: bit 14 is "the key was already down" (auto-repeat, and every key-up),
 // bit 15 marks a release.
@@ -41,7 +41,7 @@ class KeyTranslator {
     uint32_t menuKey = 0;           // a key for the open menu (virtual-key code)
   };
 
-  explicit KeyTranslator(const std::vector<res::Accelerator>* accelerators)
+  explicit KeyTranslator(const AcceleratorTable* accelerators)
       : accelerators_(accelerators) {}
 
   // `menuOpen`: a drop-down menu is open and takes every key.
@@ -50,7 +50,7 @@ class KeyTranslator {
   Result KeyUp(const SDL_KeyboardEvent& event);
 
  private:
-  const std::vector<res::Accelerator>* accelerators_;
+  const AcceleratorTable* accelerators_;
   bool dropText_ = false;   // the last key-down was not the game's, so its text is not either
   bool altAlone_ = false;   // Alt is down and no other key was pressed since
   uint32_t charFlags_ = 0;  // the flags of the last key-down, for its characters

@@ -43,13 +43,13 @@ void FillSolid(CDC& dc, const CRect& r, COLORREF color) {
   dc.SelectStockObject(HOLLOW_BRUSH);
 }
 
-MenuBar::MenuBar(const std::vector<res::MenuPopup>& popups, int width, const TextMeasure& measure)
+MenuBar::MenuBar(const Menu& popups, int width, const TextMeasure& measure)
     : width_(width) {
   textHeight_ = std::max(measure("Ag").y, 1);
   height_ = textHeight_ + 2 * kBarPadY;
   itemHeight_ = textHeight_ + 2 * kItemPadY;
   int x = kFirstTitleX;
-  for (const res::MenuPopup& source : popups) {
+  for (const MenuPopup& source : popups) {
     Popup popup;
     popup.text = source.text;
     const int titleWidth = measure(source.text).x + 2 * kTitlePadX;
@@ -57,7 +57,7 @@ MenuBar::MenuBar(const std::vector<res::MenuPopup>& popups, int width, const Tex
     x += titleWidth;
     int labelWidth = 0;
     int shortcutWidth = 0;
-    for (const res::MenuItem& entry : source.items) {
+    for (const MenuItem& entry : source.items) {
       Item item;
       const size_t tab = entry.text.find('\t');
       item.label = entry.text.substr(0, tab);
