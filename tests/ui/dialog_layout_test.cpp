@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "dialog_fake_metrics.h"
 #include "framework/framework_ids.h"
 #include "framework/widgets/dialog_layout.h"
 #include "resources/dialog_template.h"
 #include "resources/resource_ids.h"
+#include "widgets/dialog_fake_metrics.h"
 
 namespace {
 

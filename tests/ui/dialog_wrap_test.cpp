@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "dialog_fake_metrics.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/widgets/dialog_font.h"
 #include "framework/widgets/dialog_layout.h"
 #include "framework/widgets/dialog_text.h"
 #include "resources/dialog_template.h"
 #include "resources/resource_ids.h"
+#include "widgets/dialog_fake_metrics.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "dialog_fake_metrics.h"
 #include "framework/framework_ids.h"
 #include "framework/host.h"
 #include "framework/widgets/dialog_layout.h"
 #include "framework/widgets/dialog_widgets.h"
 #include "resources/dialog_template.h"
 #include "resources/resource_ids.h"
+#include "widgets/dialog_fake_metrics.h"
 
 namespace {
 
