@@ -2,8 +2,8 @@
 // double spaces and typos included.
 #include <map>
 
-#include "resources/dialog_template.h"
 #include "framework/framework_ids.h"
+#include "resources/dialog_template.h"
 #include "resources/resource_ids.h"
 
 namespace res {

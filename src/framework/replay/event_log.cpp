@@ -123,8 +123,7 @@ std::string ParseDialog(LineReader& r, const IAppResources& resources, DialogAns
   }
   const DialogTemplate* t = InRange(id, 1, 65535) ? resources.FindDialogTemplate(int(id)) : nullptr;
   if (!t) return "there is no dialog " + std::to_string(id);
-  const DialogControl* pressed =
-      InRange(button, 1, 65535) ? FindControl(*t, int(button)) : nullptr;
+  const DialogControl* pressed = InRange(button, 1, 65535) ? FindControl(*t, int(button)) : nullptr;
   const bool isButton = button == IDOK || button == IDCANCEL ||
                         (pressed && pressed->kind == ControlKind::kPushButton);
   if (!isButton) return "dialog " + std::to_string(id) + " has no button " + std::to_string(button);

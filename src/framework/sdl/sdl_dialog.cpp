@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/framework_ids.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/widgets/dialog_font.h"
 #include "framework/widgets/dialog_layout.h"
@@ -14,7 +15,6 @@
 #include "framework/widgets/dialog_widgets.h"
 #include "render/raster/font_engine.h"
 #include "render/raster/gdi_objects.h"
-#include "framework/framework_ids.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/menu.h"
 #include "framework/message.h"
 #include "framework/virtual_keys.h"
-#include "framework/menu.h"
 
 // Key-message flags: bit 14 is "the key was already down" (auto-repeat, and every key-up),
 // bit 15 marks a release.
@@ -41,8 +41,7 @@ class KeyTranslator {
     uint32_t menuKey = 0;           // a key for the open menu (virtual-key code)
   };
 
-  explicit KeyTranslator(const AcceleratorTable* accelerators)
-      : accelerators_(accelerators) {}
+  explicit KeyTranslator(const AcceleratorTable* accelerators) : accelerators_(accelerators) {}
 
   // `menuOpen`: a drop-down menu is open and takes every key.
   Result KeyDown(const SDL_KeyboardEvent& event, bool menuOpen);

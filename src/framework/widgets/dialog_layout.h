@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/dialog_template.h"
 #include "framework/widgets/dialog_text.h"
 #include "framework/widgets/dialog_widgets.h"
 #include "render/raster/colorref.h"
-#include "framework/dialog_template.h"
 
 namespace dlg {
 

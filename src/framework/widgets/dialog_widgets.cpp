@@ -1,8 +1,8 @@
 // Focus, keys, mouse and button presses of an open dialog.
 #include "framework/widgets/dialog_widgets.h"
 
-#include "framework/widgets/dialog_layout.h"
 #include "framework/framework_ids.h"
+#include "framework/widgets/dialog_layout.h"
 
 namespace dlg {
 namespace {
@@ -24,8 +24,7 @@ DialogWidgets::DialogWidgets(IDialogModel& model, std::vector<Widget> widgets,
   }
   // A dialog that asks for text opens ready for typing; otherwise the first tab stop leads.
   for (size_t i = 0; i < widgets_.size() && focus_ < 0; ++i) {
-    if (widgets_[i].kind == ControlKind::kEdit && widgets_[i].tabStop)
-      focus_ = static_cast<int>(i);
+    if (widgets_[i].kind == ControlKind::kEdit && widgets_[i].tabStop) focus_ = static_cast<int>(i);
   }
   for (size_t i = 0; i < widgets_.size() && focus_ < 0; ++i) {
     if (widgets_[i].tabStop) focus_ = static_cast<int>(i);

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/dialog_template.h"
 #include "framework/host.h"
 #include "framework/widgets/dialog_edit.h"
 #include "framework/widgets/dialog_text.h"
 #include "render/raster/colorref.h"
-#include "framework/dialog_template.h"
 
 namespace dlg {
 

@@ -43,8 +43,7 @@ void FillSolid(CDC& dc, const CRect& r, COLORREF color) {
   dc.SelectStockObject(HOLLOW_BRUSH);
 }
 
-MenuBar::MenuBar(const Menu& popups, int width, const TextMeasure& measure)
-    : width_(width) {
+MenuBar::MenuBar(const Menu& popups, int width, const TextMeasure& measure) : width_(width) {
   textHeight_ = std::max(measure("Ag").y, 1);
   height_ = textHeight_ + 2 * kBarPadY;
   itemHeight_ = textHeight_ + 2 * kItemPadY;

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "render/raster/cdc.h"
 #include "framework/menu.h"
+#include "render/raster/cdc.h"
 
 namespace menu_colors {
 inline constexpr COLORREF kBack = RGB(240, 240, 240);
