@@ -201,7 +201,7 @@ TEST_P(StrikeOnATank, CostsFourTimesTheOtherTanksFactorAndCountsOnlyAHitOnTheOpp
   EXPECT_EQ(right().m_nHits, c.rightHits);
   EXPECT_EQ(left().m_nDamageFactor, c.leftFactor) << "no ladder after an alien hit";
   EXPECT_EQ(right().m_nDamageFactor, c.rightFactor);
-  EXPECT_EQ(host.SoundIds(), std::vector<int>{res::kSndImpact});
+  EXPECT_EQ(PlayedSoundIds(host), std::vector<int>{res::kSndImpact});
   EXPECT_EQ(std::count(host.Sleeps().begin(), host.Sleeps().end(), 30u), 2) << "the explosion";
   EXPECT_EQ(doc().m_nTurn, c.striker == TankSide::kLeft ? 0 : 1);
   EXPECT_FALSE(left().m_bAlienHelp || right().m_bAlienHelp);
@@ -233,7 +233,7 @@ TEST_P(StrikeOnAnObstacle, BurnsAHoleOfRadiusForty) {
   ASSERT_TRUE(house ? view().IsHousePixel(c.cx, c.cy) : view().IsTreePixel(c.cx, c.cy));
   AimAt(c.cx, c.cy, TankSide::kLeft);
   Type("i");
-  EXPECT_EQ(host.SoundIds(), std::vector<int>{res::kSndImpact});
+  EXPECT_EQ(PlayedSoundIds(host), std::vector<int>{res::kSndImpact});
   const CDC& surface = house ? doc().m_dcHouse : doc().m_dcTree;
   const int ox = house ? doc().m_nHouseX : doc().m_nTreeX;
   const int oy = house ? doc().m_nHouseY : doc().m_nTreeY;

@@ -204,7 +204,7 @@ TEST_P(CannonTapTest, PowerZeroDropsFromTheBarrelTipThroughTheShooter) {
   EXPECT_EQ(Tank(c.side).m_nShots, 1);
   EXPECT_EQ(doc().m_nTurn, 1 - Turn(c.side));
   // Launch at the release, impact when the shell reaches the ground line.
-  ASSERT_EQ(host.SoundIds(), (std::vector<int>{res::kSndLaunch, res::kSndImpact}));
+  ASSERT_EQ(PlayedSoundIds(host), (std::vector<int>{res::kSndLaunch, res::kSndImpact}));
   EXPECT_EQ(host.Sounds()[0].timeMs, released);
   EXPECT_EQ(host.Sounds()[1].timeMs, released + 5 * path.path.size());
   // The crater is burnt into the field at (x - 10, y - 20).
@@ -299,7 +299,7 @@ TEST_P(CannonSaturationTest, EndlessChargeSaturatesInsteadOfOverflowing) {
   EXPECT_EQ(expected.path.size(), 32u);
   EXPECT_EQ(g_nShellX, side == TankSide::kLeft ? INT_MAX : INT_MIN);
   EXPECT_EQ(g_nShellY, 601);
-  EXPECT_EQ(host.SoundIds(), (std::vector<int>{res::kSndLaunch, res::kSndImpact}));
+  EXPECT_EQ(PlayedSoundIds(host), (std::vector<int>{res::kSndLaunch, res::kSndImpact}));
   EXPECT_EQ(left().m_nHealth, 80);
   EXPECT_EQ(right().m_nHealth, 80);
   EXPECT_EQ(doc().m_nTurn, 1 - Turn(side));

@@ -102,7 +102,7 @@ TEST_P(ScoreHitOrderTest, LaserShowsTheExplosionBeforeTheDamage) {
 
   EXPECT_EQ(left().m_nHits, 1);
   EXPECT_EQ(right().m_nHealth, 71);
-  EXPECT_EQ(host.SoundIds(), std::vector<int>{res::kSndImpact});
+  EXPECT_EQ(PlayedSoundIds(host), std::vector<int>{res::kSndImpact});
   EXPECT_EQ(host.Sleeps(), (std::vector<uint32_t>{30, 30}));
   ASSERT_EQ(healthAtPresent.size(), 4u);  // three flames and the clean frame
   const int duringExplosion = order == HitOrder::kLaser ? 80 : 71;
@@ -199,7 +199,7 @@ TEST_P(PunchHoleTest, CutsAWhiteDiscIntoTheObstaclePicture) {
     }
   }
   EXPECT_GT(inside, 0);
-  EXPECT_EQ(host.SoundIds(), std::vector<int>{res::kSndImpact});
+  EXPECT_EQ(PlayedSoundIds(host), std::vector<int>{res::kSndImpact});
   if (c.withRedraw) {
     EXPECT_FALSE(host.Presents().empty());
     // The next frame shows the field through the hole.

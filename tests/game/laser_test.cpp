@@ -111,7 +111,7 @@ TEST_F(LaserTest, BeamRisesFiveStepsPerFrameAndLeavesNoTraceAtTheTop) {
   Upright(left());  // tip at (120, 500); no bar above it
   WatchBeam();
   Type("u");
-  EXPECT_EQ(host.SoundIds(), std::vector<int>{res::kSndLaser});
+  EXPECT_EQ(PlayedSoundIds(host), std::vector<int>{res::kSndLaser});
   ASSERT_GE(frames.size(), 20u);
   // Every frame but the last shows one segment of the vertical beam, each about 16.7 pixels
   // higher than the one before.
@@ -154,7 +154,7 @@ TEST_P(PinkBar, SendsAnUprightBeamStraightBackDown) {
   Upright(shooter);
   WatchBeam();
   Type("u");
-  EXPECT_EQ(host.SoundIds(), (std::vector<int>{res::kSndLaser, res::kSndLaser}));
+  EXPECT_EQ(PlayedSoundIds(host), (std::vector<int>{res::kSndLaser, res::kSndLaser}));
   size_t top = 0;
   for (size_t i = 0; i < frames.size(); ++i) {
     if (frames[i].count > 0 && frames[i].minY < frames[top].minY) top = i;
@@ -210,7 +210,7 @@ TEST_P(LevelBeam, RunsAtRow550IntoWhatStandsThere) {
   }
   EXPECT_EQ(doc().m_nTurn, isLeft ? 0 : 1);
   EXPECT_EQ(shooter.m_nShots, 1);
-  EXPECT_EQ(host.SoundIds(), (std::vector<int>{res::kSndLaser, res::kSndImpact}));
+  EXPECT_EQ(PlayedSoundIds(host), (std::vector<int>{res::kSndLaser, res::kSndImpact}));
   const Change house = Changed(doc().m_dcHouse, res::kPicHouse);
   const Change tree = Changed(doc().m_dcTree, res::kPicTree);
   switch (c.target) {
@@ -278,12 +278,12 @@ TEST_P(EarlyBar, ReflectsOnlyAfterThePause) {
   Type("u");
   if (c.reflects) {
     // Back the way it came and out of the field.
-    EXPECT_EQ(host.SoundIds(), (std::vector<int>{res::kSndLaser, res::kSndLaser}));
+    EXPECT_EQ(PlayedSoundIds(host), (std::vector<int>{res::kSndLaser, res::kSndLaser}));
     EXPECT_EQ(Changed(doc().m_dcTree, res::kPicTree).count, 0);
     EXPECT_EQ(Changed(doc().m_dcHouse, res::kPicHouse).count, 0);
   } else {
     // Through the bar and on into the tree (left) or the house (right).
-    EXPECT_EQ(host.SoundIds(), (std::vector<int>{res::kSndLaser, res::kSndImpact}));
+    EXPECT_EQ(PlayedSoundIds(host), (std::vector<int>{res::kSndLaser, res::kSndImpact}));
     EXPECT_GT(
         Changed(isLeft ? doc().m_dcTree : doc().m_dcHouse, isLeft ? res::kPicTree : res::kPicHouse)
             .count,

@@ -8,22 +8,22 @@
 #include <vector>
 
 #include "framework/host.h"
-#include "framework/sdl/dialog_font.h"
-#include "framework/sdl/dialog_layout.h"
-#include "framework/sdl/dialog_paint.h"
-#include "framework/sdl/dialog_widgets.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/widgets/dialog_font.h"
+#include "framework/widgets/dialog_layout.h"
+#include "framework/widgets/dialog_paint.h"
+#include "framework/widgets/dialog_widgets.h"
 #include "render/raster/gdi_objects.h"
 #include "resources/dialog_template.h"
-#include "resources/picture.h"
 #include "resources/resource_ids.h"
+#include "support/test_pictures.h"
 
 namespace {
 
 class Model : public IDialogModel {
  public:
-  explicit Model(const res::DialogTemplate& t) : template_(t) {}
-  const res::DialogTemplate& Template() const override { return template_; }
+  explicit Model(const DialogTemplate& t) : template_(t) {}
+  const DialogTemplate& Template() const override { return template_; }
   std::string GetItemText(int id) const override {
     auto it = texts.find(id);
     return it == texts.end() ? std::string() : it->second;
@@ -34,7 +34,7 @@ class Model : public IDialogModel {
   std::map<int, std::string> texts;
 
  private:
-  const res::DialogTemplate& template_;
+  const DialogTemplate& template_;
 };
 
 class DialogPaintTest : public ::testing::Test {
@@ -79,7 +79,7 @@ class DialogPaintTest : public ::testing::Test {
 };
 
 TEST_F(DialogPaintTest, NamesDialogLook) {
-  const res::DialogTemplate& t = *res::FindDialogTemplate(res::kDlgNames);
+  const DialogTemplate& t = *res::FindDialogTemplate(res::kDlgNames);
   Model model(t);
   model.texts[res::IDC_EDIT_SECOND] = "Пётр";
   std::vector<dlg::Widget> widgets = dlg::BuildWidgets(t);
@@ -116,7 +116,7 @@ TEST_F(DialogPaintTest, NamesDialogLook) {
 }
 
 TEST_F(DialogPaintTest, FocusCaretAndPushedButton) {
-  const res::DialogTemplate& t = *res::FindDialogTemplate(res::kDlgNames);
+  const DialogTemplate& t = *res::FindDialogTemplate(res::kDlgNames);
   Model model(t);
   std::vector<dlg::Widget> widgets = dlg::BuildWidgets(t);
   const CRect ok = widgets[0].rect, cancel = widgets[1].rect, first = widgets[4].rect;
@@ -148,24 +148,24 @@ TEST_F(DialogPaintTest, FocusCaretAndPushedButton) {
 }
 
 TEST_F(DialogPaintTest, LongTextsStayInsideTheirControls) {
-  res::DialogTemplate t{0, "Dialog", 200, 100, "MS Sans Serif", 8, {}};
+  DialogTemplate t{0, "Dialog", 200, 100, "MS Sans Serif", 8, {}};
   Model model(t);
   const std::string text =
       "ВНИМАНИЕ!!! Убедитесь, что раскладка клавиатуры переведена на английский язык и не "
       "нажат Caps Lock. ОченьДлинноеСловоКотороеНеПомещаетсяВСтрокуЦеликом";
   std::vector<dlg::Widget> widgets(4);
-  widgets[0].kind = res::ControlKind::kStatic;
+  widgets[0].kind = ControlKind::kStatic;
   widgets[0].text = text;
   widgets[0].rect = {20, 10, 140, 40};  // room for two of the many lines
-  widgets[1].kind = res::ControlKind::kEdit;
+  widgets[1].kind = ControlKind::kEdit;
   widgets[1].id = 7;
   widgets[1].tabStop = true;
   widgets[1].rect = {20, 60, 120, 81};
-  widgets[2].kind = res::ControlKind::kPushButton;
+  widgets[2].kind = ControlKind::kPushButton;
   widgets[2].id = 8;
   widgets[2].text = "Очень длинная надпись на кнопке";
   widgets[2].rect = {160, 10, 200, 33};
-  widgets[3].kind = res::ControlKind::kGroupBox;
+  widgets[3].kind = ControlKind::kGroupBox;
   widgets[3].text = "Заголовок рамки, который длиннее самой рамки";
   widgets[3].rect = {160, 60, 220, 90};
   model.texts[7] = text + " 😀";
@@ -183,19 +183,20 @@ TEST_F(DialogPaintTest, LongTextsStayInsideTheirControls) {
 }
 
 TEST_F(DialogPaintTest, AboutPictureAtItsOwnSize) {
-  const res::DialogTemplate& t = *res::FindDialogTemplate(res::kDlgAbout);
-  const res::Picture* picture = res::FindPicture(res::kPicAbout);
-  ASSERT_NE(picture, nullptr);
-  ASSERT_EQ(picture->width, 32);
-  ASSERT_EQ(picture->height, 32);
+  const DialogTemplate& t = *res::FindDialogTemplate(res::kDlgAbout);
   Model model(t);
   std::vector<dlg::Widget> widgets = dlg::BuildWidgets(t);
   const CRect at = widgets[1].rect;
+  // Every pixel tells its place, so a stretched, shifted or cut picture shows.
+  std::vector<uint32_t> pixels(32 * 32);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint32_t>(i * 97);
+  TestPictures pictures;
+  pictures.Add(widgets[1].pictureId, 32, 32, pixels);
   dlg::DialogWidgets d(model, std::move(widgets), *font_);
   Paint(d, dlg::ClientSize(t));
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
-      ASSERT_EQ(At(at.left + x, at.top + y), picture->At(x, y)) << x << ", " << y;
+      ASSERT_EQ(At(at.left + x, at.top + y), pixels[y * 32 + x]) << x << ", " << y;
     }
   }
 }

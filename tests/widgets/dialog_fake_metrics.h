@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "framework/sdl/dialog_text.h"
+#include "framework/widgets/dialog_text.h"
 #include "text/utf8.h"
 
 class FakeMetrics : public dlg::ITextMetrics {

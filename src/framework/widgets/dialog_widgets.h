@@ -8,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/dialog_template.h"
 #include "framework/host.h"
-#include "framework/sdl/dialog_edit.h"
-#include "framework/sdl/dialog_text.h"
+#include "framework/widgets/dialog_edit.h"
+#include "framework/widgets/dialog_text.h"
 #include "render/raster/colorref.h"
-#include "resources/dialog_template.h"
 
 namespace dlg {
 
 // One control, placed in pixels of the dialog's client area.
 struct Widget {
-  res::ControlKind kind = res::ControlKind::kStatic;
+  ControlKind kind = ControlKind::kStatic;
   int id = -1;
   std::string text;  // caption of buttons, statics and group boxes
   CRect rect;

@@ -1,6 +1,6 @@
 // The single-line edit: editing by code point and auto-scroll. Widths are summed code point by
 // code point, the same way the painter places them, so the caret lands exactly between glyphs.
-#include "framework/sdl/dialog_edit.h"
+#include "framework/widgets/dialog_edit.h"
 
 #include <algorithm>
 

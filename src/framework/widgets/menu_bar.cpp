@@ -2,11 +2,11 @@
 // a click on a title opens its drop-down (a second click closes it), moving over another title
 // switches drop-downs, releasing the button on an item chooses it; from the keyboard the arrows
 // move, Enter chooses and Escape closes.
-#include "framework/sdl/menu_bar.h"
+#include "framework/widgets/menu_bar.h"
 
 #include <algorithm>
 
-#include "framework/sdl/sdl_keys.h"
+#include "framework/virtual_keys.h"
 
 namespace {
 
@@ -43,13 +43,12 @@ void FillSolid(CDC& dc, const CRect& r, COLORREF color) {
   dc.SelectStockObject(HOLLOW_BRUSH);
 }
 
-MenuBar::MenuBar(const std::vector<res::MenuPopup>& popups, int width, const TextMeasure& measure)
-    : width_(width) {
+MenuBar::MenuBar(const Menu& popups, int width, const TextMeasure& measure) : width_(width) {
   textHeight_ = std::max(measure("Ag").y, 1);
   height_ = textHeight_ + 2 * kBarPadY;
   itemHeight_ = textHeight_ + 2 * kItemPadY;
   int x = kFirstTitleX;
-  for (const res::MenuPopup& source : popups) {
+  for (const MenuPopup& source : popups) {
     Popup popup;
     popup.text = source.text;
     const int titleWidth = measure(source.text).x + 2 * kTitlePadX;
@@ -57,7 +56,7 @@ MenuBar::MenuBar(const std::vector<res::MenuPopup>& popups, int width, const Tex
     x += titleWidth;
     int labelWidth = 0;
     int shortcutWidth = 0;
-    for (const res::MenuItem& entry : source.items) {
+    for (const MenuItem& entry : source.items) {
       Item item;
       const size_t tab = entry.text.find('\t');
       item.label = entry.text.substr(0, tab);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/sdl/dialog_text.h"
+#include "framework/widgets/dialog_text.h"
 
 namespace dlg {
 

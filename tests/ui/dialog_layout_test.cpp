@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "dialog_fake_metrics.h"
-#include "framework/sdl/dialog_layout.h"
+#include "framework/framework_ids.h"
+#include "framework/widgets/dialog_layout.h"
 #include "resources/dialog_template.h"
 #include "resources/resource_ids.h"
+#include "widgets/dialog_fake_metrics.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(DialogLayout, ClientSizesOfTheFourDialogs) {
                                    {res::kDlgHelp, 540, 401},
                                    {res::kDlgNames, 336, 269}};
   for (const Case& c : cases) {
-    const res::DialogTemplate* t = res::FindDialogTemplate(c.id);
+    const DialogTemplate* t = res::FindDialogTemplate(c.id);
     ASSERT_NE(t, nullptr);
     const CPoint size = dlg::ClientSize(*t);
     EXPECT_EQ(size.x, c.width) << c.id;
@@ -61,8 +62,8 @@ TEST(DialogLayout, NamesDialogControlsInPixels) {
   const std::vector<dlg::Widget> w = dlg::BuildWidgets(*res::FindDialogTemplate(res::kDlgNames));
   ASSERT_EQ(w.size(), 9u);
   // OK (176, 19, 32, 14), default.
-  EXPECT_EQ(w[0].id, res::IDOK);
-  EXPECT_EQ(w[0].kind, res::ControlKind::kPushButton);
+  EXPECT_EQ(w[0].id, IDOK);
+  EXPECT_EQ(w[0].kind, ControlKind::kPushButton);
   EXPECT_TRUE(w[0].defaultButton);
   EXPECT_EQ(w[0].rect.left, 264);
   EXPECT_EQ(w[0].rect.top, 30);
@@ -71,7 +72,7 @@ TEST(DialogLayout, NamesDialogControlsInPixels) {
   EXPECT_FALSE(w[1].defaultButton);  // Cancel
   // Edit 1006 (71, 41, 87, 13).
   EXPECT_EQ(w[4].id, res::IDC_EDIT_FIRST);
-  EXPECT_EQ(w[4].kind, res::ControlKind::kEdit);
+  EXPECT_EQ(w[4].kind, ControlKind::kEdit);
   EXPECT_EQ(w[4].rect.left, 106);
   EXPECT_EQ(w[4].rect.top, 66);
   EXPECT_EQ(w[4].rect.right, 237);
@@ -98,10 +99,10 @@ TEST(DialogLayout, MessageBoxPutsTheTextAboveACentredOkButton) {
     const dlg::Widget& label = w[0];
     const dlg::Widget& ok = w[1];
     const CRect client{0, 0, size.x, size.y};
-    EXPECT_EQ(label.kind, res::ControlKind::kStatic);
+    EXPECT_EQ(label.kind, ControlKind::kStatic);
     EXPECT_EQ(label.text, text);
-    EXPECT_EQ(ok.kind, res::ControlKind::kPushButton);
-    EXPECT_EQ(ok.id, res::IDOK);
+    EXPECT_EQ(ok.kind, ControlKind::kPushButton);
+    EXPECT_EQ(ok.id, IDOK);
     EXPECT_TRUE(ok.defaultButton && ok.tabStop);
     EXPECT_TRUE(Inside(label.rect, client));
     EXPECT_TRUE(Inside(ok.rect, client));

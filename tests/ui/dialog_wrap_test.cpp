@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "dialog_fake_metrics.h"
-#include "framework/sdl/dialog_font.h"
-#include "framework/sdl/dialog_layout.h"
-#include "framework/sdl/dialog_text.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/widgets/dialog_font.h"
+#include "framework/widgets/dialog_layout.h"
+#include "framework/widgets/dialog_text.h"
 #include "resources/dialog_template.h"
 #include "resources/resource_ids.h"
+#include "widgets/dialog_fake_metrics.h"
 
 namespace {
 
@@ -70,11 +70,11 @@ TEST(DialogWrap, BreaksAtSpacesAndNewlines) {
 
 // The long Help texts at a range of widths: every line fits and no letter is lost.
 TEST(DialogWrap, LongRussianTextFitsAnyWidthAndLosesNothing) {
-  const res::DialogTemplate* help = res::FindDialogTemplate(res::kDlgHelp);
+  const DialogTemplate* help = res::FindDialogTemplate(res::kDlgHelp);
   ASSERT_NE(help, nullptr);
   FakeMetrics m;
-  for (const res::DialogControl& c : help->controls) {
-    if (c.kind != res::ControlKind::kStatic) continue;
+  for (const DialogControl& c : help->controls) {
+    if (c.kind != ControlKind::kStatic) continue;
     for (int width : {40, 97, 150, 405, 2000}) {
       const Lines lines = dlg::WrapText(c.text, width, m);
       for (const std::string& line : lines) {
@@ -93,10 +93,10 @@ TEST(DialogWrap, TemplateTextsWrapInsideTheirRectanglesWithTheDialogFont) {
   dlg::DialogFont font(SharedTtfFontEngine(), cfont);
   ASSERT_GT(font.Width("Бранодол"), 0) << "Cyrillic must render";
   for (int id : {res::kDlgMenu, res::kDlgAbout, res::kDlgHelp, res::kDlgNames}) {
-    const res::DialogTemplate* t = res::FindDialogTemplate(id);
+    const DialogTemplate* t = res::FindDialogTemplate(id);
     ASSERT_NE(t, nullptr);
     for (const dlg::Widget& w : dlg::BuildWidgets(*t)) {
-      if (w.kind != res::ControlKind::kStatic) continue;
+      if (w.kind != ControlKind::kStatic) continue;
       const Lines lines = dlg::WrapText(w.text, w.rect.Width(), font);
       for (const std::string& line : lines) {
         EXPECT_LE(font.Width(line), w.rect.Width()) << '"' << line << '"';

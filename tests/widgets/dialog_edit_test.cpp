@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialog_fake_metrics.h"
-#include "framework/sdl/dialog_edit.h"
+#include "framework/widgets/dialog_edit.h"
 #include "text/utf8.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The look of the dialog controls, drawn with CDC rectangles and the dialog font.
-#include "framework/sdl/dialog_paint.h"
+#include "framework/widgets/dialog_paint.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
-#include "framework/sdl/dialog_layout.h"
+#include "framework/widgets/dialog_layout.h"
 #include "render/raster/cdc.h"
 
 namespace dlg {
@@ -156,27 +156,27 @@ void PaintDialog(const DialogWidgets& dialog, CBitmap& target, DialogFont& font)
   const std::vector<Widget>& widgets = dialog.Widgets();
   // Frames first: they lie behind the controls they surround.
   for (const Widget& w : widgets) {
-    if (w.kind == res::ControlKind::kGroupBox) PaintGroupBox(canvas, target, font, w);
+    if (w.kind == ControlKind::kGroupBox) PaintGroupBox(canvas, target, font, w);
   }
   const int defaultIndex = dialog.DefaultIndex();
   for (int i = 0; i < static_cast<int>(widgets.size()); ++i) {
     const Widget& w = widgets[i];
     const bool focused = i == dialog.Focus();
     switch (w.kind) {
-      case res::ControlKind::kPushButton:
+      case ControlKind::kPushButton:
         PaintButton(canvas, target, font, w, i == defaultIndex, i == dialog.PressedIndex(),
                     focused);
         break;
-      case res::ControlKind::kEdit:
+      case ControlKind::kEdit:
         PaintEdit(canvas, target, font, w, focused);
         break;
-      case res::ControlKind::kStatic:
+      case ControlKind::kStatic:
         PaintStatic(target, font, w);
         break;
-      case res::ControlKind::kPicture:
+      case ControlKind::kPicture:
         PaintPicture(canvas, w);
         break;
-      case res::ControlKind::kGroupBox:
+      case ControlKind::kGroupBox:
         break;
     }
   }

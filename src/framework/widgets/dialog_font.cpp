@@ -1,11 +1,11 @@
 // Measuring and drawing dialog text through the font engine. Single code points are cached:
 // an edit field measures and draws its text one code point at a time.
-#include "framework/sdl/dialog_font.h"
+#include "framework/widgets/dialog_font.h"
 
 #include <algorithm>
 #include <string>
 
-#include "framework/sdl/dialog_layout.h"
+#include "framework/widgets/dialog_layout.h"
 #include "text/utf8.h"
 
 namespace dlg {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "framework/sdl/dialog_text.h"
+#include "framework/widgets/dialog_text.h"
 #include "render/raster/font_engine.h"
 #include "render/raster/gdi_objects.h"
 

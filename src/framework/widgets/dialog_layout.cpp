@@ -1,9 +1,9 @@
 // Dialog units to pixels, and the placement of the message box.
-#include "framework/sdl/dialog_layout.h"
+#include "framework/widgets/dialog_layout.h"
 
 #include <algorithm>
 
-#include "resources/resource_ids.h"
+#include "framework/framework_ids.h"
 
 namespace dlg {
 namespace {
@@ -21,21 +21,21 @@ CRect DluRect(int x, int y, int cx, int cy) {
   return {DluToPixelsX(x), DluToPixelsY(y), DluToPixelsX(x + cx), DluToPixelsY(y + cy)};
 }
 
-CPoint ClientSize(const res::DialogTemplate& t) {
+CPoint ClientSize(const DialogTemplate& t) {
   return {DluToPixelsX(t.cx), DluToPixelsY(t.cy)};
 }
 
-std::vector<Widget> BuildWidgets(const res::DialogTemplate& t) {
+std::vector<Widget> BuildWidgets(const DialogTemplate& t) {
   std::vector<Widget> widgets;
   widgets.reserve(t.controls.size());
-  for (const res::DialogControl& c : t.controls) {
+  for (const DialogControl& c : t.controls) {
     Widget w;
     w.kind = c.kind;
     w.id = c.id;
     w.text = c.text;
     w.rect = DluRect(c.x, c.y, c.cx, c.cy);
     w.tabStop = c.tabStop;
-    w.defaultButton = c.kind == res::ControlKind::kPushButton && c.defaultButton;
+    w.defaultButton = c.kind == ControlKind::kPushButton && c.defaultButton;
     w.pictureId = c.pictureId;
     widgets.push_back(std::move(w));
   }
@@ -55,14 +55,14 @@ CPoint LayoutMessageBox(std::string_view text, ITextMetrics& metrics, std::vecto
   const int height = buttonTop + kBoxButtonHeight + kBoxMargin;
 
   Widget label;
-  label.kind = res::ControlKind::kStatic;
+  label.kind = ControlKind::kStatic;
   label.text = std::string(text);
   // Wrapping the text again at its widest line gives the same lines, so the painter agrees.
   label.rect = {kBoxMargin, kBoxMargin, kBoxMargin + textWidth, kBoxMargin + textHeight};
 
   Widget ok;
-  ok.kind = res::ControlKind::kPushButton;
-  ok.id = res::IDOK;
+  ok.kind = ControlKind::kPushButton;
+  ok.id = IDOK;
   ok.text = "OK";
   const int left = (width - kBoxButtonWidth) / 2;
   ok.rect = {left, buttonTop, left + kBoxButtonWidth, buttonTop + kBoxButtonHeight};

@@ -1,6 +1,6 @@
 // Status bar layout and drawing: sunken panes on the bar's background, the indicators packed
 // against the right edge, the message pane taking the rest.
-#include "framework/sdl/status_bar.h"
+#include "framework/widgets/status_bar.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/menu.h"
 #include "render/raster/cdc.h"
-#include "resources/menu_resource.h"
 
 namespace menu_colors {
 inline constexpr COLORREF kBack = RGB(240, 240, 240);
@@ -33,7 +33,7 @@ class MenuBar {
     std::optional<int> command;  // an item was chosen; the menu is closed
   };
 
-  MenuBar(const std::vector<res::MenuPopup>& popups, int width, const TextMeasure& measure);
+  MenuBar(const Menu& popups, int width, const TextMeasure& measure);
 
   int Height() const { return height_; }
   bool IsOpen() const { return open_ >= 0; }

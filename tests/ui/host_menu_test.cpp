@@ -4,10 +4,12 @@
 
 #include <set>
 
+#include "framework/framework_ids.h"
+#include "framework/message.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
-#include "framework/sdl/menu_bar.h"
-#include "framework/sdl/sdl_keys.h"
-#include "framework/sdl/status_bar.h"
+#include "framework/virtual_keys.h"
+#include "framework/widgets/menu_bar.h"
+#include "framework/widgets/status_bar.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 
@@ -87,7 +89,7 @@ TEST_F(MenuBarTest, KeyboardOpensMovesChoosesAndCloses) {
       {{vk::kLeft}, 1, 0, 0},
       {{vk::kDown, vk::kLeft, vk::kDown}, 1, 1, 0},
       {{vk::kReturn}, -1, -1, res::ID_FILE_NEW},
-      {{vk::kDown, vk::kReturn}, -1, -1, res::ID_APP_EXIT},
+      {{vk::kDown, vk::kReturn}, -1, -1, ID_APP_EXIT},
       {{vk::kRight, vk::kReturn}, -1, -1, res::ID_APP_ABOUT},
       {{vk::kRight, vk::kUp, vk::kReturn}, -1, -1, res::ID_GAME_HELP},
       {{vk::kEscape}, -1, -1, 0},
@@ -139,7 +141,7 @@ TEST_F(MenuBarTest, MouseClicksTitlesAndItems) {
   bar.MouseDown(CenterX(exit), CenterY(exit), r);
   r = bar.MouseUp(CenterX(exit), CenterY(exit));
   ASSERT_TRUE(r.command);
-  EXPECT_EQ(*r.command, res::ID_APP_EXIT);
+  EXPECT_EQ(*r.command, ID_APP_EXIT);
   EXPECT_FALSE(bar.IsOpen());
 
   // A second click on the open title closes it; a click elsewhere closes and is swallowed.

@@ -3,8 +3,8 @@
 // frames, wrapped static texts and pictures. The window glue copies the bitmap to the screen.
 #pragma once
 
-#include "framework/sdl/dialog_font.h"
-#include "framework/sdl/dialog_widgets.h"
+#include "framework/widgets/dialog_font.h"
+#include "framework/widgets/dialog_widgets.h"
 #include "render/raster/gdi_objects.h"
 
 namespace dlg {

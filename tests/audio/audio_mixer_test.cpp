@@ -1,6 +1,6 @@
 // The playback mixer: a sound plays verbatim and then silence; a new sound takes over at once
 // while the one it replaces ramps down to nothing within the fade, so the cut never clicks.
-#include "framework/sdl/audio_mixer.h"
+#include "framework/audio/audio_mixer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Word wrapping for static texts and message boxes.
-#include "framework/sdl/dialog_text.h"
+#include "framework/widgets/dialog_text.h"
 
 #include "text/utf8.h"
 

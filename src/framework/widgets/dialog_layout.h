@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/sdl/dialog_text.h"
-#include "framework/sdl/dialog_widgets.h"
+#include "framework/dialog_template.h"
+#include "framework/widgets/dialog_text.h"
+#include "framework/widgets/dialog_widgets.h"
 #include "render/raster/colorref.h"
-#include "resources/dialog_template.h"
 
 namespace dlg {
 
@@ -28,10 +28,10 @@ constexpr int DluToPixelsY(int y) {
 CRect DluRect(int x, int y, int cx, int cy);
 
 // The size of the client area of a template, pixels.
-CPoint ClientSize(const res::DialogTemplate& dialogTemplate);
+CPoint ClientSize(const DialogTemplate& dialogTemplate);
 
 // The template's controls, in template order.
-std::vector<Widget> BuildWidgets(const res::DialogTemplate& dialogTemplate);
+std::vector<Widget> BuildWidgets(const DialogTemplate& dialogTemplate);
 
 // The message box: one static text (wrapped, '\n' breaks lines) and the default OK button
 // below it, centred. Returns the client size.

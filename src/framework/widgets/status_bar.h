@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "framework/sdl/menu_bar.h"
+#include "framework/widgets/menu_bar.h"
 #include "render/raster/cdc.h"
 
 class StatusBar {

@@ -1,5 +1,5 @@
 // The one-voice mixer with a short fade-out of the voice being replaced.
-#include "framework/sdl/audio_mixer.h"
+#include "framework/audio/audio_mixer.h"
 
 #include <algorithm>
 #include <utility>

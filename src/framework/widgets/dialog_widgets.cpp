@@ -1,8 +1,8 @@
 // Focus, keys, mouse and button presses of an open dialog.
-#include "framework/sdl/dialog_widgets.h"
+#include "framework/widgets/dialog_widgets.h"
 
-#include "framework/sdl/dialog_layout.h"
-#include "resources/resource_ids.h"
+#include "framework/framework_ids.h"
+#include "framework/widgets/dialog_layout.h"
 
 namespace dlg {
 namespace {
@@ -18,14 +18,13 @@ DialogWidgets::DialogWidgets(IDialogModel& model, std::vector<Widget> widgets,
     : model_(model), metrics_(metrics), widgets_(std::move(widgets)) {
   for (size_t i = 0; i < widgets_.size(); ++i) {
     Widget& w = widgets_[i];
-    if (w.kind != res::ControlKind::kEdit) continue;
+    if (w.kind != ControlKind::kEdit) continue;
     w.edit.SetText(model_.GetItemText(w.id));
     KeepCaretVisible(static_cast<int>(i));
   }
   // A dialog that asks for text opens ready for typing; otherwise the first tab stop leads.
   for (size_t i = 0; i < widgets_.size() && focus_ < 0; ++i) {
-    if (widgets_[i].kind == res::ControlKind::kEdit && widgets_[i].tabStop)
-      focus_ = static_cast<int>(i);
+    if (widgets_[i].kind == ControlKind::kEdit && widgets_[i].tabStop) focus_ = static_cast<int>(i);
   }
   for (size_t i = 0; i < widgets_.size() && focus_ < 0; ++i) {
     if (widgets_[i].tabStop) focus_ = static_cast<int>(i);
@@ -34,12 +33,12 @@ DialogWidgets::DialogWidgets(IDialogModel& model, std::vector<Widget> widgets,
 
 bool DialogWidgets::IsButton(int index) const {
   return index >= 0 && index < static_cast<int>(widgets_.size()) &&
-         widgets_[index].kind == res::ControlKind::kPushButton;
+         widgets_[index].kind == ControlKind::kPushButton;
 }
 
 bool DialogWidgets::IsEdit(int index) const {
   return index >= 0 && index < static_cast<int>(widgets_.size()) &&
-         widgets_[index].kind == res::ControlKind::kEdit;
+         widgets_[index].kind == ControlKind::kEdit;
 }
 
 int DialogWidgets::DefaultIndex() const {
@@ -87,7 +86,7 @@ void DialogWidgets::Press(int id) {
   pressedInside_ = false;
   spaceHeld_ = -1;
   for (const Widget& w : widgets_) {
-    if (w.kind == res::ControlKind::kEdit) model_.SetItemText(w.id, w.edit.Text());
+    if (w.kind == ControlKind::kEdit) model_.SetItemText(w.id, w.edit.Text());
   }
   model_.OnCommand(id);
 }
@@ -107,7 +106,7 @@ void DialogWidgets::OnKey(DialogKey key, bool shift, bool repeat) {
       if (!repeat && IsButton(focus_) && pressed_ < 0) spaceHeld_ = focus_;
       return;
     case DialogKey::kEscape:
-      if (!repeat) Press(res::IDCANCEL);
+      if (!repeat) Press(IDCANCEL);
       return;
     default:
       break;
@@ -190,7 +189,7 @@ void DialogWidgets::OnMouseUp(CPoint p) {
 }
 
 void DialogWidgets::OnClose() {
-  Press(res::IDCANCEL);
+  Press(IDCANCEL);
 }
 
 }  // namespace dlg

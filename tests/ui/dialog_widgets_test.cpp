@@ -9,12 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "dialog_fake_metrics.h"
+#include "framework/framework_ids.h"
 #include "framework/host.h"
-#include "framework/sdl/dialog_layout.h"
-#include "framework/sdl/dialog_widgets.h"
+#include "framework/widgets/dialog_layout.h"
+#include "framework/widgets/dialog_widgets.h"
 #include "resources/dialog_template.h"
 #include "resources/resource_ids.h"
+#include "widgets/dialog_fake_metrics.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using dlg::DialogKey;
 class FakeModel : public IDialogModel {
  public:
   explicit FakeModel(int templateId) : template_(*res::FindDialogTemplate(templateId)) {}
-  const res::DialogTemplate& Template() const override { return template_; }
+  const DialogTemplate& Template() const override { return template_; }
   std::string GetItemText(int id) const override {
     auto it = initial.find(id);
     return it == initial.end() ? std::string() : it->second;
@@ -35,7 +36,7 @@ class FakeModel : public IDialogModel {
   void OnCommand(int id) override {
     log.push_back("command " + std::to_string(id));
     commands.push_back(id);
-    if (!ignoreCommands && (id == res::IDOK || id == res::IDCANCEL)) ended = true;
+    if (!ignoreCommands && (id == IDOK || id == IDCANCEL)) ended = true;
   }
   bool Ended() const override { return ended; }
 
@@ -46,7 +47,7 @@ class FakeModel : public IDialogModel {
   bool ignoreCommands = false;
 
  private:
-  const res::DialogTemplate& template_;
+  const DialogTemplate& template_;
 };
 
 struct Fixture {
@@ -81,9 +82,9 @@ TEST(DialogWidgets, TabCyclesTheTabStopsInTemplateOrder) {
   const std::vector<Case> cases = {
       {res::kDlgMenu,
        {res::IDC_MENU_PLAY, res::IDC_MENU_HELP, res::IDC_MENU_ABOUT, res::IDC_MENU_EXIT}},
-      {res::kDlgNames, {res::IDC_EDIT_FIRST, res::IDC_EDIT_SECOND, res::IDOK, res::IDCANCEL}},
-      {res::kDlgAbout, {res::IDOK}},
-      {res::kDlgHelp, {res::IDOK}},
+      {res::kDlgNames, {res::IDC_EDIT_FIRST, res::IDC_EDIT_SECOND, IDOK, IDCANCEL}},
+      {res::kDlgAbout, {IDOK}},
+      {res::kDlgHelp, {IDOK}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.templateId);
@@ -121,12 +122,12 @@ TEST(DialogWidgets, EnterPressesTheDefaultButtonOrTheFocusedOne) {
   const std::vector<Case> cases = {
       {"menu without default: the first button", res::kDlgMenu, 0, res::IDC_MENU_PLAY},
       {"menu: the focused button", res::kDlgMenu, 2, res::IDC_MENU_ABOUT},
-      {"names: from the first edit, where it opens, the default OK", res::kDlgNames, 0, res::IDOK},
-      {"names: from the second edit, the default OK", res::kDlgNames, 1, res::IDOK},
-      {"names: a focused OK", res::kDlgNames, 2, res::IDOK},
-      {"names: a focused Cancel takes Enter", res::kDlgNames, 3, res::IDCANCEL},
-      {"about", res::kDlgAbout, 0, res::IDOK},
-      {"help", res::kDlgHelp, 0, res::IDOK},
+      {"names: from the first edit, where it opens, the default OK", res::kDlgNames, 0, IDOK},
+      {"names: from the second edit, the default OK", res::kDlgNames, 1, IDOK},
+      {"names: a focused OK", res::kDlgNames, 2, IDOK},
+      {"names: a focused Cancel takes Enter", res::kDlgNames, 3, IDCANCEL},
+      {"about", res::kDlgAbout, 0, IDOK},
+      {"help", res::kDlgHelp, 0, IDOK},
   };
   for (const Case& c : cases) {
     Fixture f(c.templateId);
@@ -169,14 +170,14 @@ TEST(DialogWidgets, SpaceEscapeAndCloseBox) {
     Fixture f(res::kDlgMenu);
     dlg::DialogWidgets d = f.Open();
     d.OnKey(DialogKey::kEscape, false, false);
-    EXPECT_EQ(f.model.commands, std::vector<int>{res::IDCANCEL});
+    EXPECT_EQ(f.model.commands, std::vector<int>{IDCANCEL});
     EXPECT_TRUE(f.model.ended);
   }
   {
     Fixture f(res::kDlgAbout);
     dlg::DialogWidgets d = f.Open();
     d.OnClose();
-    EXPECT_EQ(f.model.commands, std::vector<int>{res::IDCANCEL});
+    EXPECT_EQ(f.model.commands, std::vector<int>{IDCANCEL});
   }
   {
     // Held keys repeat; a repeat must not press anything (it would run through the next
@@ -224,7 +225,7 @@ TEST(DialogWidgets, ADialogThatDoesNotEndStaysUsable) {
   d.OnKey(DialogKey::kEnter, false, false);
   d.OnText("x");
   d.OnKey(DialogKey::kEscape, false, false);
-  EXPECT_EQ(f.model.commands, (std::vector<int>{res::IDOK, res::IDCANCEL}));
+  EXPECT_EQ(f.model.commands, (std::vector<int>{IDOK, IDCANCEL}));
   EXPECT_EQ(f.model.log[f.model.log.size() - 3], "set 1006 x");
 }
 
@@ -278,7 +279,7 @@ TEST(DialogWidgets, ClickingAnEditFocusesItAndPlacesTheCaret) {
   EXPECT_TRUE(f.model.commands.empty());
   EXPECT_EQ(edit.edit.Text(), "abЯcdef");
   // Enter from the edit: the default button OK, whose thick border came back to it.
-  EXPECT_EQ(IdAt(d, d.DefaultIndex()), res::IDOK);
+  EXPECT_EQ(IdAt(d, d.DefaultIndex()), IDOK);
 }
 
 }  // namespace
