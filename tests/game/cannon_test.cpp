@@ -560,8 +560,16 @@ TEST_F(CannonTest, HealthExactlyZeroGoesOnBelowZeroEnds) {
   const Shot leftHits = FindShot(TankSide::kLeft, Outcome::kOpponent);
   ASSERT_TRUE(leftHits);
   right().m_nHealth = 9;
+  std::vector<int> healthShown;
+  watch.onPresent = [&] { healthShown.push_back(right().m_nHealth); };
   Fire(TankSide::kLeft, leftHits);
+  watch.onPresent = nullptr;
   EXPECT_EQ(right().m_nHealth, 0);
+  // The cannon's order: the damage comes before the explosion, whose four presents end the
+  // flight, so they already show the new health.
+  ASSERT_GE(healthShown.size(), 5u);
+  EXPECT_EQ(std::vector<int>(healthShown.end() - 5, healthShown.end()),
+            (std::vector<int>{9, 0, 0, 0, 0}));
   EXPECT_FALSE(view().m_bGameOver);
   Shoot(1);
   Fire(TankSide::kLeft, leftHits);  // the second hit still costs 9
