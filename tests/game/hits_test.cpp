@@ -224,8 +224,14 @@ TEST_P(ShellThroughHoleTest, ASecondShellPassesWhereTheFirstPunchedAHole) {
   StartMatch();
   const Shot shot = FindShot(TankSide::kLeft, obstacle);
   ASSERT_TRUE(shot);
+  const bool house = obstacle == Outcome::kHouse;
+  const Snapshot before = Snapshot::Of(house ? doc().m_dcHouse : doc().m_dcTree);
   Fire(TankSide::kLeft, shot);
   const ShellPoint hole{g_nShellX, g_nShellY};
+  // The cannon's hole: radius 20 around the point the shell reached, and nothing else.
+  const int ox = house ? 400 : 200, oy = house ? 350 : 330;
+  EXPECT_TRUE(Snapshot::Of(house ? doc().m_dcHouse : doc().m_dcTree).pixels ==
+              WithHole(before, hole.x - ox, hole.y - oy, 20).pixels);
   EXPECT_EQ(left().m_nShots, 1);
   EXPECT_EQ(left().m_nHits, 0);
   EXPECT_EQ(right().m_nHealth, 80);
