@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Branodol and runs the whole test suite: unit and headless game tests, end-to-end tests
-# of the real program in a window under Xvfb, then the same suite again under ASan and UBSan.
+# of the real program in a window under Xvfb, the Debian package, then the same suite again under
+# ASan and UBSan.
 #   ./test.sh           everything
-#   ./test.sh --quick   one build, no sanitizer and fuzz passes
+#   ./test.sh --quick   one build, no package, sanitizer and fuzz passes
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-deps.sh test
@@ -15,6 +16,20 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
+# ---- The Debian package -------------------------------------------------------------------------
+# One release build, as it is shipped: cpack makes the .deb and lintian checks it; as root on CI
+# (or with BRANODOL_TEST_INSTALL=1) apt installs it, the game runs, and apt removes it again.
+if [[ "${1:-}" != --quick ]]; then
+  cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRANODOL_BENCH=OFF \
+    -DBRANODOL_TESTS=OFF -DCMAKE_INSTALL_BINDIR=games >/dev/null
+  cmake --build build/package -j "$jobs"
+  deb=$(tests/packaging/check_deb.sh build/package)
+  status=0
+  tests/packaging/test_deb_install.sh "$deb" || status=$?
+  [[ $status -eq 0 || $status -eq 77 ]] || exit "$status"
+fi
+# -------------------------------------------------------------------------------------------------
+
 if [[ "${1:-}" != --quick ]]; then
   cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRANODOL_SANITIZE=ON \
     -DBRANODOL_BENCH=OFF >/dev/null
@@ -26,9 +41,17 @@ if [[ "${1:-}" != --quick ]]; then
   # leaves its input in build/fuzz/; keep it in tests/fuzz/regressions/ as a regression test.
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRANODOL_FUZZ=ON -DBRANODOL_BENCH=OFF >/dev/null
-  cmake --build build/fuzz -j "$jobs" --target fuzz_game
+  cmake --build build/fuzz -j "$jobs" --target fuzz_game fuzz_event_log
   mkdir -p build/fuzz/corpus
   ASAN_OPTIONS=detect_leaks=0 build/fuzz/tests/fuzz_game -max_total_time="${FUZZ_SECONDS:-60}" \
     -timeout=30 -rss_limit_mb=4096 -artifact_prefix=build/fuzz/ build/fuzz/corpus tests/fuzz/corpus
+
+  # The event-log parser on arbitrary bytes, seeded with the recorded matches. A crash leaves
+  # its input in build/fuzz/event_log-*; keep it in tests/fuzz/event_log_regressions/.
+  mkdir -p build/fuzz/event_log_corpus build/fuzz/event_log_seeds
+  cp tests/replays/*.events build/fuzz/event_log_seeds/
+  build/fuzz/tests/fuzz_event_log -max_total_time="${EVENT_LOG_FUZZ_SECONDS:-20}" -timeout=10 \
+    -rss_limit_mb=4096 -artifact_prefix=build/fuzz/event_log- \
+    build/fuzz/event_log_corpus build/fuzz/event_log_seeds
 fi
 echo "All tests passed."

@@ -18,6 +18,7 @@
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
+#include "framework/framework_ids.h"
 #include "framework/host.h"
 #include "framework/replay/forwarding_host.h"
 #include "framework/sdl/sdl_host.h"
@@ -62,7 +63,7 @@ class CountingHost : public ForwardingHost {
         if (holdNamesMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(holdNamesMs));
         dialog.SetItemText(res::IDC_EDIT_FIRST, "Ваня");
         dialog.SetItemText(res::IDC_EDIT_SECOND, "Petr");
-        dialog.OnCommand(res::IDOK);
+        dialog.OnCommand(IDOK);
         namesOk = Clock::now();
         namesAnswered = true;
         break;

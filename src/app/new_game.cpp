@@ -7,49 +7,11 @@
 #include "app/bramorii_view.h"
 #include "app/names_dlg.h"
 #include "framework/afx_services.h"
+#include "text/utf8.h"
 
 namespace {
 
 constexpr size_t kNameChars = 7;
-
-bool IsContinuation(unsigned char byte, unsigned char low = 0x80, unsigned char high = 0xBF) {
-  return byte >= low && byte <= high;
-}
-
-// The length in bytes of the UTF-8 sequence at the start of `s`, or 0 if it is not a valid one
-// (overlong forms and surrogates included).
-size_t SequenceLength(std::string_view s) {
-  const auto at = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = at(0);
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return s.size() >= 2 && IsContinuation(at(1)) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-    return s.size() >= 3 && IsContinuation(at(1), low, high) && IsContinuation(at(2)) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-    return s.size() >= 4 && IsContinuation(at(1), low, high) && IsContinuation(at(2)) &&
-                   IsContinuation(at(3))
-               ? 4
-               : 0;
-  }
-  return 0;
-}
-
-// Keeps the first `maxChars` characters of a UTF-8 name. Names are cut by letters, never inside
-// one; a byte that starts no valid sequence counts as one character of its own.
-std::string FirstChars(const std::string& name, size_t maxChars) {
-  std::string_view rest = name;
-  size_t bytes = 0;
-  for (size_t chars = 0; chars < maxChars && bytes < name.size(); ++chars) {
-    const size_t length = SequenceLength(rest.substr(bytes));
-    bytes += length == 0 ? 1 : length;
-  }
-  return name.substr(0, bytes);
-}
 
 }  // namespace
 
@@ -65,62 +27,15 @@ void CBRAMORIIView::NewGame() {
   right.SetName(names.m_strSecond);
   if (left.GetName().empty()) left.SetName("Новый игрок1");
   if (right.GetName().empty()) right.SetName("Новый игрок2");
-  // The defaults are cut too: two players who typed nothing carry the same label.
-  left.SetName(FirstChars(left.GetName(), kNameChars));
-  right.SetName(FirstChars(right.GetName(), kNameChars));
+  // The defaults are cut too: two players who typed nothing carry the same label. Names are cut
+  // by characters, never inside one, and what is kept stays exactly as typed.
+  left.SetName(std::string(utf8::First(left.GetName(), kNameChars)));
+  right.SetName(std::string(utf8::First(right.GetName(), kNameChars)));
 
-  doc.m_bLaser = false;
-  left.m_nMarkSide = -1;
-  right.m_nMarkSide = -1;
-  left.m_bAlienHelp = false;
-  right.m_bAlienHelp = false;
-  doc.m_bAlienMode = false;
-  doc.m_nAimAreaW = 1020;
-  doc.m_nAimAreaH = 740;
-  doc.m_nAimX = doc.m_nAimAreaW / 2;
-  doc.m_nAimY = doc.m_nAimAreaH / 2;
-  doc.m_nSeed = 1256;
-
-  left.SetHealth(80);
-  left.SetFuel(80);
-  right.SetHealth(80);
-  right.SetFuel(80);
-
-  doc.m_nCardLeftX = 100, doc.m_nCardLeftY = 50;
-  doc.m_nCardRightX = 850, doc.m_nCardRightY = 50;
-  doc.m_nFuelRingLeftX = 10, doc.m_nFuelRingLeftY = 50;
-  doc.m_nFuelRingRightX = 920, doc.m_nFuelRingRightY = 50;
-  doc.m_nRingLeftX = 10, doc.m_nRingLeftY = 50;
-  doc.m_nRingRightX = 920, doc.m_nRingRightY = 50;
-
-  left.m_nX = 100;
-  left.m_nY = 600;
-  left.SetBarrelX(30);
-  left.SetBarrelY(40);
-  right.m_nX = 950;
-  right.m_nY = 600;
-  right.SetBarrelX(30);
-  right.SetBarrelY(40);
-
-  doc.m_nTurn = 1;
-
-  left.SetMark1(0.0, 5.5);
-  left.SetMark2(0.0, 5.5);
-  right.SetMark1(0.0, 5.5);
-  right.SetMark2(0.0, 5.5);
-
-  left.m_nDamageFactor = 3;
-  right.m_nDamageFactor = 3;
-
-  doc.m_bStarted = true;
+  doc.ResetForMatch();
   // Without this a match begun after the statistics screen would still count as over: paints
   // would show the statistics and the keys would do nothing.
   m_bGameOver = false;
-
-  left.m_nHits = 0;
-  left.m_nShots = 0;
-  right.m_nHits = 0;
-  right.m_nShots = 0;
 
   doc.LoadMatchPictures(m_pDC.get());
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/framework_ids.h"
 #include "render/pixel_helpers.h"
 #include "support/game_fixture.h"
 
@@ -50,7 +51,7 @@ TEST_F(NewGameTest, NamesAreKeptDefaultedOrCutToSevenCharacters) {
       {"twelve", "Abcdefghijkl", "Константинов", "Abcdefg", "Констан"},
       {"equal names", "Same", "Same", "Same", "Same"},
       {"mixed widths", "Ж1Ж2Ж3Ж4", "a€b😀c€d😀e", "Ж1Ж2Ж3Ж", "a€b😀c€d"},
-      // A byte that starts no letter counts as one character and is never read past.
+      // A broken sequence counts as one character and is never read past; kept bytes stay.
       {"invalid bytes",
        "\xFF\xFE"
        "abcdefgh",
@@ -65,6 +66,15 @@ TEST_F(NewGameTest, NamesAreKeptDefaultedOrCutToSevenCharacters) {
        "\xD0\xD0\x96"
        "12345",
        "ab\xE2\x82"},
+      {"a cut-short sequence is one character",
+       "\xE2\x82"
+       "abcdefgh",
+       "\xF0\x9F\x98\x80\x80"
+       "123456",
+       "\xE2\x82"
+       "abcdef",
+       "\xF0\x9F\x98\x80\x80"
+       "12345"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,7 +194,7 @@ TEST_F(NewGameTest, AfterTheStatisticsScreenANewMatchPaintsItsFrames) {
 
 TEST_F(NewGameTest, CancellingTheNamesEndsTheProgramOnTheTitlePathAndDuringAMatch) {
   host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
-  ScriptNames("Ann", "Bob", res::IDCANCEL);
+  ScriptNames("Ann", "Bob", IDCANCEL);
   EXPECT_EQ(Boot(), 0);
   EXPECT_FALSE(doc().m_bStarted);
 
@@ -193,7 +203,7 @@ TEST_F(NewGameTest, CancellingTheNamesEndsTheProgramOnTheTitlePathAndDuringAMatc
   app = std::make_unique<CBRAMORIIApp>();
   StartMatch("Ann", "Bob");
   left().m_nX = 140;
-  ScriptNames("Carl", "Dora", res::IDCANCEL);
+  ScriptNames("Carl", "Dora", IDCANCEL);
   host.PostCommand(res::ID_FILE_NEW);
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(left().GetName(), "Ann") << "nothing of the set-up ran";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/bramorii_app.h"
+#include "app/game_resources.h"
 #include "framework/replay/event_log.h"
 #include "framework/replay/replay_host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
@@ -65,7 +66,7 @@ class FrameHashingHost : public TestHost {
 };
 
 std::string PresentedFrames(const std::string& logText) {
-  EventLogParse parsed = ParseEventLog(logText);
+  EventLogParse parsed = ParseEventLog(logText, GameResources());
   EXPECT_EQ(parsed.error, "");
   FrameHashingHost host;
   ReplayHost replay(host, std::move(parsed.events));

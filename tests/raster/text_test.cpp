@@ -8,7 +8,7 @@
 
 #include "canvas.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
-#include "render/raster/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -152,11 +152,11 @@ TEST_F(Text, AnyBytesAreSafe) {
   for (const std::string& text : cases) {
     const std::string_view view(text);
     const CPoint extent = canvas.dc.GetTextExtent(view);
-    EXPECT_GT(extent.x, 0) << SanitizeUtf8(text);
+    EXPECT_GT(extent.x, 0) << utf8::Repair(text);
     EXPECT_EQ(extent.y, 16);
     canvas.dc.TextOut(0, 0, view);
     // The same width as the text with every broken sequence replaced.
-    EXPECT_EQ(extent.x, canvas.dc.GetTextExtent(SanitizeUtf8(text)).x) << SanitizeUtf8(text);
+    EXPECT_EQ(extent.x, canvas.dc.GetTextExtent(utf8::Repair(text)).x) << utf8::Repair(text);
   }
   EXPECT_GT(canvas.dc.GetTextExtent(std::string("a\0b", 3)).x, canvas.dc.GetTextExtent("ab").x);
 }

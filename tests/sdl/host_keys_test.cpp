@@ -127,6 +127,9 @@ TEST(KeyTranslator, TurnsKeyPressesIntoTheGamesMessages) {
       {"text of several code points",
        {Down(SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN), Text("аб")},
        "C1072 C1073"},
+      {"a cut-short sequence is one U+FFFD, a stray byte another",
+       {Down(SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN), Text("\xE2\x82z\x80")},
+       "C65533 C122 C65533"},
       {"Ctrl+N is the accelerator: a command, no key-down, no character",
        {Down(SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL), Down(SDLK_n, SDL_SCANCODE_N, KMOD_LCTRL),
         Text("n"), Up(SDLK_n, SDL_SCANCODE_N, KMOD_LCTRL), Up(SDLK_LCTRL, SDL_SCANCODE_LCTRL)},
@@ -197,29 +200,6 @@ TEST(KeyTranslator, VirtualKeyCodes) {
   };
   for (const KeyCase& c : cases) {
     EXPECT_EQ(VirtualKey(c.key, c.scancode), c.vk) << "keycode " << c.key;
-  }
-}
-
-TEST(KeyTranslator, DecodesUtf8AndReplacesMalformedBytes) {
-  struct Utf8Case {
-    const char* text;
-    std::vector<uint32_t> expected;
-  };
-  const Utf8Case cases[] = {
-      {"", {}},
-      {"w", {'w'}},
-      {"Бр", {0x411, 0x440}},
-      {"\xE2\x82\xAC", {0x20AC}},
-      {"\xF0\x9F\x98\x80", {0x1F600}},
-      {"\xC0\xAF", {0xFFFD, 0xFFFD}},                          // overlong
-      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},              // surrogate
-      {"\xD0", {0xFFFD}},                                      // cut short
-      {"\x80x", {0xFFFD, 'x'}},                                // stray continuation
-      {"\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},  // beyond U+10FFFF
-  };
-  for (const Utf8Case& c : cases) {
-    EXPECT_EQ(DecodeUtf8(c.text), c.expected)
-        << "text of " << std::string(c.text).size() << " bytes";
   }
 }
 

@@ -15,6 +15,10 @@ class ForwardingHost : public IHost {
   }
   void ShowMainWindow() override { inner_.ShowMainWindow(); }
   bool GetMessage(Message& out) override { return inner_.GetMessage(out); }
+  Wait WaitMessage(Message& out, uint32_t timeoutMs) override {
+    return inner_.WaitMessage(out, timeoutMs);
+  }
+  uint64_t NowMs() const override { return inner_.NowMs(); }
   void PresentView(const CBitmap& pixels, const CRect& area) override {
     inner_.PresentView(pixels, area);
   }

@@ -11,6 +11,7 @@ class RecordingHost : public ForwardingHost, private IHostEvents {
 
   bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override;
   bool GetMessage(Message& out) override;
+  Wait WaitMessage(Message& out, uint32_t timeoutMs) override;
   void RunModal(IDialogModel& dialog) override;
 
  private:

@@ -23,6 +23,12 @@ bool ReplayHost::GetMessage(Message& out) {
   return true;
 }
 
+IHost::Wait ReplayHost::WaitMessage(Message& out, uint32_t timeoutMs) {
+  // The log has no timing: while it lasts, its next event is always already there.
+  if (divergence_.empty() && next_ >= events_.size()) return inner_.WaitMessage(out, timeoutMs);
+  return GetMessage(out) ? Wait::kMessage : Wait::kClosed;
+}
+
 void ReplayHost::RunModal(IDialogModel& dialog) {
   const int opened = dialog.Template().id;
   // Repaints that came while the dialog was up were logged before its answer.

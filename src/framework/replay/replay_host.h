@@ -31,6 +31,7 @@ class ReplayHost : public ForwardingHost {
     return inner_.CreateMainWindow(windowSpec, events);
   }
   bool GetMessage(Message& out) override;
+  Wait WaitMessage(Message& out, uint32_t timeoutMs) override;
   void RunModal(IDialogModel& dialog) override;
 
  private:

@@ -24,6 +24,8 @@ class SdlHost : public IHost {
   bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override;
   void ShowMainWindow() override;
   bool GetMessage(Message& out) override;
+  Wait WaitMessage(Message& out, uint32_t timeoutMs) override;
+  uint64_t NowMs() const override;
   void PresentView(const CBitmap& pixels, const CRect& area) override;
   CBitmap& ViewPixels() override;
   void Sleep(uint32_t ms) override;

@@ -3,9 +3,11 @@
 // in between, so every repeat becomes another key-down and character, never a key-up.
 #include "framework/sdl/sdl_keys.h"
 
-namespace {
+#include <string_view>
 
-constexpr uint32_t kReplacement = 0xFFFD;
+#include "text/utf8.h"
+
+namespace {
 
 bool IsAltKey(SDL_Keycode key) {
   return key == SDLK_LALT || key == SDLK_RALT;
@@ -171,41 +173,6 @@ uint32_t ControlChar(uint32_t code) {
   }
 }
 
-std::vector<uint32_t> DecodeUtf8(std::string_view text) {
-  std::vector<uint32_t> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    uint32_t cp = 0;
-    uint32_t min = 0;
-    if (lead < 0x80) {
-      length = 1, cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2, cp = lead & 0x1F, min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, cp = lead & 0x0F, min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, cp = lead & 0x07, min = 0x10000;
-    }
-    bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if (valid && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
-    if (valid) {
-      out.push_back(cp);
-      i += static_cast<size_t>(length);
-    } else {
-      out.push_back(kReplacement);
-      ++i;
-    }
-  }
-  return out;
-}
-
 KeyTranslator::Result KeyTranslator::KeyDown(const SDL_KeyboardEvent& event, bool menuOpen) {
   Result result;
   const SDL_Keysym& keysym = event.keysym;
@@ -229,7 +196,7 @@ KeyTranslator::Result KeyTranslator::KeyDown(const SDL_KeyboardEvent& event, boo
     result.menuKey = code;
   } else if (!alt) {
     if (accelerators_) {
-      for (const res::Accelerator& a : *accelerators_) {
+      for (const Accelerator& a : *accelerators_) {
         if (code == static_cast<unsigned char>(a.key) && a.ctrl == ctrl && !shift) {
           result.messages.push_back({Message::Kind::kCommand, static_cast<uint32_t>(a.command)});
           dropText_ = true;
@@ -254,8 +221,10 @@ KeyTranslator::Result KeyTranslator::KeyDown(const SDL_KeyboardEvent& event, boo
 KeyTranslator::Result KeyTranslator::Text(const SDL_TextInputEvent& event) {
   Result result;
   if (dropText_) return result;
-  for (uint32_t cp : DecodeUtf8(event.text)) {
-    result.messages.push_back({Message::Kind::kChar, cp, 1, charFlags_});
+  const std::string_view text = event.text;
+  for (size_t pos = 0; pos < text.size();) {
+    const char32_t cp = utf8::Decode(text, pos);
+    result.messages.push_back({Message::Kind::kChar, static_cast<uint32_t>(cp), 1, charFlags_});
   }
   return result;
 }

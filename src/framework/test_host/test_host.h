@@ -64,12 +64,10 @@ class TestHost : public IHost {
   void PaintNow();
 
   // Records.
-  uint64_t NowMs() const { return nowMs_; }
+  uint64_t NowMs() const override { return nowMs_; }
   const std::vector<uint32_t>& Sleeps() const { return sleeps_; }
   const std::vector<PresentRecord>& Presents() const { return presents_; }
   const std::vector<SoundRecord>& Sounds() const { return sounds_; }
-  // The resource numbers of the sounds played, in order (0 for an unknown image).
-  std::vector<int> SoundIds() const;
   const std::vector<std::string>& MessageBoxes() const { return messageBoxes_; }
   const std::vector<DialogRecord>& Dialogs() const { return dialogs_; }
   std::optional<int> ExitStatus() const { return exitStatus_; }
@@ -86,6 +84,8 @@ class TestHost : public IHost {
   bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override;
   void ShowMainWindow() override { shown_ = true; }
   bool GetMessage(Message& out) override;
+  // With nothing queued, the virtual clock moves on by the whole timeout.
+  Wait WaitMessage(Message& out, uint32_t timeoutMs) override;
   void PresentView(const CBitmap& pixels, const CRect& area) override;
   CBitmap& ViewPixels() override { return view_; }
   void Sleep(uint32_t ms) override;

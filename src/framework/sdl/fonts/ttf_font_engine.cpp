@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "render/raster/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -181,17 +181,17 @@ class TtfFontEngine final : public IFontEngine {
   }
 
   // Renders the text piece by piece and lays the pieces side by side in one mask.
-  static TextMask RenderText(TTF_Font* font, int cell, std::string_view utf8) {
+  static TextMask RenderText(TTF_Font* font, int cell, std::string_view text) {
     TextMask mask;
     mask.height = cell;
     std::vector<SurfacePtr> pieces;
     int width = 0;
     size_t pos = 0;
-    while (pos < utf8.size() && width < kMaxTextWidth) {
+    while (pos < text.size() && width < kMaxTextWidth) {
       std::string piece;
-      for (size_t count = 0; count < kPieceCodePoints && pos < utf8.size(); ++count) {
-        const char32_t cp = DecodeUtf8(utf8, pos);
-        AppendUtf8(piece, cp == 0 ? kReplacementCharacter : cp);
+      for (size_t count = 0; count < kPieceCodePoints && pos < text.size(); ++count) {
+        const char32_t cp = utf8::Decode(text, pos);
+        utf8::Append(piece, cp == 0 ? utf8::kReplacement : cp);
       }
       const SDL_Color white{255, 255, 255, 255};
       SurfacePtr surface(TTF_RenderUTF8_Solid(font, piece.c_str(), white));
