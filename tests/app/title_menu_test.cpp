@@ -99,8 +99,7 @@ TEST_F(TitleMenuTest, PaintsDuringAMatchPresentTheFrameAndNeverTheTitle) {
   const std::vector<COLORREF> frame = Snapshot(doc().m_bmpBack);
   host.ViewPixels().Bits()[1010 * 300 + 500] = 0x123456;
   host.PaintNow();
-  EXPECT_EQ(CountDifferences(host.ViewPixels(), doc().m_bmpBack, 0, 0, 1010, 639, "window"),
-            0);
+  EXPECT_EQ(CountDifferences(host.ViewPixels(), doc().m_bmpBack, 0, 0, 1010, 639, "window"), 0);
   EXPECT_EQ(Snapshot(doc().m_bmpBack), frame);
   EXPECT_TRUE(host.Dialogs().empty()) << "the menu runs once per run of the program";
 }
@@ -124,8 +123,7 @@ TEST_F(TitleMenuTest, HelpAndAboutFromTheMenuBarLeaveTheMatchAlone) {
   EXPECT_EQ(left().m_nX, 123);
   EXPECT_EQ(doc().m_nTurn, 0);
   EXPECT_EQ(Snapshot(doc().m_bmpBack), frame);
-  EXPECT_EQ(CountDifferences(host.ViewPixels(), doc().m_bmpBack, 0, 0, 1010, 639, "window"),
-            0);
+  EXPECT_EQ(CountDifferences(host.ViewPixels(), doc().m_bmpBack, 0, 0, 1010, 639, "window"), 0);
 }
 
 }  // namespace
