@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/framework_ids.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -106,7 +107,7 @@ FuzzStep EventDecoder::Decode(bool aiming) {
     case Op::kInfo:
       step.message = {Message::Kind::kCommand,
                       static_cast<uint32_t>(byte % 2 ? res::ID_APP_ABOUT : res::ID_GAME_HELP)};
-      step.dialog = TestHost::DialogScript{0, {}, res::IDOK, {}};
+      step.dialog = TestHost::DialogScript{0, {}, IDOK, {}};
       break;
     case Op::kFire:
       step.message = {Message::Kind::kKeyUp, VK_SPACE};
@@ -125,7 +126,7 @@ FuzzStep EventDecoder::Decode(bool aiming) {
       step.dialog = TestHost::DialogScript{
           res::kDlgNames,
           {{res::IDC_EDIT_FIRST, std::move(first)}, {res::IDC_EDIT_SECOND, std::move(second)}},
-          cancel ? res::IDCANCEL : res::IDOK,
+          cancel ? IDCANCEL : IDOK,
           {}};
       break;
     }

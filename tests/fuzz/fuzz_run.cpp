@@ -4,6 +4,7 @@
 #include "invariants.h"
 #include "resources/resource_ids.h"
 #include "session.h"
+#include "sound/sound_effect.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ void Record(FuzzSession& session, FuzzOutcome& out) {
   out.leftShots = doc.m_tankLeft.m_nShots, out.rightShots = doc.m_tankRight.m_nShots;
   out.leftX = doc.m_tankLeft.m_nX, out.rightX = doc.m_tankRight.m_nX;
   out.gameOver = out.gameOver || session.View().m_bGameOver;
-  for (int id : session.Host().SoundIds()) out.laserSounds += id == res::kSndLaser;
+  for (const TestHost::SoundRecord& sound : session.Host().Sounds())
+    out.laserSounds += SoundEffectId(sound.data) == res::kSndLaser;
   for (const TestHost::DialogRecord& d : session.Host().Dialogs())
     out.dialogs.push_back(d.templateId);
 }

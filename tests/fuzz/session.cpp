@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "framework/framework_ids.h"
 #include "framework/host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "invariants.h"
@@ -12,7 +13,7 @@ namespace {
 
 // The names dialog answered with both edits emptied: the defaults, the same every time.
 TestHost::DialogScript DefaultNames() {
-  return {res::kDlgNames, {{res::IDC_EDIT_FIRST, ""}, {res::IDC_EDIT_SECOND, ""}}, res::IDOK, {}};
+  return {res::kDlgNames, {{res::IDC_EDIT_FIRST, ""}, {res::IDC_EDIT_SECOND, ""}}, IDOK, {}};
 }
 
 void AddTank(std::vector<std::pair<const char*, double>>& v, const CTank& t, bool left) {
