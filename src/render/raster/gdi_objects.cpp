@@ -125,8 +125,10 @@ bool CBitmap::LoadBitmap(UINT resourceId) {
   if (picture.IsEmpty()) return false;
   const int64_t count = int64_t{picture.width} * picture.height;
   if (count > kMaxPixels || picture.pixels.size() < static_cast<size_t>(count)) return false;
-  // One block copy: pictures are painted without the high byte, so no pixel needs masking.
+  // A block copy, then the high bytes a source may carry cleared in place: two flat passes over
+  // the surface.
   pixels_.assign(picture.pixels.begin(), picture.pixels.begin() + static_cast<ptrdiff_t>(count));
+  for (COLORREF& pixel : pixels_) pixel &= kColorMask;
   width_ = picture.width;
   height_ = picture.height;
   ChangedWhole();
