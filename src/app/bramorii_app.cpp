@@ -12,3 +12,8 @@ bool CBRAMORIIApp::InitInstance() {
   ShowMainWindow();
   return true;
 }
+
+MatchSetup* AppMatchSetup() {
+  auto* app = static_cast<CBRAMORIIApp*>(AfxGetApp());
+  return app ? &app->m_setup : nullptr;
+}

@@ -33,6 +33,12 @@ class IDialogModel {
   virtual const res::DialogTemplate& Template() const = 0;
   virtual std::string GetItemText(int id) const = 0;
   virtual void SetItemText(int id, const std::string& text) = 0;
+  // Whether check box or radio button `id` is ticked. A dialog without them need not care.
+  virtual bool GetItemCheck(int id) const {
+    (void)id;
+    return false;
+  }
+  virtual void SetItemCheck(int id, bool checked) { (void)id, (void)checked; }
   // A button was pressed (IDOK for Enter on the default button, IDCANCEL for Escape and the
   // close box). The dialog may end itself through EndDialog.
   virtual void OnCommand(int id) = 0;

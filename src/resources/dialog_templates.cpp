@@ -22,6 +22,12 @@ DialogControl Group(const char* text, int x, int y, int cx, int cy) {
 DialogControl Edit(int id, int x, int y, int cx, int cy) {
   return {K::kEdit, id, "", x, y, cx, cy, false, true, 0};
 }
+DialogControl Check(int id, const char* text, int x, int y, int cx, int cy) {
+  return {K::kCheckBox, id, text, x, y, cx, cy, false, true, 0};
+}
+DialogControl Radio(int id, const char* text, int x, int y, int cx, int cy) {
+  return {K::kRadioButton, id, text, x, y, cx, cy, false, true, 0};
+}
 
 DialogTemplate Make(int id, int cx, int cy, std::vector<DialogControl> controls) {
   return {id, "Dialog", cx, cy, "MS Sans Serif", 8, std::move(controls)};
@@ -85,6 +91,17 @@ std::map<int, DialogTemplate> BuildAll() {
                                   Edit(IDC_EDIT_SECOND, 71, 108, 87, 13),
                                   Text("Имя", 32, 109, 33, 13),
                                   Group("", 6, 7, 211, 152),
+                                  // Added after the original controls, so these keep their
+                                  // places: below each name, in its group box's free space,
+                                  // whether the computer plays that side, and how well.
+                                  Check(IDC_COMPUTER_FIRST, "Компьютер", 32, 57, 60, 10),
+                                  Radio(IDC_LEVEL_FIRST_1, "новичок", 32, 67, 44, 10),
+                                  Radio(IDC_LEVEL_FIRST_2, "стрелок", 77, 67, 44, 10),
+                                  Radio(IDC_LEVEL_FIRST_3, "снайпер", 122, 67, 44, 10),
+                                  Check(IDC_COMPUTER_SECOND, "Компьютер", 32, 124, 60, 10),
+                                  Radio(IDC_LEVEL_SECOND_1, "новичок", 32, 134, 44, 10),
+                                  Radio(IDC_LEVEL_SECOND_2, "стрелок", 77, 134, 44, 10),
+                                  Radio(IDC_LEVEL_SECOND_3, "снайпер", 122, 134, 44, 10),
                               }));
   return all;
 }

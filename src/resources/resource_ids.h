@@ -58,6 +58,16 @@ inline constexpr int IDC_MENU_PLAY = 1012;
 inline constexpr int IDC_MENU_HELP = 1013;
 inline constexpr int IDC_MENU_ABOUT = 1014;
 inline constexpr int IDC_MENU_EXIT = 1015;
+// The names dialog's computer choices: a check box and three level radio buttons per player,
+// the radio buttons of one player consecutive, level 1 first.
+inline constexpr int IDC_COMPUTER_FIRST = 1020;
+inline constexpr int IDC_LEVEL_FIRST_1 = 1021;
+inline constexpr int IDC_LEVEL_FIRST_2 = 1022;
+inline constexpr int IDC_LEVEL_FIRST_3 = 1023;
+inline constexpr int IDC_COMPUTER_SECOND = 1030;
+inline constexpr int IDC_LEVEL_SECOND_1 = 1031;
+inline constexpr int IDC_LEVEL_SECOND_2 = 1032;
+inline constexpr int IDC_LEVEL_SECOND_3 = 1033;
 
 // Command ids.
 inline constexpr int ID_FILE_NEW = 57600;

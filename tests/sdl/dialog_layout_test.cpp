@@ -59,7 +59,7 @@ TEST(DialogLayout, ClientSizesOfTheFourDialogs) {
 
 TEST(DialogLayout, NamesDialogControlsInPixels) {
   const std::vector<dlg::Widget> w = dlg::BuildWidgets(*res::FindDialogTemplate(res::kDlgNames));
-  ASSERT_EQ(w.size(), 9u);
+  ASSERT_EQ(w.size(), 17u);
   // OK (176, 19, 32, 14), default.
   EXPECT_EQ(w[0].id, res::IDOK);
   EXPECT_EQ(w[0].kind, res::ControlKind::kPushButton);
@@ -83,6 +83,13 @@ TEST(DialogLayout, NamesDialogControlsInPixels) {
   // Each edit lies inside its player's group frame.
   EXPECT_TRUE(Inside(w[4].rect, w[2].rect));
   EXPECT_TRUE(Inside(w[6].rect, w[3].rect));
+  // Each player's computer check box and level buttons too, below the name and clear of it.
+  for (size_t i = 9; i < 17; ++i) {
+    const dlg::Widget& box = i < 13 ? w[2] : w[3];
+    const dlg::Widget& name = i < 13 ? w[4] : w[6];
+    EXPECT_TRUE(Inside(w[i].rect, box.rect)) << w[i].id;
+    EXPECT_GE(w[i].rect.top, name.rect.bottom) << w[i].id;
+  }
 }
 
 TEST(DialogLayout, MessageBoxPutsTheTextAboveACentredOkButton) {

@@ -122,9 +122,8 @@ TEST_F(DialogPaintTest, FocusCaretAndPushedButton) {
   const CRect ok = widgets[0].rect, cancel = widgets[1].rect, first = widgets[4].rect;
   dlg::DialogWidgets d(model, std::move(widgets), *font_);
 
-  // Focus on OK (two Tabs from the first edit): the dotted focus frame inside it.
-  d.OnKey(dlg::DialogKey::kTab, false, false);
-  d.OnKey(dlg::DialogKey::kTab, false, false);
+  // Focus on OK (ten Tabs from the first edit): the dotted focus frame inside it.
+  for (int i = 0; i < 10; ++i) d.OnKey(dlg::DialogKey::kTab, false, false);
   Paint(d, dlg::ClientSize(t));
   EXPECT_EQ(At(ok.left + 4, ok.top + 4), dlg::kTextColor);
   EXPECT_EQ(At(ok.left + 5, ok.top + 4), dlg::kFaceColor);

@@ -81,7 +81,11 @@ TEST(DialogWidgets, TabCyclesTheTabStopsInTemplateOrder) {
   const std::vector<Case> cases = {
       {res::kDlgMenu,
        {res::IDC_MENU_PLAY, res::IDC_MENU_HELP, res::IDC_MENU_ABOUT, res::IDC_MENU_EXIT}},
-      {res::kDlgNames, {res::IDC_EDIT_FIRST, res::IDC_EDIT_SECOND, res::IDOK, res::IDCANCEL}},
+      {res::kDlgNames,
+       {res::IDC_EDIT_FIRST, res::IDC_EDIT_SECOND, res::IDC_COMPUTER_FIRST, res::IDC_LEVEL_FIRST_1,
+        res::IDC_LEVEL_FIRST_2, res::IDC_LEVEL_FIRST_3, res::IDC_COMPUTER_SECOND,
+        res::IDC_LEVEL_SECOND_1, res::IDC_LEVEL_SECOND_2, res::IDC_LEVEL_SECOND_3, res::IDOK,
+        res::IDCANCEL}},
       {res::kDlgAbout, {res::IDOK}},
       {res::kDlgHelp, {res::IDOK}},
   };
@@ -123,8 +127,9 @@ TEST(DialogWidgets, EnterPressesTheDefaultButtonOrTheFocusedOne) {
       {"menu: the focused button", res::kDlgMenu, 2, res::IDC_MENU_ABOUT},
       {"names: from the first edit, where it opens, the default OK", res::kDlgNames, 0, res::IDOK},
       {"names: from the second edit, the default OK", res::kDlgNames, 1, res::IDOK},
-      {"names: a focused OK", res::kDlgNames, 2, res::IDOK},
-      {"names: a focused Cancel takes Enter", res::kDlgNames, 3, res::IDCANCEL},
+      {"names: a focused check box leaves Enter to OK", res::kDlgNames, 2, res::IDOK},
+      {"names: a focused OK", res::kDlgNames, 10, res::IDOK},
+      {"names: a focused Cancel takes Enter", res::kDlgNames, 11, res::IDCANCEL},
       {"about", res::kDlgAbout, 0, res::IDOK},
       {"help", res::kDlgHelp, 0, res::IDOK},
   };

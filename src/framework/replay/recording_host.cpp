@@ -4,7 +4,7 @@
 
 namespace {
 
-// Sees which button ended the dialog and the edits' texts at that moment.
+// Sees which button ended the dialog, the edits' texts and the ticks at that moment.
 class WatchedDialog : public IDialogModel {
  public:
   explicit WatchedDialog(IDialogModel& inner) : inner_(inner) {}
@@ -12,12 +12,19 @@ class WatchedDialog : public IDialogModel {
   const res::DialogTemplate& Template() const override { return inner_.Template(); }
   std::string GetItemText(int id) const override { return inner_.GetItemText(id); }
   void SetItemText(int id, const std::string& text) override { inner_.SetItemText(id, text); }
+  bool GetItemCheck(int id) const override { return inner_.GetItemCheck(id); }
+  void SetItemCheck(int id, bool checked) override { inner_.SetItemCheck(id, checked); }
   void OnCommand(int id) override {
     if (!inner_.Ended()) {
       answer_.button = id;
       answer_.texts.clear();
+      answer_.checks.clear();
       for (const res::DialogControl& c : inner_.Template().controls) {
         if (c.kind == res::ControlKind::kEdit) answer_.texts[c.id] = inner_.GetItemText(c.id);
+        // Only what is ticked: a control the log does not name is unticked.
+        const bool toggle =
+            c.kind == res::ControlKind::kCheckBox || c.kind == res::ControlKind::kRadioButton;
+        if (toggle && inner_.GetItemCheck(c.id)) answer_.checks[c.id] = true;
       }
     }
     inner_.OnCommand(id);

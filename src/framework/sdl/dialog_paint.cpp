@@ -110,6 +110,55 @@ void PaintEdit(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget& 
   }
 }
 
+// A check box or radio button: a sunken 13-pixel box or disc at the left, centred on the text's
+// line, ticked with a mark or a dot; the text to its right, framed by dots when focused.
+void PaintToggle(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget& w, bool pressed,
+                 bool focused) {
+  constexpr int kBox = 13;
+  const int top = w.rect.top + (w.rect.Height() - kBox) / 2;
+  const CRect box{w.rect.left, top, w.rect.left + kBox, top + kBox};
+  // Held down by the mouse or the space bar, the inside turns grey until it is let go.
+  const COLORREF inside = pressed ? kFaceColor : kWindowColor;
+  if (w.kind == res::ControlKind::kCheckBox) {
+    canvas.Fill(box, inside);
+    canvas.Bevel(box, kShadowColor, kHighlightColor);
+    canvas.Bevel(Inset(box, 1), kDarkShadowColor, kFaceColor);
+    if (w.checked) {
+      // A tick of three-pixel-high columns: down from the left, then up to the right.
+      for (int i = 0; i < 7; ++i) {
+        const int x = box.left + 3 + i;
+        const int y = box.top + (i < 3 ? 5 + i : 9 - (i - 2));
+        canvas.Fill({x, y, x + 1, y + 3}, kTextColor);
+      }
+    }
+  } else {
+    CPen ring(PS_SOLID, 1, kShadowColor);
+    CBrush face(inside);
+    canvas.Dc().SelectObject(&ring);
+    canvas.Dc().SelectObject(&face);
+    canvas.Dc().Ellipse(box.left, box.top, box.right, box.bottom);
+    if (w.checked) {
+      CPen dotPen(PS_SOLID, 1, kTextColor);
+      CBrush dot(kTextColor);
+      canvas.Dc().SelectObject(&dotPen);
+      canvas.Dc().SelectObject(&dot);
+      canvas.Dc().Ellipse(box.left + 4, box.top + 4, box.right - 4, box.bottom - 4);
+    }
+    canvas.Dc().SelectStockObject(WHITE_PEN);  // the local pens go out of scope
+    canvas.Dc().SelectStockObject(HOLLOW_BRUSH);
+  }
+  const int textX = box.right + 4;
+  const int textY = w.rect.top + (w.rect.Height() - font.LineHeight()) / 2;
+  const CRect clip{textX, w.rect.top, std::max(textX, w.rect.right), w.rect.bottom};
+  font.Draw(target, clip, textX, textY, w.text, kTextColor);
+  if (focused) {
+    const int width = std::min(font.Width(w.text), clip.Width());
+    canvas.DottedFrame({textX - 1, std::max(w.rect.top, textY - 1), textX + width + 1,
+                        std::min(w.rect.bottom, textY + font.LineHeight() + 1)},
+                       kTextColor);
+  }
+}
+
 void PaintStatic(CBitmap& target, DialogFont& font, const Widget& w) {
   int y = w.rect.top;
   bool first = true;
@@ -175,6 +224,10 @@ void PaintDialog(const DialogWidgets& dialog, CBitmap& target, DialogFont& font)
         break;
       case res::ControlKind::kPicture:
         PaintPicture(canvas, w);
+        break;
+      case res::ControlKind::kCheckBox:
+      case res::ControlKind::kRadioButton:
+        PaintToggle(canvas, target, font, w, i == dialog.PressedIndex(), focused);
         break;
       case res::ControlKind::kGroupBox:
         break;

@@ -18,6 +18,7 @@ DialogWidgets::DialogWidgets(IDialogModel& model, std::vector<Widget> widgets,
     : model_(model), metrics_(metrics), widgets_(std::move(widgets)) {
   for (size_t i = 0; i < widgets_.size(); ++i) {
     Widget& w = widgets_[i];
+    if (IsToggle(static_cast<int>(i))) w.checked = model_.GetItemCheck(w.id);
     if (w.kind != res::ControlKind::kEdit) continue;
     w.edit.SetText(model_.GetItemText(w.id));
     KeepCaretVisible(static_cast<int>(i));
@@ -42,6 +43,41 @@ bool DialogWidgets::IsEdit(int index) const {
          widgets_[index].kind == res::ControlKind::kEdit;
 }
 
+bool DialogWidgets::IsToggle(int index) const {
+  return index >= 0 && index < static_cast<int>(widgets_.size()) &&
+         (widgets_[index].kind == res::ControlKind::kCheckBox ||
+          widgets_[index].kind == res::ControlKind::kRadioButton);
+}
+
+void DialogWidgets::Activate(int index) {
+  if (IsToggle(index)) {
+    Toggle(index);
+  } else if (IsButton(index)) {
+    Press(widgets_[index].id);
+  }
+}
+
+void DialogWidgets::Toggle(int index) {
+  Widget& w = widgets_[index];
+  if (w.kind == res::ControlKind::kCheckBox) {
+    w.checked = !w.checked;
+    model_.SetItemCheck(w.id, w.checked);
+    return;
+  }
+  // A radio button ticks itself and unticks the rest of its group, the run of radio buttons
+  // around it.
+  const auto isRadio = [&](int i) {
+    return i >= 0 && i < static_cast<int>(widgets_.size()) &&
+           widgets_[i].kind == res::ControlKind::kRadioButton;
+  };
+  int first = index;
+  while (isRadio(first - 1)) --first;
+  for (int i = first; isRadio(i); ++i) {
+    widgets_[i].checked = i == index;
+    model_.SetItemCheck(widgets_[i].id, i == index);
+  }
+}
+
 int DialogWidgets::DefaultIndex() const {
   if (IsButton(focus_)) return focus_;
   for (size_t i = 0; i < widgets_.size(); ++i) {
@@ -52,7 +88,7 @@ int DialogWidgets::DefaultIndex() const {
 
 int DialogWidgets::HitTest(CPoint p) const {
   for (int i = static_cast<int>(widgets_.size()) - 1; i >= 0; --i) {
-    if ((IsButton(i) || IsEdit(i)) && Contains(widgets_[i].rect, p)) return i;
+    if ((IsButton(i) || IsEdit(i) || IsToggle(i)) && Contains(widgets_[i].rect, p)) return i;
   }
   return -1;
 }
@@ -104,7 +140,7 @@ void DialogWidgets::OnKey(DialogKey key, bool shift, bool repeat) {
     }
     case DialogKey::kSpace:
       // In an edit the space arrives as typed text instead.
-      if (!repeat && IsButton(focus_) && pressed_ < 0) spaceHeld_ = focus_;
+      if (!repeat && (IsButton(focus_) || IsToggle(focus_)) && pressed_ < 0) spaceHeld_ = focus_;
       return;
     case DialogKey::kEscape:
       if (!repeat) Press(res::IDCANCEL);
@@ -143,7 +179,7 @@ void DialogWidgets::OnKeyUp(DialogKey key) {
   if (key != DialogKey::kSpace || spaceHeld_ < 0) return;
   const int index = spaceHeld_;
   spaceHeld_ = -1;
-  if (index == focus_) Press(widgets_[index].id);
+  if (index == focus_) Activate(index);
 }
 
 int DialogWidgets::PressedIndex() const {
@@ -186,7 +222,7 @@ void DialogWidgets::OnMouseUp(CPoint p) {
   const bool inside = Contains(widgets_[index].rect, p);
   pressed_ = -1;
   pressedInside_ = false;
-  if (inside) Press(widgets_[index].id);
+  if (inside) Activate(index);
 }
 
 void DialogWidgets::OnClose() {

@@ -26,6 +26,7 @@ struct Widget {
   bool defaultButton = false;
   int pictureId = 0;
   EditControl edit;  // the state of an edit field; unused by other kinds
+  bool checked = false;  // a check box or radio button is ticked
 };
 
 enum class DialogKey {
@@ -50,7 +51,8 @@ class DialogWidgets {
   // run through a chain of dialogs.
   void OnKey(DialogKey key, bool shift, bool repeat);
   // Space pushes the focused button in on key-down and presses it on key-up, so its key-up
-  // never reaches the window under the dialog (where it would fire the cannon).
+  // never reaches the window under the dialog (where it would fire the cannon). A check box or
+  // radio button is ticked the same way, and by a click.
   void OnKeyUp(DialogKey key);
   void OnText(std::string_view utf8);  // typed text, for the focused edit
   void OnMouseDown(CPoint p);          // left button
@@ -64,12 +66,16 @@ class DialogWidgets {
   // else the template's default button; -1 for none.
   int DefaultIndex() const;
   int PressedIndex() const;  // the button drawn pushed in, -1 for none
-  // The button or edit under `p`, -1 for none. Later controls lie on top of earlier ones.
+  // The button, check box, radio button or edit under `p`, -1 for none. Later controls lie on
+  // top of earlier ones.
   int HitTest(CPoint p) const;
 
  private:
   bool IsButton(int index) const;
   bool IsEdit(int index) const;
+  bool IsToggle(int index) const;  // a check box or a radio button
+  void Activate(int index);        // presses a button, ticks a check box or radio button
+  void Toggle(int index);
   void MoveFocus(bool backwards);
   void SetFocus(int index);
   // Stores every edit's text in the model, then sends the command.

@@ -85,13 +85,17 @@ void TestHost::RunModal(IDialogModel& dialog) {
     throw std::logic_error("expected dialog " + std::to_string(script.templateId) + ", got " +
                            std::to_string(dialog.Template().id));
   }
-  DialogRecord record{dialog.Template().id, {}, script.button};
+  DialogRecord record{dialog.Template().id, {}, {}, script.button};
   for (const res::DialogControl& c : dialog.Template().controls) {
     if (c.kind == res::ControlKind::kEdit) record.initialTexts[c.id] = dialog.GetItemText(c.id);
+    if (c.kind == res::ControlKind::kCheckBox || c.kind == res::ControlKind::kRadioButton) {
+      record.initialChecks[c.id] = dialog.GetItemCheck(c.id);
+    }
   }
   dialogs_.push_back(record);
   if (script.whileOpen) script.whileOpen();
   for (const auto& [id, text] : script.typed) dialog.SetItemText(id, text);
+  for (const auto& [id, ticked] : script.checks) dialog.SetItemCheck(id, ticked);
   dialog.OnCommand(script.button);
   if (!dialog.Ended()) {
     throw std::logic_error("button " + std::to_string(script.button) + " did not end dialog " +

@@ -28,10 +28,12 @@ class TestHost : public IHost {
     std::map<int, std::string> typed;  // edit id -> text typed before the button
     int button = 1;                    // the button pressed (IDOK, IDCANCEL or a control id)
     std::function<void()> whileOpen;   // runs while the dialog is up (e.g. a paint)
+    std::map<int, bool> checks = {};   // check box or radio button id -> ticked before the button
   };
   struct DialogRecord {
     int templateId;
     std::map<int, std::string> initialTexts;  // edit texts when the dialog opened
+    std::map<int, bool> initialChecks;        // ticks of check boxes and radio buttons then
     int button;
   };
   struct PresentRecord {
