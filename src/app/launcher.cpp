@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
+
+#include "ai/computer_host.h"
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
@@ -86,12 +89,14 @@ std::string DescribeMatch(const CBRAMORIIView* view, const TestHost& host) {
 }  // namespace
 
 const char* LaunchUsage() {
-  return "usage: branodol [--nosound] [--scale N] [--record FILE]\n"
+  return "usage: branodol [--nosound] [--scale N] [--record FILE] [--computer SIDE:LEVEL]...\n"
          "       branodol --replay FILE [--nosound] [--scale N]\n"
          "       branodol --replay FILE --headless [--frame OUT.bmp]\n"
          "  --nosound        play no sounds and report no missing sound device\n"
          "  --scale N        show the window N times larger (1 to 4)\n"
          "  --record FILE    write every key, command and dialog answer of the session to FILE\n"
+         "  --computer SIDE:LEVEL\n"
+         "                   the computer plays SIDE (left or right) at LEVEL 1 to 3; once per side\n"
          "  --replay FILE    play a recorded session again instead of reading the keyboard\n"
          "  --headless       with --replay: no window; print the end state\n"
          "  --frame OUT.bmp  with --headless: also write the last back buffer as a BMP file\n";
@@ -121,6 +126,9 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& opt
         return false;
       }
       options.scale = v[0] - '0';
+    } else if (a == "--computer") {
+      std::string v;
+      if (!value(v) || !ParseComputerOption(v, options.setup, error)) return false;
     } else if (a == "--record") {
       if (!value(options.recordPath)) return false;
     } else if (a == "--replay") {
@@ -137,6 +145,25 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& opt
   if (!options.recordPath.empty() && !options.replayPath.empty())
     error = "--record and --replay cannot be used together";
   return error.empty();
+}
+
+bool ParseComputerOption(const std::string& value, MatchSetup& setup, std::string& error) {
+  const size_t colon = value.find(':');
+  const std::string side = value.substr(0, colon);
+  const std::string level = colon == std::string::npos ? "" : value.substr(colon + 1);
+  if ((side != "left" && side != "right") || level.size() != 1 || level[0] < '1' ||
+      level[0] > '3') {
+    error = "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3";
+    return false;
+  }
+  PlayerSetup& player = setup.Side(side == "left");
+  if (player.kind == PlayerKind::kComputer) {
+    error = "--computer is given twice for the " + side + " side";
+    return false;
+  }
+  player.kind = PlayerKind::kComputer;
+  player.level = level[0] - '0';
+  return true;
 }
 
 HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& framePath) {
@@ -219,17 +246,26 @@ int Launch(const LaunchOptions& options) {
   SdlHost sdl(SdlHostOptions{options.sound, options.scale});
   if (!sdl.Init()) return 1;
   IHost* host = &sdl;
+  std::unique_ptr<ComputerHost> computer;
   std::unique_ptr<RecordingHost> recorder;
   std::unique_ptr<ReplayHost> replayer;
-  if (!options.recordPath.empty()) {
-    recorder = std::make_unique<RecordingHost>(sdl, log);
-    host = recorder.get();
-  } else if (!options.replayPath.empty()) {
+  if (!options.replayPath.empty()) {
+    // A replay plays the computer's recorded keys; it never asks the computer.
     replayer = std::make_unique<ReplayHost>(sdl, std::move(events), true);
     host = replayer.get();
+  } else {
+    // Any match may get a computer player from the names dialog, so the layer is always there.
+    const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
+    computer = std::make_unique<ComputerHost>(sdl, seed);
+    host = computer.get();
+    if (!options.recordPath.empty()) {
+      log.Write(FormatSeed(seed));
+      recorder = std::make_unique<RecordingHost>(*computer, log);
+      host = recorder.get();
+    }
   }
   SetHost(host);
-  CBRAMORIIApp app;
+  CBRAMORIIApp app(options.setup);
   const int status = app.Run();
   return replayer && !replayer->Divergence().empty() ? 2 : status;
 }

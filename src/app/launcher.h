@@ -3,8 +3,12 @@
 // print its end state.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "app/match_setup.h"
 
 struct LaunchOptions {
   bool sound = true;
@@ -13,7 +17,12 @@ struct LaunchOptions {
   std::string replayPath;  // --replay FILE
   bool headless = false;   // --headless (with --replay)
   std::string framePath;   // --frame OUT.bmp (with --headless)
+  MatchSetup setup;        // --computer SIDE:LEVEL, for either side
+  std::optional<uint64_t> seed;  // the computer's seed; drawn at start when not given
 };
+
+// Parses the value of --computer: "left" or "right", a colon, a level from 1 to 3.
+bool ParseComputerOption(const std::string& value, MatchSetup& setup, std::string& error);
 
 // Parses the arguments (without the program name). On an error returns false and sets `error`.
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& options,

@@ -1,0 +1,42 @@
+// PredictionFrame: a frame of the match composed as the game would compose it, in a surface of
+// its own, with stand-in records of both tanks that the planner may drive and aim at will. The
+// game's own drawing functions compose it and the game's own pixel tests read it, so an attack
+// tried here ends as it would in the window; nothing of the real match is touched.
+#pragma once
+
+#include "game/bramorii_doc.h"
+#include "game/laser_beam.h"
+#include "render/raster/cdc.h"
+#include "render/raster/gdi_objects.h"
+
+class PredictionFrame {
+ public:
+  // The stand-ins start as the match's tanks are now.
+  explicit PredictionFrame(CBRAMORIIDoc& doc);
+  ~PredictionFrame();
+  PredictionFrame(const PredictionFrame&) = delete;
+  PredictionFrame& operator=(const PredictionFrame&) = delete;
+
+  CTank& Tank(bool isLeft) { return isLeft ? left_ : right_; }
+  const CTank& Tank(bool isLeft) const { return isLeft ? left_ : right_; }
+
+  // The scene with the stand-ins and their labels, as every step of a flight tests it.
+  void Compose();
+  COLORREF At(int x, int y) const { return dc_.GetPixel(x, y); }
+  int Width() const { return bitmap_.Width(); }
+
+  // A laser frame: the composed frame with this beam segment and the labels over it. The
+  // previous segment is wiped first, from a copy of the composed frame.
+  void ShowBeam(const BeamSegment& segment);
+  // Back to the composed frame without a beam.
+  void WipeBeam();
+
+ private:
+  CBRAMORIIDoc& doc_;
+  CTank left_, right_;
+  CBitmap bitmap_, clean_;
+  CDC dc_, cleanDc_;
+  bool cleanCurrent_ = false;  // clean_ holds the last composed frame
+  bool beamShown_ = false;
+  CRect beamArea_{};
+};
