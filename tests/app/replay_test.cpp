@@ -286,6 +286,16 @@ TEST(LaunchOptions, ParsesTheWaysToRunAndRefusesTheirMisuse) {
       {{"--scale", "0"}, "--scale takes a whole number from 1 to 4"},
       {{"--scale", "12"}, "--scale takes a whole number from 1 to 4"},
       {{"--replay=m.events"}, "unknown option --replay=m.events"},
+      {{"--computer", "right:3", "--computer", "left:1"}, ""},
+      {{"--computer", "right:3", "--record", "m.events"}, ""},
+      {{"--computer"}, "--computer needs a value"},
+      {{"--computer", "right:3", "--computer", "right:1"},
+       "--computer is given twice for the right side"},
+      {{"--computer", "right"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
+      {{"--computer", "right:4"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
+      {{"--computer", "right:0"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
+      {{"--computer", "up:2"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
+      {{"--computer", "right:22"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
   };
   for (const Case& c : cases) {
     LaunchOptions options;
@@ -305,6 +315,14 @@ TEST(LaunchOptions, ParsesTheWaysToRunAndRefusesTheirMisuse) {
   EXPECT_EQ(options.framePath, "f.bmp");
   EXPECT_FALSE(options.sound);
   EXPECT_EQ(options.recordPath, "");
+
+  LaunchOptions both;
+  ASSERT_TRUE(ParseLaunchOptions({"--computer", "right:3", "--computer", "left:1"}, both, error));
+  EXPECT_EQ(both.setup.right.kind, PlayerKind::kComputer);
+  EXPECT_EQ(both.setup.right.level, 3);
+  EXPECT_EQ(both.setup.left.kind, PlayerKind::kComputer);
+  EXPECT_EQ(both.setup.left.level, 1);
+  EXPECT_EQ(options.setup.left.kind, PlayerKind::kHuman) << "people by default";
 }
 
 }  // namespace

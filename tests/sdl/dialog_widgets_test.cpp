@@ -38,8 +38,11 @@ class FakeModel : public IDialogModel {
     if (!ignoreCommands && (id == res::IDOK || id == res::IDCANCEL)) ended = true;
   }
   bool Ended() const override { return ended; }
+  bool GetItemCheck(int id) const override { return checks.count(id) && checks.at(id); }
+  void SetItemCheck(int id, bool checked) override { checks[id] = checked; }
 
   std::map<int, std::string> initial;
+  std::map<int, bool> checks;
   std::vector<std::string> log;
   std::vector<int> commands;
   bool ended = false;
@@ -287,3 +290,40 @@ TEST(DialogWidgets, ClickingAnEditFocusesItAndPlacesTheCaret) {
 }
 
 }  // namespace
+
+TEST(DialogWidgets, SpaceAndClicksTickCheckBoxesAndOneRadioButtonOfAGroup) {
+  Fixture f(res::kDlgNames);
+  f.model.checks[res::IDC_LEVEL_SECOND_2] = true;  // as the caller set it
+  dlg::DialogWidgets d = f.Open();
+  EXPECT_TRUE(ById(d, res::IDC_LEVEL_SECOND_2).checked) << "opens as the model says";
+  EXPECT_EQ(IdAt(d, d.Focus()), res::IDC_EDIT_FIRST) << "still opens in the first edit";
+
+  // Tab to the first check box; Space ticks it on release, and again unticks it.
+  d.OnKey(DialogKey::kTab, false, false);
+  d.OnKey(DialogKey::kTab, false, false);
+  ASSERT_EQ(IdAt(d, d.Focus()), res::IDC_COMPUTER_FIRST);
+  d.OnKey(DialogKey::kSpace, false, false);
+  EXPECT_FALSE(f.model.GetItemCheck(res::IDC_COMPUTER_FIRST)) << "not before the key-up";
+  d.OnKeyUp(DialogKey::kSpace);
+  EXPECT_TRUE(f.model.GetItemCheck(res::IDC_COMPUTER_FIRST));
+  d.OnKey(DialogKey::kSpace, false, false);
+  d.OnKeyUp(DialogKey::kSpace);
+  EXPECT_FALSE(f.model.GetItemCheck(res::IDC_COMPUTER_FIRST));
+
+  // A click on the second player's third level ticks it and unticks the second; the first
+  // player's levels are another group and stay as they are.
+  f.model.checks[res::IDC_LEVEL_FIRST_1] = true;
+  const dlg::Widget& sniper = ById(d, res::IDC_LEVEL_SECOND_3);
+  d.OnMouseDown(CentreOf(sniper));
+  d.OnMouseUp(CentreOf(sniper));
+  EXPECT_TRUE(f.model.GetItemCheck(res::IDC_LEVEL_SECOND_3));
+  EXPECT_FALSE(f.model.GetItemCheck(res::IDC_LEVEL_SECOND_2));
+  EXPECT_FALSE(ById(d, res::IDC_LEVEL_SECOND_2).checked);
+  EXPECT_TRUE(f.model.GetItemCheck(res::IDC_LEVEL_FIRST_1));
+  // A click let go outside ticks nothing.
+  const dlg::Widget& novice = ById(d, res::IDC_LEVEL_SECOND_1);
+  d.OnMouseDown(CentreOf(novice));
+  d.OnMouseUp({0, 0});
+  EXPECT_FALSE(f.model.GetItemCheck(res::IDC_LEVEL_SECOND_1));
+  EXPECT_TRUE(f.model.commands.empty()) << "ticking presses no button";
+}
