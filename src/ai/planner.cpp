@@ -41,6 +41,7 @@ class Search {
       if (FindStrike(strike)) return strike;
     }
     // Drive positions nearest first: one walker each way, stopped where the tank is blocked.
+    frame_.BeginMover(isLeft_);
     Walker walkers[2];
     walkers[0].dir = -1;
     walkers[1].dir = +1;
@@ -67,7 +68,7 @@ class Search {
   bool Drive(Walker& w) {
     CTank& standIn = frame_.Tank(isLeft_);
     standIn.CopyMatchFields(w.tank);
-    frame_.Compose();
+    frame_.ShowMover();
     const auto obstacle = [this](int x, int y) {
       const COLORREF c = frame_.At(x, y);
       return IsTreeColour(c) || IsHouseColour(c);
@@ -86,7 +87,7 @@ class Search {
     for (int by : BarrelOrder(current)) {
       standIn.CopyMatchFields(at);
       SetBarrel(standIn, by);
-      frame_.Compose();
+      frame_.ShowMover();
       for (int power = 1; power <= kMaxPower; ++power) {
         const ShellStop stop = PredictShell(frame_, isLeft_, power);
         if (stop.end == ShellEnd::kTank) {

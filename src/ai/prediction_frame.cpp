@@ -22,6 +22,11 @@ bool Overlap(const CRect& a, const CRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+CRect Union(const CRect& a, const CRect& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
 }  // namespace
 
 PredictionFrame::PredictionFrame(CBRAMORIIDoc& doc) : doc_(doc) {
@@ -29,52 +34,94 @@ PredictionFrame::PredictionFrame(CBRAMORIIDoc& doc) : doc_(doc) {
   right_.CopyMatchFields(doc.m_tankRight);
   const int w = doc.m_bmpBack.Width(), h = doc.m_bmpBack.Height();
   bitmap_.CreateBitmap(w, h, 0xFFFFFF);
-  clean_.CreateBitmap(w, h, 0xFFFFFF);
+  base_.CreateBitmap(w, h, 0xFFFFFF);
   dc_.CreateCompatibleDC(nullptr);
   dc_.SelectObject(&bitmap_);
-  cleanDc_.CreateCompatibleDC(nullptr);
-  cleanDc_.SelectObject(&clean_);
+  baseDc_.CreateCompatibleDC(nullptr);
+  baseDc_.SelectObject(&base_);
 }
 
 PredictionFrame::~PredictionFrame() {
   dc_.DeleteDC();
-  cleanDc_.DeleteDC();
+  baseDc_.DeleteDC();
 }
 
 void PredictionFrame::Compose() {
   ComposeScene(doc_, left_, right_, dc_);
   DrawLabelsInto(left_, right_, dc_);
-  cleanCurrent_ = false;
   beamShown_ = false;
+}
+
+// Everything the mover's drawing and its label can touch: the hull and wheels, the barrel at any
+// rise, and the name from where its label starts.
+CRect PredictionFrame::MoverArea() const {
+  const CTank& t = Tank(moverLeft_);
+  const int text = dc_.GetTextExtent(t.m_strName).x;
+  return {t.m_nX - 100, t.m_nY - 112, t.m_nX + 100 + text, t.m_nY + 2};
+}
+
+void PredictionFrame::Restore(const CRect& a) {
+  dc_.BitBlt(a.left, a.top, a.Width(), a.Height(), &baseDc_, a.left, a.top, SRCCOPY);
+}
+
+void PredictionFrame::BeginMover(bool isLeft) {
+  moverLeft_ = isLeft;
+  CTank& mover = Tank(isLeft);
+  const int x = mover.m_nX;
+  mover.m_nX = -100000;  // far off the frame: drawn nowhere, label included
+  Compose();
+  mover.m_nX = x;
+  baseDc_.BitBlt(0, 0, base_.Width(), base_.Height(), &dc_, 0, 0, SRCCOPY);
+  moverArea_ = MoverArea();
+  ShowMover();
+}
+
+void PredictionFrame::ShowMover() {
+  WipeBeam();
+  // Outside both areas the frame without the mover is the frame; inside, the tanks and labels
+  // are drawn again in the scene's order, over what lay beneath them. Drawing a tank or a label
+  // again where it already is changes no pixel.
+  Restore(moverArea_);
+  moverArea_ = MoverArea();
+  Restore(moverArea_);
+  DrawTankInto(doc_, left_, TankSide::kLeft, dc_);
+  DrawTankInto(doc_, right_, TankSide::kRight, dc_);
+  DrawLabelsInto(left_, right_, dc_);
 }
 
 void PredictionFrame::WipeBeam() {
   if (!beamShown_) return;
   const CRect& a = beamArea_;
-  dc_.BitBlt(a.left, a.top, a.Width(), a.Height(), &cleanDc_, a.left, a.top, SRCCOPY);
+  size_t i = 0;
+  for (int y = a.top; y < a.bottom; ++y) {
+    for (int x = a.left; x < a.right; ++x) dc_.SetPixel(x, y, underBeam_[i++]);
+  }
   beamShown_ = false;
 }
 
 void PredictionFrame::ShowBeam(const BeamSegment& segment) {
-  if (!cleanCurrent_) {
-    cleanDc_.BitBlt(0, 0, clean_.Width(), clean_.Height(), &dc_, 0, 0, SRCCOPY);
-    cleanCurrent_ = true;
-  }
   WipeBeam();
-  dc_.SelectObject(&doc_.m_penLaser);
-  dc_.MoveTo(segment.tail.x, segment.tail.y);
-  if (segment.bend) dc_.LineTo(segment.bend->x, segment.bend->y);
-  dc_.LineTo(segment.head.x, segment.head.y);
-  beamArea_ = SegmentArea(segment);
-  beamShown_ = true;
-  // The labels are drawn after the beam: where it crosses one, the label covers it.
   const CPoint leftText = dc_.GetTextExtent(left_.m_strName);
   const CPoint rightText = dc_.GetTextExtent(right_.m_strName);
   const CRect leftLabel{left_.m_nX - 50, left_.m_nY - 80, left_.m_nX - 50 + leftText.x,
                         left_.m_nY - 80 + leftText.y};
   const CRect rightLabel{right_.m_nX, right_.m_nY - 80, right_.m_nX + rightText.x,
                          right_.m_nY - 80 + rightText.y};
-  if (Overlap(beamArea_, leftLabel) || Overlap(beamArea_, rightLabel)) {
-    DrawLabelsInto(left_, right_, dc_);
+  CRect area = SegmentArea(segment);
+  // The labels are drawn after the beam: where it crosses one, the label covers it.
+  const bool labels = Overlap(area, leftLabel) || Overlap(area, rightLabel);
+  if (labels) area = Union(Union(area, leftLabel), rightLabel);
+  area = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, dc_.Width()),
+          std::min(area.bottom, dc_.Height())};
+  beamArea_ = area;
+  underBeam_.clear();
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) underBeam_.push_back(dc_.GetPixel(x, y));
   }
+  beamShown_ = true;
+  dc_.SelectObject(&doc_.m_penLaser);
+  dc_.MoveTo(segment.tail.x, segment.tail.y);
+  if (segment.bend) dc_.LineTo(segment.bend->x, segment.bend->y);
+  dc_.LineTo(segment.head.x, segment.head.y);
+  if (labels) DrawLabelsInto(left_, right_, dc_);
 }

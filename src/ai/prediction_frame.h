@@ -4,6 +4,8 @@
 // tried here ends as it would in the window; nothing of the real match is touched.
 #pragma once
 
+#include <vector>
+
 #include "game/bramorii_doc.h"
 #include "game/laser_beam.h"
 #include "render/raster/cdc.h"
@@ -22,11 +24,16 @@ class PredictionFrame {
 
   // The scene with the stand-ins and their labels, as every step of a flight tests it.
   void Compose();
+  // The same frame, made faster while only one tank (the mover) changes: Compose once without
+  // it, then ShowMover after each change of its record redraws only around it, pixel for pixel
+  // as Compose would.
+  void BeginMover(bool isLeft);
+  void ShowMover();
   COLORREF At(int x, int y) const { return dc_.GetPixel(x, y); }
   int Width() const { return bitmap_.Width(); }
 
   // A laser frame: the composed frame with this beam segment and the labels over it. The
-  // previous segment is wiped first, from a copy of the composed frame.
+  // previous segment is wiped first: the pixels under it are kept while it is shown.
   void ShowBeam(const BeamSegment& segment);
   // Back to the composed frame without a beam.
   void WipeBeam();
@@ -34,9 +41,14 @@ class PredictionFrame {
  private:
   CBRAMORIIDoc& doc_;
   CTank left_, right_;
-  CBitmap bitmap_, clean_;
-  CDC dc_, cleanDc_;
-  bool cleanCurrent_ = false;  // clean_ holds the last composed frame
+  CRect MoverArea() const;
+  void Restore(const CRect& area);  // from the frame without the mover
+
+  CBitmap bitmap_, base_;
+  CDC dc_, baseDc_;
+  bool moverLeft_ = false;
+  CRect moverArea_{};        // where the mover was last drawn, label included
   bool beamShown_ = false;
-  CRect beamArea_{};
+  CRect beamArea_{};         // clipped to the frame
+  std::vector<COLORREF> underBeam_;  // the pixels of beamArea_ before the beam
 };

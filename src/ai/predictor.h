@@ -11,8 +11,8 @@
 // its flight ends there, as a miss (kNone).
 ShellStop PredictShell(const PredictionFrame& frame, bool isLeft, int power);
 
-// A laser shot from the stand-in on this side with its current barrel; the frame must be freshly
-// composed. Leaves it composed again, without the beam.
+// A laser shot from the stand-in on this side with its current barrel, against the frame as last
+// composed or shown. Leaves the frame as it was, without the beam.
 BeamStop PredictLaser(PredictionFrame& frame, bool isLeft);
 
 // Whether an alien strike aimed at (x, y) hits the tank opposite `strikerIsLeft`, in the frame as
