@@ -1,6 +1,7 @@
 #include "ai/prediction_frame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "render/scene.h"
 
@@ -39,11 +40,18 @@ PredictionFrame::PredictionFrame(CBRAMORIIDoc& doc) : doc_(doc) {
   dc_.SelectObject(&bitmap_);
   baseDc_.CreateCompatibleDC(nullptr);
   baseDc_.SelectObject(&base_);
+  under_.CreateBitmap(w, h, 0xFFFFFF);
+  underDc_.CreateCompatibleDC(nullptr);
+  underDc_.SelectObject(&under_);
+  pixels_ = std::as_const(bitmap_).Bits();
+  width_ = w;
+  height_ = h;
 }
 
 PredictionFrame::~PredictionFrame() {
   dc_.DeleteDC();
   baseDc_.DeleteDC();
+  underDc_.DeleteDC();
 }
 
 void PredictionFrame::Compose() {
@@ -92,10 +100,7 @@ void PredictionFrame::ShowMover() {
 void PredictionFrame::WipeBeam() {
   if (!beamShown_) return;
   const CRect& a = beamArea_;
-  size_t i = 0;
-  for (int y = a.top; y < a.bottom; ++y) {
-    for (int x = a.left; x < a.right; ++x) dc_.SetPixel(x, y, underBeam_[i++]);
-  }
+  dc_.BitBlt(a.left, a.top, a.Width(), a.Height(), &underDc_, 0, 0, SRCCOPY);
   beamShown_ = false;
 }
 
@@ -109,19 +114,17 @@ void PredictionFrame::ShowBeam(const BeamSegment& segment) {
                          right_.m_nY - 80 + rightText.y};
   CRect area = SegmentArea(segment);
   // The labels are drawn after the beam: where it crosses one, the label covers it.
-  const bool labels = Overlap(area, leftLabel) || Overlap(area, rightLabel);
-  if (labels) area = Union(Union(area, leftLabel), rightLabel);
+  const bool overLeft = Overlap(area, leftLabel), overRight = Overlap(area, rightLabel);
+  if (overLeft) area = Union(area, leftLabel);
+  if (overRight) area = Union(area, rightLabel);
   area = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, dc_.Width()),
           std::min(area.bottom, dc_.Height())};
   beamArea_ = area;
-  underBeam_.clear();
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) underBeam_.push_back(dc_.GetPixel(x, y));
-  }
+  underDc_.BitBlt(0, 0, area.Width(), area.Height(), &dc_, area.left, area.top, SRCCOPY);
   beamShown_ = true;
   dc_.SelectObject(&doc_.m_penLaser);
   dc_.MoveTo(segment.tail.x, segment.tail.y);
   if (segment.bend) dc_.LineTo(segment.bend->x, segment.bend->y);
   dc_.LineTo(segment.head.x, segment.head.y);
-  if (labels) DrawLabelsInto(left_, right_, dc_);
+  if (overLeft || overRight) DrawLabelsInto(left_, right_, dc_);
 }

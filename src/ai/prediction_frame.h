@@ -4,8 +4,6 @@
 // tried here ends as it would in the window; nothing of the real match is touched.
 #pragma once
 
-#include <vector>
-
 #include "game/bramorii_doc.h"
 #include "game/laser_beam.h"
 #include "render/raster/cdc.h"
@@ -29,8 +27,15 @@ class PredictionFrame {
   // as Compose would.
   void BeginMover(bool isLeft);
   void ShowMover();
-  COLORREF At(int x, int y) const { return dc_.GetPixel(x, y); }
-  int Width() const { return bitmap_.Width(); }
+  // As GetPixel reads it, CLR_INVALID off the frame; inline, as the search reads millions.
+  COLORREF At(int x, int y) const {
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(height_)) {
+      return CLR_INVALID;
+    }
+    return pixels_[static_cast<size_t>(y) * width_ + x];
+  }
+  int Width() const { return width_; }
 
   // A laser frame: the composed frame with this beam segment and the labels over it. The
   // previous segment is wiped first: the pixels under it are kept while it is shown.
@@ -45,10 +50,13 @@ class PredictionFrame {
   void Restore(const CRect& area);  // from the frame without the mover
 
   CBitmap bitmap_, base_;
+  const COLORREF* pixels_ = nullptr;  // bitmap_'s, which is never resized
+  int width_ = 0, height_ = 0;
   CDC dc_, baseDc_;
   bool moverLeft_ = false;
   CRect moverArea_{};        // where the mover was last drawn, label included
   bool beamShown_ = false;
   CRect beamArea_{};         // clipped to the frame
-  std::vector<COLORREF> underBeam_;  // the pixels of beamArea_ before the beam
+  CBitmap under_;  // at its top-left: the pixels of beamArea_ before the beam
+  CDC underDc_;
 };
