@@ -50,7 +50,8 @@ void Pairing(int strong, int weak, int matches) {
   int wins = 0, played = 0, turns = 0;
   for (int i = 0; i < matches; ++i) {
     const bool strongLeft = i % 2 == 0;
-    const Outcome o = strongLeft ? PlayMatch(strong, weak, 1000 + i) : PlayMatch(weak, strong, 1000 + i);
+    const Outcome o =
+        strongLeft ? PlayMatch(strong, weak, 1000 + i) : PlayMatch(weak, strong, 1000 + i);
     if (!o.over) continue;
     ++played;
     turns += o.turns;

@@ -14,9 +14,9 @@ struct ScriptedKey {
   uint32_t delayMs;  // after the previous key, or after the turn began for the first
 };
 
-inline constexpr uint32_t kThinkMs = 500;      // before the first key
-inline constexpr uint32_t kStepMs = 25;        // between steps of the drive, barrel, crosshair
-inline constexpr uint32_t kChargeMs = 10;      // between key-downs of the held space bar
+inline constexpr uint32_t kThinkMs = 500;        // before the first key
+inline constexpr uint32_t kStepMs = 25;          // between steps of the drive, barrel, crosshair
+inline constexpr uint32_t kChargeMs = 10;        // between key-downs of the held space bar
 inline constexpr uint32_t kTurnBudgetMs = 4500;  // all keys of a turn, the thought included
 
 // `barrelY`: the barrel's rise now; `alienMode`: the aiming mode is on now.

@@ -13,15 +13,16 @@
 
 namespace {
 
-constexpr int kAimStep = 5;    // the crosshair moves this far per key
+constexpr int kAimStep = 5;     // the crosshair moves this far per key
 constexpr int kAimCentre = 10;  // the strike hits this far right of and below the crosshair
 
 // The barrel rises to try, nearest to the current one first.
 std::vector<int> BarrelOrder(int current) {
   std::vector<int> order;
   for (int by = kLowestBarrel; by <= kHighestBarrel; ++by) order.push_back(by);
-  std::stable_sort(order.begin(), order.end(),
-                   [current](int a, int b) { return std::abs(a - current) < std::abs(b - current); });
+  std::stable_sort(order.begin(), order.end(), [current](int a, int b) {
+    return std::abs(a - current) < std::abs(b - current);
+  });
   return order;
 }
 
@@ -73,8 +74,8 @@ class Search {
       const COLORREF c = frame_.At(x, y);
       return IsTreeColour(c) || IsHouseColour(c);
     };
-    w.alive = StepTank(frame_.Tank(true), frame_.Tank(false), isLeft_, w.dir < 0 ? 'a' : 'd',
-                       obstacle);
+    w.alive =
+        StepTank(frame_.Tank(true), frame_.Tank(false), isLeft_, w.dir < 0 ? 'a' : 'd', obstacle);
     w.tank.CopyMatchFields(standIn);
     return w.alive;
   }
@@ -158,10 +159,10 @@ Plan MakePlan(CBRAMORIIDoc& doc, bool isLeft, int level, uint64_t seed) {
   switch (plan.kind) {
     case AttackKind::kCannon:
       plan.power = std::clamp(plan.power + Slip(random, spread.powerSlip), 1, kMaxPower);
-      plan.barrelY = std::clamp(
-          plan.barrelY + static_cast<int>(random.Below(spread.barrelSlip + 1)) *
-                             (random.Below(2) ? 1 : -1),
-          kLowestBarrel, kHighestBarrel);
+      plan.barrelY =
+          std::clamp(plan.barrelY + static_cast<int>(random.Below(spread.barrelSlip + 1)) *
+                                        (random.Below(2) ? 1 : -1),
+                     kLowestBarrel, kHighestBarrel);
       break;
     case AttackKind::kLaser:
       plan.barrelY =

@@ -21,9 +21,9 @@ struct Plan {
   bool hits = false;  // the attack as searched hits the opponent (before a level's slip)
 };
 
-inline constexpr int kMaxPower = 41;     // the gauge is full at a charge of 205
-inline constexpr int kMaxDrive = 48;     // the reach of a turn's drive, each way
-inline constexpr int kDriveStride = 8;   // drive positions tried, this far apart
+inline constexpr int kMaxPower = 41;    // the gauge is full at a charge of 205
+inline constexpr int kMaxDrive = 48;    // the reach of a turn's drive, each way
+inline constexpr int kDriveStride = 8;  // drive positions tried, this far apart
 inline constexpr int kLowestBarrel = -10;
 inline constexpr int kHighestBarrel = 50;
 

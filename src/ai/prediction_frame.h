@@ -54,9 +54,9 @@ class PredictionFrame {
   int width_ = 0, height_ = 0;
   CDC dc_, baseDc_;
   bool moverLeft_ = false;
-  CRect moverArea_{};        // where the mover was last drawn, label included
+  CRect moverArea_{};  // where the mover was last drawn, label included
   bool beamShown_ = false;
-  CRect beamArea_{};         // clipped to the frame
-  CBitmap under_;  // at its top-left: the pixels of beamArea_ before the beam
+  CRect beamArea_{};  // clipped to the frame
+  CBitmap under_;     // at its top-left: the pixels of beamArea_ before the beam
   CDC underDc_;
 };

@@ -96,7 +96,8 @@ const char* LaunchUsage() {
          "  --scale N        show the window N times larger (1 to 4)\n"
          "  --record FILE    write every key, command and dialog answer of the session to FILE\n"
          "  --computer SIDE:LEVEL\n"
-         "                   the computer plays SIDE (left or right) at LEVEL 1 to 3; once per side\n"
+         "                   the computer plays SIDE (left or right) at LEVEL 1 to 3; once per "
+         "side\n"
          "  --replay FILE    play a recorded session again instead of reading the keyboard\n"
          "  --headless       with --replay: no window; print the end state\n"
          "  --frame OUT.bmp  with --headless: also write the last back buffer as a BMP file\n";

@@ -13,11 +13,11 @@
 struct LaunchOptions {
   bool sound = true;
   int scale = 1;
-  std::string recordPath;  // --record FILE
-  std::string replayPath;  // --replay FILE
-  bool headless = false;   // --headless (with --replay)
-  std::string framePath;   // --frame OUT.bmp (with --headless)
-  MatchSetup setup;        // --computer SIDE:LEVEL, for either side
+  std::string recordPath;        // --record FILE
+  std::string replayPath;        // --replay FILE
+  bool headless = false;         // --headless (with --replay)
+  std::string framePath;         // --frame OUT.bmp (with --headless)
+  MatchSetup setup;              // --computer SIDE:LEVEL, for either side
   std::optional<uint64_t> seed;  // the computer's seed; drawn at start when not given
 };
 

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kStrikeHoleRadius = 40;
-constexpr int kUfoY = 10;                  // the saucer's top, and the y the fireball starts from
+constexpr int kUfoY = 10;  // the saucer's top, and the y the fireball starts from
 
 // The row of a spark `rise` pixels above the strike's path at `column`, in integer arithmetic.
 // Widened to 64 bits so an aim far off the field cannot overflow; results on the field are the

@@ -51,7 +51,8 @@ void ComposeScene(CBRAMORIIDoc& doc, const CTank& left, const CTank& right, CDC&
   DrawSprite(back, 800, 10, doc.m_dcGaugeFrameRight, doc.m_bmGaugeFrameRight);
 
   DrawTankInto(doc, left, TankSide::kLeft, back);
-  DrawTankInto(doc, right, TankSide::kRight, back);  // second, so it lies on top where the tanks overlap
+  DrawTankInto(doc, right, TankSide::kRight,
+               back);  // second, so it lies on top where the tanks overlap
 }
 
 void CBRAMORIIView::PresentFrame() {

@@ -2,8 +2,8 @@
 // barrel. Every colour comes from the tank's own pens and brushes (set A for the left tank, set
 // B for the right), which is what lets a single back-buffer pixel tell the tanks apart.
 #include "app/bramorii_view.h"
-#include "render/scene.h"
 #include "game/numeric.h"
+#include "render/scene.h"
 
 namespace {
 

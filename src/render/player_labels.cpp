@@ -10,7 +10,6 @@ void CBRAMORIIView::DrawPlayerLabels() {
 }
 
 void DrawLabelsInto(const CTank& left, const CTank& right, CDC& back) {
-
   back.SetBkColor(0x7800C8);
   back.SetTextColor(0xFFFFFA);
   back.TextOut(left.m_nX - 50, left.m_nY - 80, left.m_strName);

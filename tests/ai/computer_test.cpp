@@ -37,16 +37,19 @@ void Battered(CBRAMORIIView& v) {
 
 const Position kPositions[] = {
     {"the opening", [](CBRAMORIIView&) {}},
-    {"both tanks driven in", [](CBRAMORIIView& v) {
+    {"both tanks driven in",
+     [](CBRAMORIIView& v) {
        v.GetDoc()->m_tankLeft.m_nX = 160;
        v.GetDoc()->m_tankRight.m_nX = 800;
      }},
-    {"tanks close together", [](CBRAMORIIView& v) {
+    {"tanks close together",
+     [](CBRAMORIIView& v) {
        v.GetDoc()->m_tankLeft.m_nX = 600;
        v.GetDoc()->m_tankRight.m_nX = 760;
      }},
     {"holes and craters", Battered},
-    {"holes, craters, barrels lowered", [](CBRAMORIIView& v) {
+    {"holes, craters, barrels lowered",
+     [](CBRAMORIIView& v) {
        Battered(v);
        for (CTank* t : {&v.GetDoc()->m_tankLeft, &v.GetDoc()->m_tankRight}) {
          t->m_nBarrelY = -5;
@@ -131,7 +134,8 @@ TEST_F(ComputerTest, TakesTheLaserWhereOnlyAReflectionReaches) {
         // Within two pixels of the straight piece between two looked-at points.
         const double ax = path[i].x, ay = path[i].y, bx = path[i + 1].x, by = path[i + 1].y;
         const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-        const double t = len2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0, 1.0) : 0;
+        const double t =
+            len2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0, 1.0) : 0;
         const double ex = ax + t * dx - x, ey = ay + t * dy - y;
         open = ex * ex + ey * ey <= 4.0;
       }
@@ -204,8 +208,8 @@ TEST_F(ComputerTest, EveryPairingOfLevelsPlaysToTheStatisticsScreen) {
 }
 
 TEST_F(ComputerTest, AMatchAgainstItReplaysHeadlessToTheSameEndAndFrame) {
-  const std::string logPath = ::testing::TempDir() + "/computer_match_" +
-                              std::to_string(::getpid()) + ".events";
+  const std::string logPath =
+      ::testing::TempDir() + "/computer_match_" + std::to_string(::getpid()) + ".events";
   EventLogWriter log;
   ASSERT_TRUE(log.Open(logPath));
   log.Write(FormatSeed(5));

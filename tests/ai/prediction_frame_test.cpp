@@ -30,8 +30,8 @@ TEST_F(ComputerTest, TheQuickRedrawAroundTheMoverIsTheWholeComposition) {
     int x, barrel;
   };
   const Move moves[] = {
-      {"left barrel up", true, 100, 50},     {"left driven into the tree", true, 260, 10},
-      {"left barrel down", true, 260, -10},  {"right driven close", false, 420, 30},
+      {"left barrel up", true, 100, 50},       {"left driven into the tree", true, 260, 10},
+      {"left barrel down", true, 260, -10},    {"right driven close", false, 420, 30},
       {"right over the left", false, 300, 45}, {"right off to the edge", false, 969, -3},
   };
   const int w = doc().m_bmpBack.Width(), h = doc().m_bmpBack.Height();

@@ -145,7 +145,8 @@ TEST(EventLog, ABadLineRefusesTheWholeFileNamingTheLine) {
       {good + "dialog 208 1 1006=\"hex \\xg0\"\n", "line 4: a dialog's edit text must read"},
       {good + "dialog 208 1 1006=\"ends in \\\n", "line 4: a dialog's edit text must read"},
       {good + "dialog 208 1 1020=2\n", "line 4: a dialog's check box or radio button must read"},
-      {good + "dialog 208 1 1020=\"1\"\n", "line 4: a dialog's check box or radio button must read"},
+      {good + "dialog 208 1 1020=\"1\"\n",
+       "line 4: a dialog's check box or radio button must read"},
       {good + "dialog 208 1 1020\n", "line 4: a dialog's check box or radio button must read"},
       {good + "dialog 208 1 1020=1 1020=0\n", "line 4: control 1020 is given twice"},
       {good + "dialog 208 1 1099=1\n", "line 4: a dialog's edit text must read"},
@@ -220,11 +221,12 @@ TEST(EventLog, TicksAndTheSeedSurviveTheRoundTrip) {
   answer.checks = {{res::IDC_COMPUTER_SECOND, true}, {res::IDC_LEVEL_SECOND_2, true}};
   const std::string line = FormatDialog(answer);
   EXPECT_EQ(line, "dialog 208 1 1006=\"Ann\" 1030=1 1032=1");
-  const EventLogParse parsed = ParseEventLog(Log(FormatSeed(18446744073709551615ull) + "\n" +
-                                                 line + "\n" + "dialog 208 1 1020=0\n"));
+  const EventLogParse parsed = ParseEventLog(
+      Log(FormatSeed(18446744073709551615ull) + "\n" + line + "\n" + "dialog 208 1 1020=0\n"));
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.seed, 18446744073709551615ull);
   ASSERT_EQ(parsed.events.size(), 2u) << "the seed is no event: a replay never acts on it";
   EXPECT_EQ(parsed.events[0].dialog.checks, answer.checks);
-  EXPECT_EQ(parsed.events[1].dialog.checks, (std::map<int, bool>{{res::IDC_COMPUTER_FIRST, false}}));
+  EXPECT_EQ(parsed.events[1].dialog.checks,
+            (std::map<int, bool>{{res::IDC_COMPUTER_FIRST, false}}));
 }

@@ -267,7 +267,9 @@ TEST(ReplayHost, TicksComeFromTheLogAndALogWithoutThemLeavesEveryBoxUnticked) {
     std::vector<int> ticked;
   };
   const Case cases[] = {
-      {"named ticks", "dialog 208 1 1030=1 1033=1", {res::IDC_COMPUTER_SECOND, res::IDC_LEVEL_SECOND_3}},
+      {"named ticks",
+       "dialog 208 1 1030=1 1033=1",
+       {res::IDC_COMPUTER_SECOND, res::IDC_LEVEL_SECOND_3}},
       {"an older log with none", "dialog 208 1 1006=\"a\"", {}},
       {"a named 0 unticks", "dialog 208 1 1020=0 1022=1", {res::IDC_LEVEL_FIRST_2}},
   };
@@ -290,7 +292,8 @@ TEST(ReplayHost, TicksComeFromTheLogAndALogWithoutThemLeavesEveryBoxUnticked) {
 }
 
 TEST(RecordAndReplay, TheTicksAtTheEndingButtonAreRecordedAndRadioButtonsExcludeEachOther) {
-  const std::string path = ::testing::TempDir() + "/ticks_" + std::to_string(::getpid()) + ".events";
+  const std::string path =
+      ::testing::TempDir() + "/ticks_" + std::to_string(::getpid()) + ".events";
   {
     EventLogWriter log;
     ASSERT_TRUE(log.Open(path));

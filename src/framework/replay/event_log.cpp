@@ -136,8 +136,8 @@ std::string ParseDialog(LineReader& r, DialogAnswer& answer) {
     const bool numbered = r.Number(control);
     const res::DialogControl* c =
         numbered && InRange(control, 1, 65535) ? FindControl(*t, int(control)) : nullptr;
-    const bool toggle = c && (c->kind == res::ControlKind::kCheckBox ||
-                              c->kind == res::ControlKind::kRadioButton);
+    const bool toggle =
+        c && (c->kind == res::ControlKind::kCheckBox || c->kind == res::ControlKind::kRadioButton);
     if (!toggle) {  // an edit, or no control at all
       std::string value;
       if (!numbered || !r.Expect('=') || !r.Quoted(value)) {

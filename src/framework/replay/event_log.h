@@ -23,8 +23,8 @@
 // and lines starting with # are ignored.
 #pragma once
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -51,7 +51,7 @@ struct LoggedEvent {
 
 struct EventLogParse {
   std::vector<LoggedEvent> events;
-  std::string error;  // empty when the whole file is valid; else "line N: ..."
+  std::string error;             // empty when the whole file is valid; else "line N: ..."
   std::optional<uint64_t> seed;  // the last seed line, if any
 };
 

@@ -25,7 +25,7 @@ struct Widget {
   bool tabStop = false;
   bool defaultButton = false;
   int pictureId = 0;
-  EditControl edit;  // the state of an edit field; unused by other kinds
+  EditControl edit;      // the state of an edit field; unused by other kinds
   bool checked = false;  // a check box or radio button is ticked
 };
 
