@@ -10,6 +10,7 @@
 #include "ai/planner.h"
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
+#include "framework/framework_ids.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/test_host/test_host.h"
 #include "resources/resource_ids.h"
@@ -67,7 +68,7 @@ class Game {
     InstallTestFonts();
     app_ = std::make_unique<CBRAMORIIApp>();
     host_.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
-    host_.ScriptDialog({res::kDlgNames, {}, res::IDOK, {}});
+    host_.ScriptDialog({res::kDlgNames, {}, IDOK, {}});
     app_->InitInstance();
   }
   ~Game() {

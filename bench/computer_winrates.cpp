@@ -9,6 +9,7 @@
 #include "ai/computer_host.h"
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
+#include "framework/framework_ids.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/test_host/test_host.h"
 #include "resources/resource_ids.h"
@@ -32,7 +33,7 @@ Outcome PlayMatch(int leftLevel, int rightLevel, uint64_t seed) {
   {
     CBRAMORIIApp app(setup);
     host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
-    host.ScriptDialog({res::kDlgNames, {}, res::IDOK, {}});
+    host.ScriptDialog({res::kDlgNames, {}, IDOK, {}});
     app.InitInstance();
     Message m;
     while (computer.GetMessage(m) && app.DispatchMessage(m)) {

@@ -8,8 +8,8 @@
 
 class CBRAMORIIApp : public CWinApp {
  public:
-  CBRAMORIIApp() = default;
-  explicit CBRAMORIIApp(const MatchSetup& setup) : m_setup(setup) {}
+  CBRAMORIIApp();
+  explicit CBRAMORIIApp(const MatchSetup& setup);
 
   bool InitInstance() override;
 

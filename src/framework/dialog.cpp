@@ -2,7 +2,8 @@
 
 #include <cassert>
 
-#include "resources/resource_ids.h"
+#include "framework/app.h"
+#include "framework/framework_ids.h"
 
 void DDX_Text(CDataExchange* pDX, int id, CString& value) {
   if (pDX->m_bSaveAndValidate) {
@@ -26,7 +27,7 @@ void DDX_Radio(CDataExchange* pDX, int firstId, int& index) {
   while (first < controls.size() && controls[first].id != firstId) ++first;
   if (pDX->m_bSaveAndValidate) index = -1;
   for (size_t i = first; i < controls.size(); ++i) {
-    if (controls[i].kind != res::ControlKind::kRadioButton) break;
+    if (controls[i].kind != ControlKind::kRadioButton) break;
     const int n = static_cast<int>(i - first);
     if (pDX->m_bSaveAndValidate) {
       if (index < 0 && pDX->m_pDlgWnd->GetItemCheck(controls[i].id)) index = n;
@@ -40,8 +41,10 @@ CDialog::CDialog(int templateId, CWnd* parent) : templateId_(templateId) {
   (void)parent;
 }
 
-const res::DialogTemplate& CDialog::Template() const {
-  const res::DialogTemplate* t = res::FindDialogTemplate(templateId_);
+const DialogTemplate& CDialog::Template() const {
+  const CWinApp* app = AfxGetApp();
+  assert(app && "dialogs need the application's templates");
+  const DialogTemplate* t = app->Resources().FindDialogTemplate(templateId_);
   assert(t && "dialog template missing");
   return *t;
 }
@@ -93,8 +96,8 @@ void CDialog::SetItemCheck(int id, bool checked) {
   const auto& controls = Template().controls;
   size_t at = 0;
   while (at < controls.size() && controls[at].id != id) ++at;
-  if (at == controls.size() || controls[at].kind != res::ControlKind::kRadioButton) return;
-  const auto isRadio = [&](size_t i) { return controls[i].kind == res::ControlKind::kRadioButton; };
+  if (at == controls.size() || controls[at].kind != ControlKind::kRadioButton) return;
+  const auto isRadio = [&](size_t i) { return controls[i].kind == ControlKind::kRadioButton; };
   size_t first = at;
   while (first > 0 && isRadio(first - 1)) --first;
   for (size_t i = first; i < controls.size() && isRadio(i); ++i) {
@@ -104,9 +107,9 @@ void CDialog::SetItemCheck(int id, bool checked) {
 
 void CDialog::OnCommand(int id) {
   if (ended_) return;
-  if (id == res::IDOK) {
+  if (id == IDOK) {
     OnOK();
-  } else if (id == res::IDCANCEL) {
+  } else if (id == IDCANCEL) {
     OnCancel();
   } else {
     OnButton(id);
@@ -115,9 +118,9 @@ void CDialog::OnCommand(int id) {
 
 void CDialog::OnOK() {
   UpdateData(true);
-  EndDialog(res::IDOK);
+  EndDialog(IDOK);
 }
 
 void CDialog::OnCancel() {
-  EndDialog(res::IDCANCEL);
+  EndDialog(IDCANCEL);
 }

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/dialog_template.h"
+#include "framework/menu.h"
 #include "framework/message.h"
-#include "resources/dialog_template.h"
-#include "resources/menu_resource.h"
+#include "render/raster/picture_source.h"
 
 class CBitmap;
 struct CRect;
@@ -19,10 +20,11 @@ struct CRect;
 struct WindowSpec {
   std::string caption;  // UTF-8; never changes
   int x = 0, y = 0;
-  int width = 1010;      // view width
-  int viewHeight = 640;  // view height; menu and status bars come on top of it
-  const std::vector<res::MenuPopup>* menu = nullptr;
-  const std::vector<res::Accelerator>* accelerators = nullptr;
+  int width = 1010;            // view width
+  int viewHeight = 640;        // view height; menu and status bars come on top of it
+  const Menu* menu = nullptr;  // none: no menu bar
+  const AcceleratorTable* accelerators = nullptr;  // none: no accelerators
+  PictureView icon;                                // empty: the host's default icon
 };
 
 // A modal dialog as the host sees it: the template, the texts of its edits, and a callback for
@@ -30,7 +32,7 @@ struct WindowSpec {
 class IDialogModel {
  public:
   virtual ~IDialogModel() = default;
-  virtual const res::DialogTemplate& Template() const = 0;
+  virtual const DialogTemplate& Template() const = 0;
   virtual std::string GetItemText(int id) const = 0;
   virtual void SetItemText(int id, const std::string& text) = 0;
   // Whether check box or radio button `id` is ticked. A dialog without them need not care.
@@ -70,8 +72,13 @@ class IHost {
   virtual Wait WaitMessage(Message& out, uint32_t timeoutMs) = 0;
   // The host's clock in milliseconds: real time in a window, the virtual clock in tests.
   virtual uint64_t NowMs() const = 0;
-  // Shows the view surface's `area` in the window at once.
-  virtual void PresentView(const CBitmap& view, const CRect& area) = 0;
+  // Shows `area` of `pixels` in the view at once, pixel (x, y) at the view's (x, y); the area is
+  // clipped to both. The host keeps what it shows (an expose shows it again, a closing menu
+  // uncovers it), so `pixels` may change or go away as soon as this returns.
+  virtual void PresentView(const CBitmap& pixels, const CRect& area) = 0;
+  // What the view shows, as large as the view, white until something is presented: the window's
+  // drawing context draws into it, then presents it.
+  virtual CBitmap& ViewPixels() = 0;
   // Blocks the game for `ms` milliseconds; input arriving meanwhile is queued, not handled.
   virtual void Sleep(uint32_t ms) = 0;
   // Runs a modal dialog owned by the main window; returns when the model has ended.

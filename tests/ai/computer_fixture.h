@@ -15,6 +15,7 @@
 #include "ai/computer_host.h"
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
+#include "framework/framework_ids.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/test_host/test_host.h"
 #include "game/turn_info.h"
@@ -48,15 +49,21 @@ class ComputerTest : public ::testing::Test {
     app.reset();
     SetHost(nullptr);
   }
+  // A new program on a new host, for the next case of a table.
+  void Fresh() {
+    TearDown();
+    computer.reset();
+    personHost = std::make_unique<ScriptedPersonHost>(*(testHost = std::make_unique<TestHost>()));
+  }
 
   // Boots the program with this set-up into a match; the names dialog is answered with the
   // set-up's ticks.
   void Start(const MatchSetup& setup, uint64_t seed = 1) {
-    computer = std::make_unique<ComputerHost>(person, seed);
+    computer = std::make_unique<ComputerHost>(person(), seed);
     SetHost(computer.get());
     app = std::make_unique<CBRAMORIIApp>(setup);
-    host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
-    host.ScriptDialog({res::kDlgNames, {}, res::IDOK, {}});  // the boxes as pre-ticked
+    host().ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
+    host().ScriptDialog({res::kDlgNames, {}, IDOK, {}});  // the boxes as pre-ticked
     app->InitInstance();
     ASSERT_TRUE(doc().m_bStarted);
   }
@@ -84,8 +91,11 @@ class ComputerTest : public ::testing::Test {
   CBRAMORIIView& view() { return *static_cast<CBRAMORIIView*>(app->View()); }
   CBRAMORIIDoc& doc() { return *view().GetDoc(); }
 
-  TestHost host;
-  ScriptedPersonHost person{host};
+  TestHost& host() { return *testHost; }
+  ScriptedPersonHost& person() { return *personHost; }
+
+  std::unique_ptr<TestHost> testHost = std::make_unique<TestHost>();
+  std::unique_ptr<ScriptedPersonHost> personHost = std::make_unique<ScriptedPersonHost>(*testHost);
   std::unique_ptr<ComputerHost> computer;
   std::unique_ptr<CBRAMORIIApp> app;
 };

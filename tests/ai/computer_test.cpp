@@ -64,8 +64,7 @@ TEST_F(ComputerTest, LevelThreeHitsWithItsFirstAttackFromEveryPosition) {
   for (const Position& p : kPositions) {
     for (bool computerLeft : {true, false}) {
       SCOPED_TRACE(std::string(p.name) + (computerLeft ? ", computer left" : ", computer right"));
-      TearDown();
-      host = TestHost();
+      Fresh();
       Start(computerLeft ? Computers(3, 0) : Computers(0, 3));
       p.arrange(view());
       doc().m_nTurn = computerLeft ? 1 : 0;
@@ -165,10 +164,8 @@ TEST_F(ComputerTest, KeysTypedDuringItsTurnChangeNothing) {
     h.PostKeyUp(VK_SPACE);
   };
   const auto playThrough = [&](bool typeMeanwhile) {
-    TearDown();
-    host = TestHost();
-    person.turns.clear();
-    person.turns.push_back([&](TestHost& h) {
+    Fresh();
+    person().turns.push_back([&](TestHost& h) {
       tap(h);
       if (!typeMeanwhile) return;
       for (char c : std::string("aaawwwuf")) h.PostKey(c);
@@ -196,8 +193,7 @@ TEST_F(ComputerTest, EveryPairingOfLevelsPlaysToTheStatisticsScreen) {
   for (int l = 1; l <= 3; ++l) {
     for (int r = 1; r <= 3; ++r) {
       SCOPED_TRACE(std::to_string(l) + " against " + std::to_string(r));
-      TearDown();
-      host = TestHost();
+      Fresh();
       Start(Computers(l, r), 100 + l * 3 + r);
       doc().m_tankLeft.m_nHealth = doc().m_tankRight.m_nHealth = 10;
       Run();
@@ -216,19 +212,19 @@ TEST_F(ComputerTest, AMatchAgainstItReplaysHeadlessToTheSameEndAndFrame) {
   // The person (left) drives a little and taps the space bar; the computer on the right, level
   // 2, answers until the match is over.
   for (int turn = 0; turn < 60; ++turn) {
-    person.turns.push_back([turn](TestHost& h) {
+    person().turns.push_back([turn](TestHost& h) {
       h.PostKey(turn % 2 ? 'a' : 'd');
       for (int i = 0; i < 1 + turn % 3; ++i) h.PostKeyDown(VK_SPACE);
       h.PostKeyUp(VK_SPACE);
     });
   }
-  computer = std::make_unique<ComputerHost>(person, 5);
+  computer = std::make_unique<ComputerHost>(person(), 5);
   RecordingHost recorder(*computer, log);
   SetHost(&recorder);
   MatchSetup setup = Computers(0, 2);
   app = std::make_unique<CBRAMORIIApp>(setup);
-  host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
-  host.ScriptDialog({res::kDlgNames, {{res::IDC_EDIT_FIRST, "Вася"}}, res::IDOK, {}});
+  host().ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
+  host().ScriptDialog({res::kDlgNames, {{res::IDC_EDIT_FIRST, "Вася"}}, IDOK, {}});
   app->InitInstance();
   Run();
   ASSERT_TRUE(view().m_bGameOver) << "the match was played to its end";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/framework_ids.h"
 #include "render/pixel_helpers.h"
 #include "support/game_fixture.h"
 
@@ -30,8 +31,7 @@ class NewGameTest : public GameTest {
     view().ComposeFrame();
     view().DrawPlayerLabels();
     EXPECT_EQ(Snapshot(doc().m_bmpBack), shown) << "the back buffer holds a labelled frame";
-    EXPECT_EQ(CountDifferences(view().WindowSurface(), doc().m_bmpBack, 0, 0, 1010, 639, "window"),
-              0);
+    EXPECT_EQ(CountDifferences(host.ViewPixels(), doc().m_bmpBack, 0, 0, 1010, 639, "window"), 0);
   }
 };
 
@@ -177,7 +177,7 @@ TEST_F(NewGameTest, TheComputerBoxesChooseThePlayersAndNameAnEmptyComputer) {
     host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
     host.ScriptDialog({res::kDlgNames,
                        {{res::IDC_EDIT_FIRST, c.first}, {res::IDC_EDIT_SECOND, c.second}},
-                       res::IDOK,
+                       IDOK,
                        {},
                        c.ticked});
     ASSERT_FALSE(Boot().has_value());
@@ -302,7 +302,7 @@ TEST_F(NewGameTest, AfterTheStatisticsScreenANewMatchPaintsItsFrames) {
 
 TEST_F(NewGameTest, CancellingTheNamesEndsTheProgramOnTheTitlePathAndDuringAMatch) {
   host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
-  ScriptNames("Ann", "Bob", res::IDCANCEL);
+  ScriptNames("Ann", "Bob", IDCANCEL);
   EXPECT_EQ(Boot(), 0);
   EXPECT_FALSE(doc().m_bStarted);
 
@@ -311,7 +311,7 @@ TEST_F(NewGameTest, CancellingTheNamesEndsTheProgramOnTheTitlePathAndDuringAMatc
   app = std::make_unique<CBRAMORIIApp>();
   StartMatch("Ann", "Bob");
   left().m_nX = 140;
-  ScriptNames("Carl", "Dora", res::IDCANCEL);
+  ScriptNames("Carl", "Dora", IDCANCEL);
   host.PostCommand(res::ID_FILE_NEW);
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(left().GetName(), "Ann") << "nothing of the set-up ran";

@@ -1,6 +1,6 @@
 // Headless replay of whole matches: a session of the real game recorded on the test host plays
-// again to the same end state and the same last frame, written as a BMP; the end state tells
-// how the program ended; refused and diverging logs leave no frame behind; the command line.
+// again to the same end state and the same last frame, written as a BMP or a PNG; the end state
+// tells how the program ended; refused and diverging logs leave no frame behind.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,17 +8,22 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
+#include "app/game_resources.h"
 #include "app/launcher.h"
+#include "framework/framework_ids.h"
 #include "framework/replay/event_log.h"
 #include "framework/replay/recording_host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/test_host/test_host.h"
 #include "render/raster/bmp_file.h"
 #include "resources/resource_ids.h"
+#include "support/played_sounds.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -75,9 +80,9 @@ class ReplayTest : public ::testing::Test {
   std::string dir = ::testing::TempDir();
   std::string logPath = dir + "/replay_test.events";
   std::string framePath = dir + "/replay_test.bmp";
+  std::string pngPath = dir + "/replay_test.PNG";
   void SetUp() override {
-    std::remove(logPath.c_str());
-    std::remove(framePath.c_str());
+    for (const std::string& p : {logPath, framePath, pngPath}) std::remove(p.c_str());
   }
   void TearDown() override { SetUp(); }
 };
@@ -95,11 +100,11 @@ TEST_F(ReplayTest, ARecordedMatchReplaysToTheSameEndStateAndFrame) {
     InstallTestFonts();
     CBRAMORIIApp app;
     host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_HELP, {}});
-    host.ScriptDialog({res::kDlgHelp, {}, res::IDOK, [&host] { host.PaintNow(); }});
+    host.ScriptDialog({res::kDlgHelp, {}, IDOK, [&host] { host.PaintNow(); }});
     host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
     host.ScriptDialog({res::kDlgNames,
                        {{res::IDC_EDIT_FIRST, "Вася"}, {res::IDC_EDIT_SECOND, "Pe\"t\\ya\n"}},
-                       res::IDOK,
+                       IDOK,
                        {}});
     for (char c : std::string("dddaawwww")) host.PostKey(c);
     for (int i = 0; i < 95; ++i) {  // the space bar held: a hit on the right tank
@@ -111,7 +116,7 @@ TEST_F(ReplayTest, ARecordedMatchReplaysToTheSameEndStateAndFrame) {
     host.Post({Message::Kind::kPaint});
     for (char c : std::string("ff")) host.PostKey(c);  // aiming mode on and off
     host.PostCommand(res::ID_APP_ABOUT);
-    host.ScriptDialog({res::kDlgAbout, {}, res::IDCANCEL, {}});
+    host.ScriptDialog({res::kDlgAbout, {}, IDCANCEL, {}});
     for (char c : std::string("fdddsw")) host.PostKey(c);  // the crosshair moved, left shown
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(host.PendingDialogScripts(), 0u);
@@ -121,7 +126,7 @@ TEST_F(ReplayTest, ARecordedMatchReplaysToTheSameEndStateAndFrame) {
     expected = TankLine("left", doc.m_tankLeft) + TankLine("right", doc.m_tankRight) +
                "turn left\nwinner none\n";
     int sounds[3] = {};
-    for (int id : host.SoundIds()) {
+    for (int id : PlayedSoundIds(host)) {
       sounds[0] += id == res::kSndLaunch;
       sounds[1] += id == res::kSndImpact;
       sounds[2] += id == res::kSndLaser;
@@ -129,28 +134,37 @@ TEST_F(ReplayTest, ARecordedMatchReplaysToTheSameEndStateAndFrame) {
     expected += "sounds launch " + std::to_string(sounds[0]) + " impact " +
                 std::to_string(sounds[1]) + " laser " + std::to_string(sounds[2]) + "\n";
     expected += "frame " + Hex(PixelHash(doc.m_bmpBack)) + "\n";
+    // The replay pauses exactly as long as the session did, on the virtual clock.
+    ASSERT_GT(host.NowMs(), 0u);
+    expected += "paused " + std::to_string(host.NowMs()) + " ms\n";
     backBuffer.assign(doc.m_bmpBack.Bits(), doc.m_bmpBack.Bits() + size_t(doc.m_bmpBack.Width()) *
                                                                        doc.m_bmpBack.Height());
     SetHost(nullptr);
   }
-  const EventLogParse parsed = ParseEventLog(ReadAll(logPath));
+  const EventLogParse parsed = ParseEventLog(ReadAll(logPath), GameResources());
   ASSERT_EQ(parsed.error, "");
   const std::string total = std::to_string(parsed.events.size());
   expected += "events " + total + " of " + total + "\nexit none (the log ended)\n";
 
-  const HeadlessReplay replay = ReplayHeadless(ReadAll(logPath), framePath);
-  EXPECT_EQ(replay.error, "");
-  EXPECT_EQ(replay.status, 0);
-  EXPECT_EQ(replay.report, expected);
-
-  int w = 0, h = 0;
-  const std::vector<COLORREF> frame = ReadBmp(framePath, w, h);
-  EXPECT_EQ(w, 1035);
-  EXPECT_EQ(h, 639);
-  ASSERT_EQ(frame.size(), backBuffer.size()) << "the frame file is not a whole 24-bit BMP";
-  size_t differing = 0;
-  for (size_t i = 0; i < frame.size(); ++i) differing += frame[i] != (backBuffer[i] & 0xFFFFFF);
-  EXPECT_EQ(differing, 0u) << "the frame file differs from the recorded session's back buffer";
+  // The same end state and the same pixels in either format: a name ending in .png (in any
+  // case) asks for PNG, any other for BMP.
+  using Reader = std::vector<COLORREF> (*)(const std::string&, int&, int&);
+  const std::pair<std::string, Reader> formats[] = {{framePath, ReadBmp}, {pngPath, ReadPngFile}};
+  for (const auto& [path, read] : formats) {
+    SCOPED_TRACE(path);
+    const HeadlessReplay replay = ReplayHeadless(ReadAll(logPath), path);
+    EXPECT_EQ(replay.error, "");
+    EXPECT_EQ(replay.status, 0);
+    EXPECT_EQ(replay.report, expected);
+    int w = 0, h = 0;
+    const std::vector<COLORREF> frame = read(path, w, h);
+    EXPECT_EQ(w, 1035);
+    EXPECT_EQ(h, 639);
+    ASSERT_EQ(frame.size(), backBuffer.size()) << "the frame file is not a whole picture";
+    size_t differing = 0;
+    for (size_t i = 0; i < frame.size(); ++i) differing += frame[i] != (backBuffer[i] & 0xFFFFFF);
+    EXPECT_EQ(differing, 0u) << "the frame file differs from the recorded session's back buffer";
+  }
 }
 
 TEST_F(ReplayTest, TheEndStateSaysHowTheProgramEnded) {
@@ -263,66 +277,6 @@ TEST(BmpFile, RowsAreBottomUpBlueFirstAndPaddedToFourBytes) {
   CBitmap empty;
   EXPECT_FALSE(WriteBmpFile(empty, path));
   EXPECT_NE(PixelHash(bitmap), PixelHash(empty));
-}
-
-TEST(LaunchOptions, ParsesTheWaysToRunAndRefusesTheirMisuse) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string error;  // empty: accepted
-  };
-  const Case cases[] = {
-      {{}, ""},
-      {{"--nosound", "--scale", "4", "--record", "m.events"}, ""},
-      {{"--replay", "m.events"}, ""},
-      {{"--replay", "m.events", "--headless", "--frame", "f.bmp"}, ""},
-      {{"--headless", "--replay", "m.events"}, ""},
-      {{"--headless"}, "--headless needs --replay FILE"},
-      {{"--replay", "m.events", "--frame", "f.bmp"}, "--frame needs --headless"},
-      {{"--record", "a", "--replay", "b"}, "--record and --replay cannot be used together"},
-      {{"--record"}, "--record needs a value"},
-      {{"--replay"}, "--replay needs a value"},
-      {{"--replay", "m", "--headless", "--frame"}, "--frame needs a value"},
-      {{"--scale", "5"}, "--scale takes a whole number from 1 to 4"},
-      {{"--scale", "0"}, "--scale takes a whole number from 1 to 4"},
-      {{"--scale", "12"}, "--scale takes a whole number from 1 to 4"},
-      {{"--replay=m.events"}, "unknown option --replay=m.events"},
-      {{"--computer", "right:3", "--computer", "left:1"}, ""},
-      {{"--computer", "right:3", "--record", "m.events"}, ""},
-      {{"--computer"}, "--computer needs a value"},
-      {{"--computer", "right:3", "--computer", "right:1"},
-       "--computer is given twice for the right side"},
-      {{"--computer", "right"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
-      {{"--computer", "right:4"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
-      {{"--computer", "right:0"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
-      {{"--computer", "up:2"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
-      {{"--computer", "right:22"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
-  };
-  for (const Case& c : cases) {
-    LaunchOptions options;
-    std::string error;
-    std::string joined;
-    for (const std::string& a : c.args) joined += a + " ";
-    SCOPED_TRACE(joined);
-    EXPECT_EQ(ParseLaunchOptions(c.args, options, error), c.error.empty());
-    EXPECT_EQ(error, c.error);
-  }
-  LaunchOptions options;
-  std::string error;
-  ASSERT_TRUE(ParseLaunchOptions(
-      {"--replay", "m.events", "--headless", "--frame", "f.bmp", "--nosound"}, options, error));
-  EXPECT_EQ(options.replayPath, "m.events");
-  EXPECT_TRUE(options.headless);
-  EXPECT_EQ(options.framePath, "f.bmp");
-  EXPECT_FALSE(options.sound);
-  EXPECT_EQ(options.recordPath, "");
-
-  LaunchOptions both;
-  ASSERT_TRUE(ParseLaunchOptions({"--computer", "right:3", "--computer", "left:1"}, both, error));
-  EXPECT_EQ(both.setup.right.kind, PlayerKind::kComputer);
-  EXPECT_EQ(both.setup.right.level, 3);
-  EXPECT_EQ(both.setup.left.kind, PlayerKind::kComputer);
-  EXPECT_EQ(both.setup.left.level, 1);
-  EXPECT_EQ(options.setup.left.kind, PlayerKind::kHuman) << "people by default";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/menu_dlg.h"
+#include "framework/framework_ids.h"
 #include "render/pixel_helpers.h"
 #include "support/game_fixture.h"
 
@@ -17,7 +18,7 @@ class TitleMenuTest : public GameTest {
   // How far the window shows the title picture: the number of differing pixels.
   int TitleDifferences() {
     const res::Picture& title = Pic(res::kPicTitle);
-    const CBitmap& window = view().WindowSurface();
+    const CBitmap& window = host.ViewPixels();
     int n = 0;
     for (int y = 0; y < window.Height(); ++y) {
       for (int x = 0; x < window.Width(); ++x) n += At(window, x, y) != title.At(x, y);
@@ -36,20 +37,20 @@ TEST_F(TitleMenuTest, MenuResultsLeadBackToTheMenuStartAMatchOrEndTheProgram) {
     std::vector<int> dialogs;  // the dialogs that opened, in order
   };
   const Case cases[] = {
-      {"play at once", {IDC_MENU_PLAY}, res::IDOK, std::nullopt, {224, 208}},
+      {"play at once", {IDC_MENU_PLAY}, IDOK, std::nullopt, {224, 208}},
       {"about, help, about, then play",
        {IDC_MENU_ABOUT, IDC_MENU_HELP, IDC_MENU_ABOUT, IDC_MENU_PLAY},
-       res::IDOK,
+       IDOK,
        std::nullopt,
        {224, 226, 224, 228, 224, 226, 224, 208}},
       {"help and about closed by their close box",
        {IDC_MENU_HELP, IDC_MENU_ABOUT, IDC_MENU_PLAY},
-       res::IDCANCEL,
+       IDCANCEL,
        std::nullopt,
        {224, 228, 224, 226, 224, 208}},
-      {"exit", {IDC_MENU_EXIT}, res::IDOK, 0, {224}},
-      {"escape or close box", {res::IDCANCEL}, res::IDOK, 0, {224}},
-      {"help, then exit", {IDC_MENU_HELP, IDC_MENU_EXIT}, res::IDOK, 0, {224, 228, 224}},
+      {"exit", {IDC_MENU_EXIT}, IDOK, 0, {224}},
+      {"escape or close box", {IDCANCEL}, IDOK, 0, {224}},
+      {"help, then exit", {IDC_MENU_HELP, IDC_MENU_EXIT}, IDOK, 0, {224, 228, 224}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,14 +79,14 @@ TEST_F(TitleMenuTest, TitleShowsWithTheMenuAndPaintsDuringTheMenuRedrawOnlyTheTi
   std::vector<bool> backBufferEmpty;
   auto scribbleAndPaint = [&] {
     titleDifferences.push_back(TitleDifferences());  // as the dialog opened
-    CBitmap& window = view().WindowSurface();
+    CBitmap& window = host.ViewPixels();
     for (int i = 0; i < 200; ++i) window.Bits()[i * 3001 % (1010 * 640)] = 0x123456;
     host.PaintNow();  // a dialog moved over the window
     titleDifferences.push_back(TitleDifferences());
     backBufferEmpty.push_back(doc().m_bmpBack.IsEmpty());
   };
   host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_HELP, scribbleAndPaint});
-  host.ScriptDialog({res::kDlgHelp, {}, res::IDOK, scribbleAndPaint});
+  host.ScriptDialog({res::kDlgHelp, {}, IDOK, scribbleAndPaint});
   host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_EXIT, scribbleAndPaint});
   EXPECT_EQ(Boot(), 0);
   EXPECT_EQ(titleDifferences, std::vector<int>(6, 0));
@@ -96,10 +97,9 @@ TEST_F(TitleMenuTest, TitleShowsWithTheMenuAndPaintsDuringTheMenuRedrawOnlyTheTi
 TEST_F(TitleMenuTest, PaintsDuringAMatchPresentTheFrameAndNeverTheTitle) {
   StartMatch();
   const std::vector<COLORREF> frame = Snapshot(doc().m_bmpBack);
-  view().WindowSurface().Bits()[1010 * 300 + 500] = 0x123456;
+  host.ViewPixels().Bits()[1010 * 300 + 500] = 0x123456;
   host.PaintNow();
-  EXPECT_EQ(CountDifferences(view().WindowSurface(), doc().m_bmpBack, 0, 0, 1010, 639, "window"),
-            0);
+  EXPECT_EQ(CountDifferences(host.ViewPixels(), doc().m_bmpBack, 0, 0, 1010, 639, "window"), 0);
   EXPECT_EQ(Snapshot(doc().m_bmpBack), frame);
   EXPECT_TRUE(host.Dialogs().empty()) << "the menu runs once per run of the program";
 }
@@ -111,8 +111,8 @@ TEST_F(TitleMenuTest, HelpAndAboutFromTheMenuBarLeaveTheMatchAlone) {
   view().ComposeFrame();
   view().DrawPlayerLabels();
   const std::vector<COLORREF> frame = Snapshot(doc().m_bmpBack);
-  host.ScriptDialog({res::kDlgAbout, {}, res::IDOK, {}});
-  host.ScriptDialog({res::kDlgHelp, {}, res::IDCANCEL, {}});
+  host.ScriptDialog({res::kDlgAbout, {}, IDOK, {}});
+  host.ScriptDialog({res::kDlgHelp, {}, IDCANCEL, {}});
   host.PostCommand(res::ID_APP_ABOUT);
   host.PostCommand(res::ID_GAME_HELP);
   host.Post({Message::Kind::kPaint});
@@ -123,8 +123,7 @@ TEST_F(TitleMenuTest, HelpAndAboutFromTheMenuBarLeaveTheMatchAlone) {
   EXPECT_EQ(left().m_nX, 123);
   EXPECT_EQ(doc().m_nTurn, 0);
   EXPECT_EQ(Snapshot(doc().m_bmpBack), frame);
-  EXPECT_EQ(CountDifferences(view().WindowSurface(), doc().m_bmpBack, 0, 0, 1010, 639, "window"),
-            0);
+  EXPECT_EQ(CountDifferences(host.ViewPixels(), doc().m_bmpBack, 0, 0, 1010, 639, "window"), 0);
 }
 
 }  // namespace

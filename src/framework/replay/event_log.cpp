@@ -6,8 +6,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "resources/dialog_template.h"
-#include "resources/resource_ids.h"
+#include "framework/framework_ids.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -109,41 +109,40 @@ bool InRange(long long v, long long lo, long long hi) {
   return v >= lo && v <= hi;
 }
 
-const res::DialogControl* FindControl(const res::DialogTemplate& t, int id) {
-  for (const res::DialogControl& c : t.controls) {
+const DialogControl* FindControl(const DialogTemplate& t, int id) {
+  for (const DialogControl& c : t.controls) {
     if (c.id == id) return &c;
   }
   return nullptr;
 }
 
 // Reads the rest of a dialog line; returns an error text, or empty when it is valid.
-std::string ParseDialog(LineReader& r, DialogAnswer& answer) {
+std::string ParseDialog(LineReader& r, const IAppResources& resources, DialogAnswer& answer) {
   long long id = 0, button = 0;
   if (!r.Number(id) || !r.Number(button)) {
     return "a dialog needs its template number and the button that ended it";
   }
-  const res::DialogTemplate* t = InRange(id, 1, 65535) ? res::FindDialogTemplate(int(id)) : nullptr;
+  const DialogTemplate* t = InRange(id, 1, 65535) ? resources.FindDialogTemplate(int(id)) : nullptr;
   if (!t) return "there is no dialog " + std::to_string(id);
-  const res::DialogControl* pressed =
-      InRange(button, 1, 65535) ? FindControl(*t, int(button)) : nullptr;
-  const bool isButton = button == res::IDOK || button == res::IDCANCEL ||
-                        (pressed && pressed->kind == res::ControlKind::kPushButton);
+  const DialogControl* pressed = InRange(button, 1, 65535) ? FindControl(*t, int(button)) : nullptr;
+  const bool isButton = button == IDOK || button == IDCANCEL ||
+                        (pressed && pressed->kind == ControlKind::kPushButton);
   if (!isButton) return "dialog " + std::to_string(id) + " has no button " + std::to_string(button);
   answer.templateId = int(id);
   answer.button = int(button);
   while (!r.AtEnd()) {
     long long control = 0;
     const bool numbered = r.Number(control);
-    const res::DialogControl* c =
+    const DialogControl* c =
         numbered && InRange(control, 1, 65535) ? FindControl(*t, int(control)) : nullptr;
     const bool toggle =
-        c && (c->kind == res::ControlKind::kCheckBox || c->kind == res::ControlKind::kRadioButton);
+        c && (c->kind == ControlKind::kCheckBox || c->kind == ControlKind::kRadioButton);
     if (!toggle) {  // an edit, or no control at all
       std::string value;
       if (!numbered || !r.Expect('=') || !r.Quoted(value)) {
         return "a dialog's edit text must read ID=\"text\"";
       }
-      if (!c || c->kind != res::ControlKind::kEdit) {
+      if (!c || c->kind != ControlKind::kEdit) {
         return "dialog " + std::to_string(id) + " has no edit " + std::to_string(control);
       }
       if (!answer.texts.emplace(int(control), std::move(value)).second) {
@@ -162,36 +161,63 @@ std::string ParseDialog(LineReader& r, DialogAnswer& answer) {
   return {};
 }
 
+void AppendHexEscape(std::string& out, unsigned char c) {
+  static const char* hex = "0123456789abcdef";
+  out += "\\x";
+  out += hex[c >> 4];
+  out += hex[c & 15];
+}
+
+// One byte of a quoted text: quotes, backslashes and control characters escaped.
+void AppendEscaped(std::string& out, unsigned char c) {
+  switch (c) {
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    default:
+      if (c < 0x20 || c == 0x7F) {
+        AppendHexEscape(out, c);
+      } else {
+        out += static_cast<char>(c);
+      }
+  }
+}
+
 }  // namespace
 
 std::string QuoteText(std::string_view text) {
-  static const char* hex = "0123456789abcdef";
   std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\x";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
+  for (unsigned char c : text) AppendEscaped(out, c);
+  return out + "\"";
+}
+
+std::string ExcerptText(std::string_view text, size_t maxChars) {
+  std::string out;
+  size_t pos = 0;
+  for (size_t chars = 0; pos < text.size() && chars < maxChars; ++chars) {
+    const size_t start = pos;
+    const char32_t c = utf8::Decode(text, pos);
+    const std::string_view bytes = text.substr(start, pos - start);
+    // A decoded U+FFFD is a broken sequence unless the text really holds that character.
+    const bool broken = c == utf8::kReplacement && bytes != "\xEF\xBF\xBD";
+    if (broken) {
+      for (unsigned char b : bytes) AppendHexEscape(out, b);
+    } else if (bytes.size() == 1) {
+      AppendEscaped(out, static_cast<unsigned char>(bytes[0]));
+    } else {
+      out += bytes;
     }
   }
-  return out + "\"";
+  return pos < text.size() ? out + "..." : out;
 }
 
 std::string FormatMessage(const Message& message) {
@@ -208,19 +234,26 @@ std::string FormatDialog(const DialogAnswer& answer) {
   std::string line =
       "dialog " + std::to_string(answer.templateId) + " " + std::to_string(answer.button);
   for (const auto& [id, text] : answer.texts) {
-    line += " " + std::to_string(id) + "=" + QuoteText(text);
+    line += ' ';
+    line += std::to_string(id);
+    line += '=';
+    line += QuoteText(text);
   }
   for (const auto& [id, ticked] : answer.checks) {
-    line += " " + std::to_string(id) + "=" + (ticked ? "1" : "0");
+    line += ' ';
+    line += std::to_string(id);
+    line += ticked ? "=1" : "=0";
   }
   return line;
 }
 
 std::string FormatSeed(uint64_t seed) {
-  return "seed " + std::to_string(seed);
+  std::string line = "seed ";
+  line += std::to_string(seed);
+  return line;
 }
 
-EventLogParse ParseEventLog(std::string_view text) {
+EventLogParse ParseEventLog(std::string_view text, const IAppResources& resources) {
   EventLogParse result;
   int lineNo = 0;
   bool sawVersion = false;
@@ -286,9 +319,9 @@ EventLogParse ParseEventLog(std::string_view text) {
       continue;
     } else if (word == "dialog") {
       event.isDialog = true;
-      if (std::string why = ParseDialog(r, event.dialog); !why.empty()) return fail(why);
+      if (std::string why = ParseDialog(r, resources, event.dialog); !why.empty()) return fail(why);
     } else {
-      return fail("unknown event \"" + std::string(word) + "\"");
+      return fail("unknown event \"" + ExcerptText(word) + "\"");
     }
     result.events.push_back(std::move(event));
   }

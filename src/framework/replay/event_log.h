@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/app_resources.h"
 #include "framework/message.h"
 
 inline constexpr int kEventLogVersion = 1;
@@ -56,9 +57,9 @@ struct EventLogParse {
 };
 
 // Parses a whole log. Any bad line refuses the whole file, so nothing is half-applied. A dialog
-// line must name one of the program's dialogs, one of its buttons (or OK, Cancel) and only its
-// edits.
-EventLogParse ParseEventLog(std::string_view text);
+// line must name one of the application's dialogs, one of its buttons (or OK, Cancel) and only
+// its edits.
+EventLogParse ParseEventLog(std::string_view text, const IAppResources& resources);
 
 // One line for an event, without the newline.
 std::string FormatMessage(const Message& message);
@@ -66,6 +67,9 @@ std::string FormatDialog(const DialogAnswer& answer);
 std::string FormatSeed(uint64_t seed);
 // A text in double quotes with the log's escapes; any bytes survive the round trip.
 std::string QuoteText(std::string_view text);
+// A piece of untrusted text for a message: at most `maxChars` characters, escaped as inside
+// QuoteText (without the quotes), bytes that are not UTF-8 as \xHH, "..." where it was cut.
+std::string ExcerptText(std::string_view text, size_t maxChars = 80);
 
 // Appends events to a file, flushing after each, so a crash loses nothing already played.
 class EventLogWriter {

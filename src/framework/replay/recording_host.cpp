@@ -9,7 +9,7 @@ class WatchedDialog : public IDialogModel {
  public:
   explicit WatchedDialog(IDialogModel& inner) : inner_(inner) {}
 
-  const res::DialogTemplate& Template() const override { return inner_.Template(); }
+  const DialogTemplate& Template() const override { return inner_.Template(); }
   std::string GetItemText(int id) const override { return inner_.GetItemText(id); }
   void SetItemText(int id, const std::string& text) override { inner_.SetItemText(id, text); }
   bool GetItemCheck(int id) const override { return inner_.GetItemCheck(id); }
@@ -19,11 +19,10 @@ class WatchedDialog : public IDialogModel {
       answer_.button = id;
       answer_.texts.clear();
       answer_.checks.clear();
-      for (const res::DialogControl& c : inner_.Template().controls) {
-        if (c.kind == res::ControlKind::kEdit) answer_.texts[c.id] = inner_.GetItemText(c.id);
+      for (const DialogControl& c : inner_.Template().controls) {
+        if (c.kind == ControlKind::kEdit) answer_.texts[c.id] = inner_.GetItemText(c.id);
         // Only what is ticked: a control the log does not name is unticked.
-        const bool toggle =
-            c.kind == res::ControlKind::kCheckBox || c.kind == res::ControlKind::kRadioButton;
+        const bool toggle = c.kind == ControlKind::kCheckBox || c.kind == ControlKind::kRadioButton;
         if (toggle && inner_.GetItemCheck(c.id)) answer_.checks[c.id] = true;
       }
     }

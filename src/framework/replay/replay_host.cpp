@@ -53,8 +53,8 @@ void ReplayHost::RunModal(IDialogModel& dialog) {
       ++next_;
       for (const auto& [id, text] : event.dialog.texts) dialog.SetItemText(id, text);
       // A log from before the dialog had them leaves its ticks out: they were all unticked.
-      for (const res::DialogControl& c : dialog.Template().controls) {
-        if (c.kind != res::ControlKind::kCheckBox && c.kind != res::ControlKind::kRadioButton) {
+      for (const DialogControl& c : dialog.Template().controls) {
+        if (c.kind != ControlKind::kCheckBox && c.kind != ControlKind::kRadioButton) {
           continue;
         }
         const auto it = event.dialog.checks.find(c.id);

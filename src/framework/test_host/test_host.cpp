@@ -2,8 +2,7 @@
 
 #include <stdexcept>
 
-#include "resources/resource_ids.h"
-#include "resources/wave.h"
+#include "render/raster/raster_ops.h"
 
 TestHost::TestHost() = default;
 TestHost::~TestHost() = default;
@@ -20,21 +19,11 @@ void TestHost::PaintNow() {
   if (events_) events_->PaintNow();
 }
 
-std::vector<int> TestHost::SoundIds() const {
-  std::vector<int> ids;
-  for (const SoundRecord& s : sounds_) {
-    int found = 0;
-    for (int id : {res::kSndLaunch, res::kSndImpact, res::kSndLaser}) {
-      if (res::FindResource(id, "WAV").data == s.data) found = id;
-    }
-    ids.push_back(found);
-  }
-  return ids;
-}
-
 COLORREF TestHost::ViewPixel(int x, int y) const {
-  if (!view_ || x < 0 || y < 0 || x >= view_->Width() || y >= view_->Height()) return CLR_INVALID;
-  return view_->Bits()[static_cast<size_t>(y) * view_->Width() + x];
+  if (!presented_ || x < 0 || y < 0 || x >= view_.Width() || y >= view_.Height()) {
+    return CLR_INVALID;
+  }
+  return view_.Bits()[static_cast<size_t>(y) * view_.Width() + x];
 }
 
 void TestHost::ClearRecords() {
@@ -48,6 +37,7 @@ void TestHost::ClearRecords() {
 bool TestHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) {
   window_ = windowSpec;
   events_ = events;
+  view_.CreateBitmap(windowSpec.width, windowSpec.viewHeight, 0xFFFFFF);
   return true;
 }
 
@@ -58,9 +48,14 @@ bool TestHost::GetMessage(Message& out) {
   return true;
 }
 
-void TestHost::PresentView(const CBitmap& view, const CRect& area) {
-  view_ = &view;
+void TestHost::PresentView(const CBitmap& pixels, const CRect& area) {
+  presented_ = true;
   presents_.push_back({nowMs_, area});
+  if (&pixels == &view_) return;  // drawn straight into the window
+  raster::CopyBlock(raster::Surface{view_.Bits(), view_.Width(), view_.Height()}, area.left,
+                    area.top, area.Width(), area.Height(),
+                    raster::ConstSurface{pixels.Bits(), pixels.Width(), pixels.Height()}, area.left,
+                    area.top);
 }
 
 IHost::Wait TestHost::WaitMessage(Message& out, uint32_t timeoutMs) {
@@ -86,9 +81,9 @@ void TestHost::RunModal(IDialogModel& dialog) {
                            std::to_string(dialog.Template().id));
   }
   DialogRecord record{dialog.Template().id, {}, {}, script.button};
-  for (const res::DialogControl& c : dialog.Template().controls) {
-    if (c.kind == res::ControlKind::kEdit) record.initialTexts[c.id] = dialog.GetItemText(c.id);
-    if (c.kind == res::ControlKind::kCheckBox || c.kind == res::ControlKind::kRadioButton) {
+  for (const DialogControl& c : dialog.Template().controls) {
+    if (c.kind == ControlKind::kEdit) record.initialTexts[c.id] = dialog.GetItemText(c.id);
+    if (c.kind == ControlKind::kCheckBox || c.kind == ControlKind::kRadioButton) {
       record.initialChecks[c.id] = dialog.GetItemCheck(c.id);
     }
   }
