@@ -74,7 +74,7 @@ status=$(e2e_wait_exit 10)
 [[ "$status" == 0 ]] || e2e_fail "the recording program ended with status $status"
 
 [[ $(head -n1 "$LOG") == "branodol-events 1" ]] || e2e_fail "the log's first line: $(head -n1 "$LOG")"
-grep -qx 'dialog 208 1 1006="Вася" 1008="Petya"' "$LOG" || e2e_fail "the names' answer is not logged"
+grep -qx 'dialog 208 1 1006="Вася" 1008="Petya" 1022=1 1032=1' "$LOG" || e2e_fail "the names' answer is not logged"
 [[ $(tail -n1 "$LOG") == close ]] || e2e_fail "the log does not end with the close box"
 charges=$(grep -cx 'key-down 32' "$LOG")
 ((charges >= 2)) || e2e_fail "only $charges key-downs of space were logged: no auto-repeat?"
