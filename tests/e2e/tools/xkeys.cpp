@@ -111,9 +111,9 @@ bool FakeKey(Display* dpy, KeyCode code, bool press) {
 }
 
 // Counts the presses of `code` on the selected window until there are `target` of them or the
-// key is released (`released`); false when `seconds` ran out first.
-bool WaitKeys(Display* display, KeyCode code, int& presses, int target, double seconds,
-              bool& released) {
+// key `until` is released (`released`); false when `seconds` ran out first.
+bool WaitKeys(Display* display, KeyCode code, KeyCode until, int& presses, int target,
+              double seconds, bool& released) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
@@ -123,14 +123,13 @@ bool WaitKeys(Display* display, KeyCode code, int& presses, int target, double s
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
-      if ((event.type != KeyPress && event.type != KeyRelease) || event.xkey.keycode != code) {
-        continue;
-      }
-      if (event.type == KeyRelease) {
+      if (event.type == KeyRelease && event.xkey.keycode == until) {
         released = true;
         return true;
       }
-      if (++presses == target) return true;
+      if (event.type == KeyPress && event.xkey.keycode == code && ++presses == target) {
+        return true;
+      }
     }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -161,28 +160,38 @@ int Hold(Display* display, int argc, char** argv) {
   }
   int presses = 0;
   bool released = false;
-  // Generous: the slowest repeat the tests ask for still gives a press every 50 ms.
-  const double seconds = 5.0 + target * 0.05;
-  const bool reached = WaitKeys(display, code, presses, target, seconds, released);
+  // Generous, for a loaded machine: the slowest repeat the tests ask for still gives a press
+  // every 50 ms.
+  const double seconds = 30.0 + target * 0.1;
+  const bool reached = WaitKeys(display, code, code, presses, target, seconds, released);
+  if (released) {
+    std::fprintf(stderr, "e2e_xkeys: unexpected release after %d presses of %s\n", presses,
+                 argv[3]);
+    return 1;
+  }
+  // The last event to wait for: the release of the held key, or with keep that of the key
+  // that stops the repeat. The server sends the window its events in order, so every press
+  // before it has then been counted, and none comes after it.
+  KeyCode last = code;
   if (keep) {
     // The server repeats only the last key pressed: a press of another key takes the repeat
     // over, and its release ends it, while the held key stays down. The mute key has no key
     // code in the program, so the game never hears of it.
-    const KeyCode other = XKeysymToKeycode(display, XStringToKeysym("XF86AudioMute"));
-    if (other == 0 || !FakeKey(display, other, true) || !FakeKey(display, other, false)) {
+    last = XKeysymToKeycode(display, XStringToKeysym("XF86AudioMute"));
+    if (last == 0 || !FakeKey(display, last, true) || !FakeKey(display, last, false)) {
       std::fprintf(stderr, "e2e_xkeys: no mute key to stop the repeat with\n");
       return 1;
     }
   } else {
     FakeKey(display, code, false);
   }
-  // Presses already on their way count too; so does, for a release, everything before it.
   int extra = 0;
-  if (!released) WaitKeys(display, code, extra, -1, keep ? 0.2 : 2.0, released);
+  WaitKeys(display, code, last, extra, -1, 30.0, released);
   std::printf("presses %d\n", presses + extra);
-  if (!reached || released != !keep) {
+  if (!reached || !released) {
     std::fprintf(stderr, "e2e_xkeys: %s after %d presses of %s\n",
-                 reached ? "unexpected release" : "no more repeats", presses, argv[3]);
+                 reached ? "the window never got the last release" : "no more repeats",
+                 presses + extra, argv[3]);
     return 1;
   }
   return 0;
