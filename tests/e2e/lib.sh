@@ -8,10 +8,13 @@
 #   win=$(e2e_wait_window)         # the main window's id ("Бранодол" of E2E_PID)
 #   e2e_screenshot "$win" shot     # shot.rgb + its size; e2e_pixel shot X Y -> RRGGBB
 #   e2e_key "$win" space           # keys to a window (focused first)
-#   status=$(e2e_wait_exit 10)     # the app's exit status, or fails after 10 s
+#   status=$(e2e_wait_exit)        # the app's exit status, or fails after $E2E_TIMEOUT s
 #
-# Every helper fails loudly (e2e_fail) instead of hanging; all waits have timeouts. Files go to
-# $E2E_TMP, kept when a test fails (the path is printed) and removed when it passes.
+# Every helper fails loudly (e2e_fail) instead of hanging. Nothing waits for a fixed time: each
+# wait polls for something the program shows (a window, a pixel, the status bar, its exit) and
+# gives up after E2E_TIMEOUT seconds. That bound is generous, as a loaded machine can be slow by
+# seconds and a wait that succeeds ends at once. Files go to $E2E_TMP, kept when a test fails
+# (the path is printed) and removed when it passes.
 
 E2E_TITLE="Бранодол"
 E2E_PID=""
@@ -19,6 +22,7 @@ E2E_XVFB_PID=""
 E2E_TMP=""
 E2E_BIN=""
 E2E_FAILED=0
+E2E_TIMEOUT="${E2E_TIMEOUT:-60}"
 
 e2e_log() { echo "e2e: $*" >&2; }
 
@@ -41,8 +45,7 @@ e2e_cleanup() {
   local status=$?
   if [[ -n "$E2E_PID" ]] && kill -0 "$E2E_PID" 2>/dev/null; then
     kill "$E2E_PID" 2>/dev/null
-    sleep 0.2
-    kill -9 "$E2E_PID" 2>/dev/null
+    e2e_wait_for 5 e2e_app_ended || kill -9 "$E2E_PID" 2>/dev/null
   fi
   if [[ -n "$E2E_XVFB_PID" ]]; then
     kill "$E2E_XVFB_PID" 2>/dev/null
@@ -83,7 +86,7 @@ e2e_start_xvfb() {
     >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   local display=""
-  if ! read -r -t 20 display <"$fifo"; then
+  if ! read -r -t "$E2E_TIMEOUT" display <"$fifo"; then
     e2e_fail "Xvfb did not start: $(tail -3 "$E2E_TMP/xvfb.log")"
   fi
   [[ -n "$display" ]] || e2e_fail "Xvfb reported no display number"
@@ -110,7 +113,7 @@ e2e_start_app() {
       echo $? >"$statusfile.tmp" && mv "$statusfile.tmp" "$statusfile"' \
     "$pidfile" "$E2E_STATUS_FILE" "$E2E_BIN" "$@" \
     >"$E2E_TMP/app.stdout" 2>"$E2E_TMP/app.stderr" &
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + E2E_TIMEOUT))
   until [[ -s "$pidfile" ]]; do
     ((SECONDS < deadline)) || e2e_fail "the program did not start"
     sleep 0.02
@@ -120,11 +123,12 @@ e2e_start_app() {
 }
 
 e2e_app_running() { [[ -n "$E2E_PID" ]] && kill -0 "$E2E_PID" 2>/dev/null; }
+e2e_app_ended() { ! e2e_app_running; }
 
 # e2e_wait_window [NAME] [TIMEOUT]: prints the id of the visible window of the app named NAME
-# (default the main window's caption); fails after TIMEOUT seconds (default 15).
+# (default the main window's caption); fails after TIMEOUT seconds (default $E2E_TIMEOUT).
 e2e_wait_window() {
-  local name="${1:-$E2E_TITLE}" timeout="${2:-15}"
+  local name="${1:-$E2E_TITLE}" timeout="${2:-$E2E_TIMEOUT}"
   local deadline=$((SECONDS + timeout)) ids id
   while ((SECONDS < deadline)); do
     e2e_app_running || e2e_fail "the program ended before its window '$name' appeared"
@@ -220,9 +224,9 @@ EOF
 }
 
 # e2e_wait_exit [TIMEOUT]: waits for the app to end; prints its exit status (128 + signal when
-# a signal ended it). Fails after TIMEOUT seconds (default 10).
+# a signal ended it). Fails after TIMEOUT seconds (default $E2E_TIMEOUT).
 e2e_wait_exit() {
-  local timeout="${1:-10}"
+  local timeout="${1:-$E2E_TIMEOUT}"
   local deadline=$((SECONDS + timeout))
   until [[ -s "$E2E_STATUS_FILE" ]]; do
     ((SECONDS < deadline)) || e2e_fail "the program is still running after ${timeout}s"
@@ -282,9 +286,10 @@ e2e_colours() {
     sed -n 's/^ *\([0-9]*\):.*#\([0-9A-Fa-f]\{6\}\).*/\1 \2/p' | sort -rn
 }
 
-# e2e_wait_for TIMEOUT COMMAND...: retries COMMAND until it succeeds; fails after TIMEOUT s.
+# e2e_wait_for TIMEOUT COMMAND...: retries COMMAND until it succeeds; returns 1 after TIMEOUT
+# seconds.
 e2e_wait_for() {
-  local timeout="$1" deadline=$((SECONDS + $1))
+  local deadline=$((SECONDS + $1))
   shift
   until "$@"; do
     ((SECONDS < deadline)) || return 1
@@ -319,7 +324,7 @@ e2e_helper() {
 
 # e2e_wait_dialog_width WIDTH: prints the id of an open dialog that wide (±4 pixels).
 e2e_wait_dialog_width() {
-  local want="$1" deadline=$((SECONDS + 15)) id x y w h
+  local want="$1" deadline=$((SECONDS + E2E_TIMEOUT)) id x y w h
   while ((SECONDS < deadline)); do
     e2e_app_running || e2e_fail "the program ended while waiting for a dialog $want wide"
     for id in $(e2e_windows); do
@@ -332,5 +337,5 @@ e2e_wait_dialog_width() {
     done
     sleep 0.1
   done
-  e2e_fail "no dialog $want pixels wide within 15 s"
+  e2e_fail "no dialog $want pixels wide within $E2E_TIMEOUT s"
 }

@@ -22,14 +22,14 @@ g_expect "no sound before the first shot" "$(g_audio "$E2E_AUDIO_FILE")" "0 0"
 # Driving: three pixels right moves the hull by three; three back restores the very frame
 # (the wheel markers turn back too).
 e2e_key "$G_MAIN" d d d
-g_until 5 drove "65 568 131 588" bbox 0 480 1010 130 $G_HULL_LEFT >/dev/null
+g_until drove "65 568 131 588" bbox 0 480 1010 130 $G_HULL_LEFT >/dev/null
 e2e_key "$G_MAIN" a a a
-g_until 5 back 0 diff "$start" 0 0 1010 639 >/dev/null
+g_until back 0 diff "$start" 0 0 1010 639 >/dev/null
 
 # Aiming: seven steps up (barrel 17, 47) raise and steepen the left barrel; the right tank's
 # part of the picture stays as it was.
 e2e_key "$G_MAIN" w w w w w w w
-aimed=$(g_until 5 aimed "119 503 140 553" bbox 100 490 80 70 $G_BARREL_LEFT) || exit 1
+aimed=$(g_until aimed "119 503 140 553" bbox 100 490 80 70 $G_BARREL_LEFT) || exit 1
 g_expect "right side after aiming" "$(g_q "$aimed" diff "$start" 505 0 505 639)" 0
 
 # With that barrel, power 22 (charges 110 to 114) lands the shell on the right hull; every

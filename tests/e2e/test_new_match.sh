@@ -20,7 +20,7 @@ right_box=$(label_box "$start" $G_LABEL_RIGHT)
 # The first match: the left tank drives 5 pixels and hits the right tank; the right tank's laser
 # burns a hole into an obstacle.
 e2e_key "$G_MAIN" d d d d d w w w w w w w
-g_until 5 driven "67 568 133 588" bbox 0 480 1010 130 $G_HULL_LEFT >/dev/null || exit 1
+g_until driven "67 568 133 588" bbox 0 480 1010 130 $G_HULL_LEFT >/dev/null || exit 1
 g_hold_space 112 >/dev/null || exit 1
 g_wait_status_change "$start" right_turn >/dev/null || exit 1
 e2e_key "$G_MAIN" u

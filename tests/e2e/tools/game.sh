@@ -4,8 +4,8 @@
 #
 #   source "$(dirname "$0")/tools/game.sh"
 #   g_init "$1"              # binary; skips (77) without Xvfb, xdotool or e2e_xkeys
-#   g_start                  # display, key repeat, the program; sets G_MAIN
-#   g_play "Иван" "Petr"     # title menu "ИГРА", both names, OK; sets G_TOP and shot "start"
+#   g_start                  # display, key repeat, the program; sets G_MAIN, G_TOP, G_READY
+#   g_play "Иван" "Petr"     # title menu "ИГРА", both names, OK; the first frame is shot "start"
 #   shot=$(g_shot NAME)      # the main window now; g_q SHOT ... asks e2e_shot about it
 #
 # Coordinates given to g_q are the view's (the battlefield's), whatever the menu bar's height.
@@ -16,6 +16,7 @@ G_VIEW_HEIGHT=640   # the view's rows in the window, between the menu bar and th
 G_BAR=F0F0F0        # the colour of both bars
 G_MAIN=""
 G_TOP=""            # the view's first row in the window
+G_READY=""          # a shot whose status bar says "Ready", as before a match
 G_XKEYS=""          # the helpers built with the tests (tools/xkeys.cpp, tools/shot.cpp)
 G_SHOT=""
 
@@ -41,18 +42,34 @@ g_init() {
 # g_repeat DELAY_MS RATE_HZ: the server's auto-repeat for held keys.
 g_repeat() { "$G_XKEYS" repeat "$1" "$2" || e2e_fail "cannot set the key repeat"; }
 
+# g_ready_shown SHOT: the view lies between the bars (sets G_TOP) and the status bar holds text.
+g_ready_shown() {
+  local top
+  top=$("$G_SHOT" "$1" viewtop "$G_BAR" "$G_VIEW_HEIGHT" 2>/dev/null) || return 1
+  G_TOP=$top
+  (($(g_q "$1" count 0 "$G_VIEW_HEIGHT" 120 40 000000) >= 20))
+}
+
 # g_start [OPTIONS...]: Xvfb, a fast key repeat (a full charge in well under a second), the
-# program with these options.
+# program with these options, shown with both bars drawn; the shot "ready" is G_READY.
 g_start() {
   e2e_start_xvfb
   g_repeat 100 200
   e2e_start_app "$@"
   G_MAIN=$(e2e_wait_window)
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  G_READY=$(g_shot ready)
+  until g_ready_shown "$G_READY"; do
+    ((SECONDS < deadline)) || e2e_fail "the window shows no view between its bars and no status"
+    e2e_app_running || e2e_fail "the program ended before its window was drawn"
+    sleep 0.05
+    G_READY=$(g_shot ready)
+  done
 }
 
-# g_dialog WxH: waits up to 10 s for the program's dialog window of that size; prints its id.
+# g_dialog WxH: waits for the program's dialog window of that size; prints its id.
 g_dialog() {
-  local deadline=$((SECONDS + 10)) id
+  local deadline=$((SECONDS + E2E_TIMEOUT)) id
   while ((SECONDS < deadline)); do
     for id in $(e2e_windows); do
       [[ "$(e2e_window_name "$id")" == Dialog ]] || continue
@@ -81,7 +98,7 @@ g_names() {
   e2e_key "$names" Tab
   e2e_type "$names" "$2"
   e2e_key "$names" Return
-  e2e_wait_for 10 g_no_dialog || e2e_fail "the names dialog is still open after OK"
+  e2e_wait_for "$E2E_TIMEOUT" g_no_dialog || e2e_fail "the names dialog is still open after OK"
   e2e_focus "$G_MAIN"
 }
 
@@ -101,22 +118,25 @@ g_q() {
   echo "$answer"
 }
 
-# g_wait_match NAME: waits until the view shows a match (both name labels); the shot is NAME.
-# Finds the view's first row on the way.
+# g_wait_match NAME [NOT]: waits until the view shows a match (both name labels) and the status
+# bar names the player to move: it no longer says "Ready" (G_READY's), nor looks as in the shot
+# NOT (the status bar of a match before). The status comes after the first frame, so a shot
+# without it is no reference for the turns. The shot is NAME; prints its path.
 g_wait_match() {
-  local deadline=$((SECONDS + 10)) shot top
-  while ((SECONDS < deadline)); do
+  local deadline=$((SECONDS + E2E_TIMEOUT)) shot
+  while :; do
     shot=$(g_shot "$1")
-    if top=$("$G_SHOT" "$shot" viewtop "$G_BAR" "$G_VIEW_HEIGHT" 2>/dev/null); then
-      G_TOP=$top
-      if (($(g_q "$shot" count 0 500 1010 60 $G_LABEL_LEFT) > 0 &&
-        $(g_q "$shot" count 0 500 1010 60 $G_LABEL_RIGHT) > 0)); then
-        return 0
-      fi
+    if (($(g_q "$shot" count 0 500 1010 60 $G_LABEL_LEFT) > 0 &&
+      $(g_q "$shot" count 0 500 1010 60 $G_LABEL_RIGHT) > 0 &&
+      $(g_status_diff "$shot" "$G_READY") > 0)) &&
+      [[ -z "${2:-}" || $(g_status_diff "$shot" "$2") != 0 ]]; then
+      echo "$shot"
+      return 0
     fi
-    sleep 0.1
+    ((SECONDS < deadline)) || e2e_fail "the view shows no match (no name labels, or no turn in the status bar)"
+    e2e_app_running || e2e_fail "the program ended while waiting for a match"
+    sleep 0.05
   done
-  e2e_fail "the view shows no match (no view between the bars, or no name labels)"
 }
 
 # g_play FIRST SECOND: from the title menu into a match: "ИГРА" (the focused first button),
@@ -136,7 +156,7 @@ g_status_diff() { g_q "$1" diff "$2" 0 "$G_VIEW_HEIGHT" 1010 100; }
 # shot taken then is NAME (printed). The status changes only when a message has been handled to
 # its end, so this also waits for every animation of that message.
 g_wait_status() {
-  local ref="$1" name="$2" deadline=$((SECONDS + ${3:-20})) shot
+  local ref="$1" name="$2" deadline=$((SECONDS + ${3:-$E2E_TIMEOUT})) shot
   while ((SECONDS < deadline)); do
     shot=$(g_shot "$name")
     if [[ $(g_status_diff "$shot" "$ref") == 0 ]]; then
@@ -151,7 +171,7 @@ g_wait_status() {
 
 # g_wait_status_change REF NAME [TIMEOUT]: waits until the status bar differs from REF's.
 g_wait_status_change() {
-  local ref="$1" name="$2" deadline=$((SECONDS + ${3:-20})) shot
+  local ref="$1" name="$2" deadline=$((SECONDS + ${3:-$E2E_TIMEOUT})) shot
   while ((SECONDS < deadline)); do
     shot=$(g_shot "$name")
     if [[ $(g_status_diff "$shot" "$ref") != 0 ]]; then
@@ -201,11 +221,11 @@ g_audio() {
   fi
 }
 
-# g_until TIMEOUT NAME EXPECTED QUERY...: takes shots named NAME until `g_q SHOT QUERY...`
-# answers EXPECTED; prints the shot's path. Fails after TIMEOUT seconds with the last answer.
+# g_until NAME EXPECTED QUERY...: takes shots named NAME until `g_q SHOT QUERY...` answers
+# EXPECTED; prints the shot's path. Fails after E2E_TIMEOUT seconds with the last answer.
 g_until() {
-  local deadline=$((SECONDS + $1)) name="$2" want="$3" shot answer
-  shift 3
+  local deadline=$((SECONDS + E2E_TIMEOUT)) name="$1" want="$2" shot answer
+  shift 2
   while :; do
     shot=$(g_shot "$name")
     answer=$(g_q "$shot" "$@")
