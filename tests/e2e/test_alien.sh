@@ -11,7 +11,7 @@
 set -u
 source "$(dirname "$0")/tools/game.sh"
 g_init "${1:-}"
-g_start
+g_start --nosound
 
 AIM=006040  # the crosshair's pen, 0x406000, as the screen shows it
 

@@ -28,7 +28,8 @@ frame_ready() {
   shot=$(e2e_screenshot "$main" first_frame)
   [[ $(e2e_count_colour "$shot" 0 0 1010 700 C80078) -gt 50 ]]
 }
-e2e_wait_for 15 frame_ready || e2e_fail "no first frame with the left label within 15 s"
+e2e_wait_for "$E2E_TIMEOUT" frame_ready ||
+  e2e_fail "no first frame with the left label within $E2E_TIMEOUT s"
 shot=$(e2e_screenshot "$main" first_frame)
 
 # The menu bar sits above the view: the view's top is 520 rows above the left label box's.
@@ -60,6 +61,6 @@ expect_label right 950 DCE700 325A5A
 e2e_key "$main" ctrl+n
 names=$(e2e_wait_dialog_width 336)
 e2e_key "$names" Escape
-status=$(e2e_wait_exit 10)
+status=$(e2e_wait_exit)
 [[ "$status" == 0 ]] || e2e_fail "cancelling the names ended the program with status $status"
 e2e_log "first frame: ok"

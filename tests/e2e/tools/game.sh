@@ -17,8 +17,7 @@ G_BAR=F0F0F0        # the colour of both bars
 G_MAIN=""
 G_TOP=""            # the view's first row in the window
 G_READY=""          # a shot whose status bar says "Ready", as before a match
-G_XKEYS=""          # the helpers built with the tests (tools/xkeys.cpp, tools/shot.cpp)
-G_SHOT=""
+G_XKEYS=""          # the keyboard helper built with the tests (tools/xkeys.cpp)
 
 # Colours as the screen shows them (RRGGBB; the game writes 0x00BBGGRR).
 G_LABEL_LEFT=C80078
@@ -29,14 +28,11 @@ G_BARREL_LEFT=171717
 G_PANEL=CCECFF        # the statistics panel's fill
 G_WINNER_TEXT=CC3333
 
-# g_init BINARY: lib.sh's checks, and the helpers: from E2E_XKEYS and E2E_SHOT (ctest sets
-# them), else beside the binary in its build directory.
+# g_init BINARY: lib.sh's checks, and the keyboard helper: from E2E_XKEYS (ctest sets it),
+# else as the build made it, else built here.
 g_init() {
   e2e_init "$1"
-  G_XKEYS="${E2E_XKEYS:-$(dirname "$1")/tests/e2e_xkeys}"
-  G_SHOT="${E2E_SHOT:-$(dirname "$1")/tests/e2e_shot}"
-  [[ -x "$G_XKEYS" ]] || e2e_skip "the e2e_xkeys helper is not built (looked for $G_XKEYS)"
-  [[ -x "$G_SHOT" ]] || e2e_fail "the e2e_shot helper is not built (looked for $G_SHOT)"
+  G_XKEYS=$(e2e_helper "${E2E_XKEYS:-}" e2e_xkeys xkeys.cpp -lXi -lX11) || exit
 }
 
 # g_repeat DELAY_MS RATE_HZ: the server's auto-repeat for held keys.
@@ -45,7 +41,7 @@ g_repeat() { "$G_XKEYS" repeat "$1" "$2" || e2e_fail "cannot set the key repeat"
 # g_ready_shown SHOT: the view lies between the bars (sets G_TOP) and the status bar holds text.
 g_ready_shown() {
   local top
-  top=$("$G_SHOT" "$1" viewtop "$G_BAR" "$G_VIEW_HEIGHT" 2>/dev/null) || return 1
+  top=$("$E2E_SHOT_TOOL" "$1" viewtop "$G_BAR" "$G_VIEW_HEIGHT" 2>/dev/null) || return 1
   G_TOP=$top
   (($(g_q "$1" count 0 "$G_VIEW_HEIGHT" 120 40 000000) >= 20))
 }
@@ -67,56 +63,23 @@ g_start() {
   done
 }
 
-# g_dialog WxH: waits for the program's dialog window of that size; prints its id.
-g_dialog() {
-  local deadline=$((SECONDS + E2E_TIMEOUT)) id
-  while ((SECONDS < deadline)); do
-    for id in $(e2e_windows); do
-      [[ "$(e2e_window_name "$id")" == Dialog ]] || continue
-      xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1\$" && echo "$id" &&
-        return 0
-    done
-    e2e_app_running || e2e_fail "the program ended while a $1 dialog was awaited"
-    sleep 0.1
-  done
-  e2e_fail "no $1 dialog window"
-}
-
-g_no_dialog() {
-  local id
-  for id in $(e2e_windows); do
-    [[ "$(e2e_window_name "$id")" == Dialog ]] && return 1
-  done
-  return 0
-}
-
 # g_names FIRST SECOND: answers the names dialog (336 x 269, opening on its first edit) with OK.
 g_names() {
   local names
-  names=$(g_dialog 336x269) || exit 1
+  names=$(e2e_wait_dialog 336x269) || exit 1
   e2e_type "$names" "$1"
   e2e_key "$names" Tab
   e2e_type "$names" "$2"
   e2e_key "$names" Return
-  e2e_wait_for "$E2E_TIMEOUT" g_no_dialog || e2e_fail "the names dialog is still open after OK"
+  e2e_wait_for "$E2E_TIMEOUT" e2e_no_dialog || e2e_fail "the names dialog is still open after OK"
   e2e_focus "$G_MAIN"
 }
 
 # g_shot NAME: the main window's pixels now, in $E2E_TMP/NAME.xwd; prints the path.
-g_shot() {
-  local out="$E2E_TMP/$1.xwd"
-  xwd -silent -id "$G_MAIN" >"$out" 2>"$E2E_TMP/xwd.log" || e2e_fail "xwd of the main window"
-  echo "$out"
-}
+g_shot() { e2e_screenshot "$G_MAIN" "$1"; }
 
 # g_q SHOT COMMAND ARGS...: e2e_shot's answer about the shot, in view coordinates.
-g_q() {
-  local shot="$1" answer
-  shift
-  answer=$("$G_SHOT" --top "${G_TOP:-0}" "$shot" "$@") ||
-    e2e_fail "e2e_shot $* on $(basename "$shot") failed"
-  echo "$answer"
-}
+g_q() { e2e_shot --top "${G_TOP:-0}" "$@"; }
 
 # g_wait_match NAME [NOT]: waits until the view shows a match (both name labels) and the status
 # bar names the player to move: it no longer says "Ready" (G_READY's), nor looks as in the shot
@@ -143,7 +106,7 @@ g_wait_match() {
 # the two names, OK. The first frame is the shot "start".
 g_play() {
   local menu
-  menu=$(g_dialog 384x308) || exit 1
+  menu=$(e2e_wait_dialog 384x308) || exit 1
   e2e_key "$menu" Return
   g_names "$1" "$2"
   g_wait_match start >/dev/null
