@@ -18,10 +18,10 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "Installing: ${missing[*]}"
-if [[ $(id -u) -eq 0 ]]; then
-  apt-get update -qq || true
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-else
-  sudo apt-get update -qq || true
-  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-fi
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+# Another install running (an unattended upgrade on a new machine) holds the package manager's
+# lock: wait for it, up to ten minutes, instead of failing at once.
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+"${apt[@]}" update -qq || true
+"${apt[@]}" install -y -qq "${missing[@]}"
