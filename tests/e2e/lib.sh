@@ -6,6 +6,7 @@
 #   e2e_start_xvfb                 # private display, stopped on exit
 #   e2e_start_app --nosound        # the binary with these options; sets E2E_PID
 #   win=$(e2e_wait_window)         # the main window's id ("Бранодол" of E2E_PID)
+#   menu=$(e2e_wait_dialog 384x308)     # a dialog window of that size (the title menu)
 #   shot=$(e2e_screenshot "$win" shot)  # shot.xwd; e2e_pixel "$shot" X Y -> RRGGBB
 #   e2e_key "$win" space           # keys to a window (focused first)
 #   status=$(e2e_wait_exit)        # the app's exit status, or fails after $E2E_TIMEOUT s
