@@ -183,10 +183,14 @@ e2e_key() {
   xdotool key --delay "${E2E_KEY_DELAY:-30}" "$@" || e2e_fail "xdotool key $*"
 }
 
-# e2e_type WIN TEXT: types UTF-8 text into WIN.
+# e2e_type WIN TEXT: types UTF-8 text into WIN; returns when WIN has got all of its keys.
+# Through the keyboard helper, which gives every character a key of its own (xdotool's own
+# typing of characters missing from the keyboard loses some when the program is slow).
 e2e_type() {
+  [[ -n "${E2E_XKEYS_TOOL:-}" ]] ||
+    E2E_XKEYS_TOOL=$(e2e_helper "${E2E_XKEYS:-}" e2e_xkeys xkeys.cpp -lXi -lX11) || exit
   e2e_focus "$1"
-  xdotool type --delay "${E2E_KEY_DELAY:-30}" "$2" || e2e_fail "xdotool type"
+  "$E2E_XKEYS_TOOL" type "$1" "$2" || e2e_fail "typing '$2' into window $1 failed"
 }
 
 # e2e_keydown WIN KEY / e2e_keyup WIN KEY: hold and release (the server repeats while held).

@@ -33,14 +33,9 @@ e2e_wait_for "$E2E_TIMEOUT" frame_ready ||
 shot=$(e2e_screenshot "$main" first_frame)
 
 # The menu bar sits above the view: the view's top is 520 rows above the left label box's.
-top=-1
-for ((y = 0; y < 700; ++y)); do
-  if [[ $(e2e_pixel "$shot" 52 "$y") == C80078 ]]; then
-    top=$y
-    break
-  fi
-done
-((top >= 0)) || e2e_fail "no crimson label box in column 52"
+box=$(e2e_shot "$shot" bbox 52 0 1 700 C80078)
+[[ $box != none ]] || e2e_fail "no crimson label box in column 52"
+read -r _ top _ _ <<<"$box"
 view_top=$((top - 520))
 ((view_top >= 0 && view_top < 60)) ||
   e2e_fail "the left label box starts at window row $top, not 520 rows below the view's top"

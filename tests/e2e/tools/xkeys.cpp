@@ -8,6 +8,8 @@
 //                                       release (N, or N + 1 when a repeat raced the release)
 //   e2e_xkeys hold WINDOW KEYSYM N keep the same, but then the repeat is stopped and the key
 //                                       left down, to be released with xdotool keyup
+//   e2e_xkeys type WINDOW TEXT          type UTF-8 TEXT, each character a press and a release,
+//                                       and wait until WINDOW got the last release
 //
 // Counting works beside the program under test: any number of clients may listen to a window's
 // key events, so this sees exactly the presses the game's window was sent, auto-repeats
@@ -36,7 +38,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: e2e_xkeys repeat DELAY_MS RATE_HZ | repeat off | "
-               "hold WINDOW KEYSYM N [keep]\n");
+               "hold WINDOW KEYSYM N [keep] | type WINDOW TEXT\n");
   return 2;
 }
 
@@ -197,6 +199,92 @@ int Hold(Display* display, int argc, char** argv) {
   return 0;
 }
 
+// The code points of UTF-8 text; empty when it is not valid UTF-8.
+std::vector<char32_t> CodePoints(const std::string& text) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80         ? 1
+                       : (lead >> 5) == 6  ? 2
+                       : (lead >> 4) == 14 ? 3
+                       : (lead >> 3) == 30 ? 4
+                                           : 0;
+    if (length == 0 || i + static_cast<size_t>(length) > text.size()) return {};
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+      if ((next >> 6) != 2) return {};
+      c = (c << 6) | (next & 0x3F);
+    }
+    out.push_back(c);
+    i += static_cast<size_t>(length);
+  }
+  return out;
+}
+
+// Types text with a key code of its own for every character, both levels bound to it, so no
+// modifier is needed. xdotool binds a character missing from the keyboard to a spare key code
+// only while it types it; a program slow to read its events then looks the key up after the
+// binding is gone and gets another character or none. These bindings stay, and the server
+// tells every client of them before the presses that use them.
+int Type(Display* display, int argc, char** argv) {
+  if (argc != 4) return Usage();
+  const Window window = std::strtoul(argv[2], nullptr, 0);
+  const std::vector<char32_t> text = CodePoints(argv[3]);
+  if (window == 0 || text.empty()) return Usage();
+  int minCode = 0, maxCode = 0;
+  XDisplayKeycodes(display, &minCode, &maxCode);
+  std::vector<KeyCode> codes;
+  for (char32_t c : text) {
+    // Latin-1 characters are their own key symbols; the others are Unicode key symbols.
+    const KeySym sym = c < 0x100 ? c : 0x1000000 + c;
+    int per = 0;
+    KeySym* map =
+        XGetKeyboardMapping(display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &per);
+    KeyCode code = 0, spare = 0;
+    for (int k = maxCode; k >= minCode && code == 0; --k) {
+      const KeySym* syms = &map[(k - minCode) * per];
+      if (per >= 2 && syms[0] == sym && syms[1] == sym) code = static_cast<KeyCode>(k);
+      bool empty = true;
+      for (int j = 0; j < per; ++j) empty = empty && syms[j] == NoSymbol;
+      if (empty && spare == 0) spare = static_cast<KeyCode>(k);
+    }
+    XFree(map);
+    if (code == 0) {
+      if (spare == 0) {
+        std::fprintf(stderr, "e2e_xkeys: no spare key code for U+%04X\n", unsigned(c));
+        return 1;
+      }
+      KeySym both[2] = {sym, sym};
+      XChangeKeyboardMapping(display, spare, 2, both, 1);
+      XSync(display, False);
+      code = spare;
+    }
+    codes.push_back(code);
+  }
+  XSelectInput(display, window, KeyPressMask | KeyReleaseMask);
+  XSync(display, False);
+  for (KeyCode code : codes) {
+    if (!FakeKey(display, code, true) || !FakeKey(display, code, false)) {
+      std::fprintf(stderr, "e2e_xkeys: the server has no XTEST extension\n");
+      return 1;
+    }
+  }
+  // The window's key events come in order: when the last character's release is there, all
+  // of them are.
+  int presses = 0;
+  bool released = false;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    released = false;
+    WaitKeys(display, codes[i], codes[i], presses, -1, 30.0, released);
+    if (!released) {
+      std::fprintf(stderr, "e2e_xkeys: the window never got character %zu of the text\n", i + 1);
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +300,8 @@ int main(int argc, char** argv) {
     status = Repeat(display, argc, argv);
   } else if (what == "hold") {
     status = Hold(display, argc, argv);
+  } else if (what == "type") {
+    status = Type(display, argc, argv);
   } else {
     Usage();
   }
