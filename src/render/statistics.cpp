@@ -6,6 +6,7 @@
 
 #include "app/bramorii_view.h"
 #include "game/numeric.h"
+#include "text/translate.h"
 
 namespace {
 
@@ -55,14 +56,14 @@ void CBRAMORIIView::DrawStatistics() {
   PresentFrame();
 
   dc.SetTextColor(0x3333CC);
-  dc.TextOut(250, 200, "ПОБЕДИЛ ");
+  dc.TextOut(250, 200, Tr("ПОБЕДИЛ "));
   dc.TextOut(400, 200, left.m_nHealth < 0 ? right.m_strName : left.m_strName);
 
   dc.SetTextColor(0x000000);
   dc.TextOut(350, 230, left.m_strName);
   dc.TextOut(520, 230, right.m_strName);
-  dc.TextOut(170, 260, "ВЫСТРЕЛОВ:");
-  dc.TextOut(170, 300, "ПОПАДАНИЙ:");
+  dc.TextOut(170, 260, Tr("ВЫСТРЕЛОВ:"));
+  dc.TextOut(170, 300, Tr("ПОПАДАНИЙ:"));
   dc.TextOut(200, 340, "%:");
 
   WriteNumber(dc, kLeftColumnX, 260, left.m_nShots);
@@ -72,6 +73,6 @@ void CBRAMORIIView::DrawStatistics() {
   WriteAccuracy(dc, kLeftColumnX, 340, left);
   WriteAccuracy(dc, kRightColumnX, 340, right);
 
-  dc.TextOut(200, 400, "Для выхода нажмите 'Пробел' ");
+  dc.TextOut(200, 400, Tr("Для выхода нажмите 'Пробел' "));
   dc.SelectObject(previousFont);
 }

@@ -33,7 +33,7 @@ struct DialogTemplate {
   std::vector<DialogControl> controls;  // in template order, which is also the Tab order
 };
 
-// The template with this number, or nullptr.
+// The template with this number, its texts in the current language, or nullptr.
 const DialogTemplate* FindDialogTemplate(int id);
 
 }  // namespace res

@@ -22,7 +22,7 @@ struct Accelerator {
   int command;
 };
 
-const std::vector<MenuPopup>& MainMenu();
+const std::vector<MenuPopup>& MainMenu();  // its texts in the current language
 const std::vector<Accelerator>& MainAccelerators();
 const char* AppTitle();  // "BRAMOR II": the caption of message boxes
 

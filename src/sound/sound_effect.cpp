@@ -3,9 +3,10 @@
 #include "framework/afx_services.h"
 #include "framework/host.h"
 #include "resources/wave.h"
+#include "text/translate.h"
 
 void PlaySoundEffect(int id) {
   const res::Blob wave = res::FindResource(id, "wav");
   if (wave.data == nullptr || !Host().PlayWave(wave.data, wave.size))
-    AfxMessageBox(kSoundErrorText);
+    AfxMessageBox(Tr(kSoundErrorText));
 }

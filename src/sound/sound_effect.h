@@ -1,11 +1,13 @@
 // The game's one sound call: plays a built-in wave by resource number, asynchronously.
 #pragma once
 
+#include "text/translate.h"
+
 // Plays sound `id` (res::kSndLaunch, kSndImpact or kSndLaser) from memory, cutting off any sound
 // still playing. When it cannot be found or played, shows the sound-board message box and returns;
 // the caller carries on as if it had played.
 void PlaySoundEffect(int id);
 
-// The text of that message box.
+// The text of that message box, before translation.
 inline constexpr const char* kSoundErrorText =
-    "ERROR !!! Can not play the sound. \nNot find sound board !!!";
+    N_("ERROR !!! Can not play the sound. \nNot find sound board !!!");
