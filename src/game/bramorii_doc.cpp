@@ -2,7 +2,6 @@
 
 #include "game/catalogue.h"
 #include "resources/resource_ids.h"
-#include "text/translate.h"
 
 namespace {
 
@@ -47,8 +46,7 @@ void CBRAMORIIDoc::LoadMatchPictures(CDC* window) {
   const auto load = [window](int id, CBitmap& bitmap, CDC& surface, BITMAP& description) {
     LoadCatalogueEntry(id, bitmap, surface, description, window);
   };
-  const bool english = tr::CurrentLanguage() == tr::Language::kEnglish;
-  load(english ? res::kPicStatsEnglish : res::kPicStats, m_bmpStats, m_dcStats, m_bmStats);
+  load(res::kPicStats, m_bmpStats, m_dcStats, m_bmStats);
   load(res::kPicBack, m_bmpBack, m_dcBack, m_bmBack);
   load(res::kPicField, m_bmpField, m_dcField, m_bmField);
   load(res::kPicSnapshot, m_bmpSnapshot, m_dcSnapshot, m_bmSnapshot);

@@ -1,7 +1,9 @@
 // The four dialogs of the program. Texts are the game's own and stay exactly as written,
-// double spaces and typos included; they are Russian here and translated when handed out.
+// double spaces and typos included. They are Russian, marked for translation; the application
+// translates them when it hands the templates to the framework.
 #include <map>
 
+#include "framework/framework_ids.h"
 #include "resources/dialog_template.h"
 #include "resources/resource_ids.h"
 #include "text/translate.h"
@@ -91,23 +93,12 @@ std::map<int, DialogTemplate> BuildAll() {
   return all;
 }
 
-std::map<int, DialogTemplate> Translated(std::map<int, DialogTemplate> all) {
-  for (auto& [id, t] : all)
-    for (DialogControl& c : t.controls) c.text = Tr(c.text);
-  return all;
-}
-
 }  // namespace
 
 const DialogTemplate* FindDialogTemplate(int id) {
-  static const std::map<int, DialogTemplate> russian = BuildAll();
-  const std::map<int, DialogTemplate>* all = &russian;
-  if (tr::CurrentLanguage() == tr::Language::kEnglish) {
-    static const std::map<int, DialogTemplate> english = Translated(BuildAll());
-    all = &english;
-  }
-  auto it = all->find(id);
-  return it == all->end() ? nullptr : &it->second;
+  static const std::map<int, DialogTemplate> all = BuildAll();
+  auto it = all.find(id);
+  return it == all.end() ? nullptr : &it->second;
 }
 
 }  // namespace res
