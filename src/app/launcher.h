@@ -4,18 +4,22 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "text/translate.h"
 
 struct LaunchOptions {
   bool sound = true;
   int scale = 1;
-  std::string recordPath;  // --record FILE
-  std::string replayPath;  // --replay FILE
-  bool headless = false;   // --headless (with --replay)
-  std::string framePath;   // --frame OUT.bmp|OUT.png (with --headless)
-  bool help = false;       // -h, --help: print the usage and end
-  bool version = false;    // --version: print the name and version and end
+  std::string recordPath;                // --record FILE
+  std::string replayPath;                // --replay FILE
+  bool headless = false;                 // --headless (with --replay)
+  std::string framePath;                 // --frame OUT.bmp|OUT.png (with --headless)
+  bool help = false;                     // -h, --help: print the usage and end
+  bool version = false;                  // --version: print the name and version and end
+  std::optional<tr::Language> language;  // --lang en|ru; otherwise the environment decides
 };
 
 // Parses the arguments (without the program name). On an error returns false and sets `error`.
@@ -23,7 +27,7 @@ struct LaunchOptions {
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& options,
                         std::string& error);
 
-std::string LaunchUsage();    // every option on one line
+std::string LaunchUsage();    // every option on one line, in the current language
 std::string LaunchVersion();  // "branodol 1.0.0"
 
 // Why no window can be shown, or empty when one can. With neither DISPLAY nor WAYLAND_DISPLAY
@@ -32,7 +36,7 @@ std::string LaunchVersion();  // "branodol 1.0.0"
 using EnvLookup = std::function<const char*(const char*)>;
 std::string MissingDisplay(const EnvLookup& env);
 
-// Runs the program; returns the process status.
+// Chooses the language, then runs the program; returns the process status.
 int Launch(const LaunchOptions& options);
 
 struct HeadlessReplay {

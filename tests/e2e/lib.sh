@@ -77,6 +77,9 @@ e2e_init() {
   for tool in xwd convert; do
     command -v "$tool" >/dev/null || e2e_skip "$tool is not installed (x11-apps, imagemagick)"
   done
+  # The game's texts are checked in Russian whatever the machine's locale; a test of another
+  # language passes --lang.
+  export LANGUAGE=ru
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/branodol-e2e.XXXXXX") || e2e_fail "no scratch directory"
   trap e2e_cleanup EXIT
   trap 'exit 130' INT TERM
