@@ -13,6 +13,7 @@
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
 #include "app/game_resources.h"
+#include "app/language.h"
 #include "app/version.h"
 #include "framework/host.h"
 #include "framework/replay/event_log.h"
@@ -27,6 +28,7 @@
 #include "resources/pictures/paint_ahead.h"
 #include "resources/resource_ids.h"
 #include "sound/sound_effect.h"
+#include "text/translate.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ struct OptionSpec {
   const char* name;
   const char* alias;  // a short form, or null
   const char* value;  // the value's name in the usage; null for a flag
-  const char* help;
+  const char* help;   // Russian, marked for translation
   std::string (*apply)(LaunchOptions& options, const std::string& value);  // the error, or empty
 };
 
@@ -48,12 +50,12 @@ std::string FileName(std::string& out, const std::string& value, const char* opt
 
 static_assert(kMaxEventLogBytes == 64u << 20, "--replay's line in the usage names the limit");
 const OptionSpec kOptions[] = {
-    {"--nosound", nullptr, nullptr, "play no sounds and report no missing sound device",
+    {"--nosound", nullptr, nullptr, N_("без звука, и без сообщения об отсутствии звуковой карты"),
      [](LaunchOptions& o, const std::string&) {
        o.sound = false;
        return std::string();
      }},
-    {"--scale", nullptr, "N", "show the window N times larger (1 to 4)",
+    {"--scale", nullptr, "N", N_("окно в N раз больше (от 1 до 4)"),
      [](LaunchOptions& o, const std::string& v) {
        if (v.size() != 1 || v[0] < '1' || v[0] > '4') {
          return std::string("--scale takes a whole number from 1 to 4");
@@ -61,30 +63,38 @@ const OptionSpec kOptions[] = {
        o.scale = v[0] - '0';
        return std::string();
      }},
-    {"--record", nullptr, "FILE", "write every key, command and dialog answer of the session",
+    {"--record", nullptr, "FILE", N_("записать каждую клавишу, команду и ответ диалога сеанса"),
      [](LaunchOptions& o, const std::string& v) { return FileName(o.recordPath, v, "--record"); }},
     {"--computer", nullptr, "SIDE:LEVEL",
-     "the computer plays SIDE (left or right) at LEVEL 1 to 3; once per side",
+     N_("за сторону SIDE (left или right) играет компьютер уровня LEVEL от 1 до 3"),
      [](LaunchOptions& o, const std::string& v) {
        std::string error;
        ParseComputerOption(v, o.setup, error);
        return error;
      }},
-    {"--replay", nullptr, "FILE", "play a recorded session again (a regular file, at most 64 MB)",
+    {"--replay", nullptr, "FILE",
+     N_("проиграть записанный сеанс снова (обычный файл не больше 64 МБ)"),
      [](LaunchOptions& o, const std::string& v) { return FileName(o.replayPath, v, "--replay"); }},
-    {"--headless", nullptr, nullptr, "with --replay: no window, no display; print the end state",
+    {"--headless", nullptr, nullptr,
+     N_("с --replay: без окна и без дисплея; напечатать итоговое состояние"),
      [](LaunchOptions& o, const std::string&) {
        o.headless = true;
        return std::string();
      }},
-    {"--frame", nullptr, "OUT", "with --headless: write the last frame (PNG if OUT ends in .png)",
+    {"--frame", nullptr, "OUT",
+     N_("с --headless: записать последний кадр (PNG, если OUT кончается на .png)"),
      [](LaunchOptions& o, const std::string& v) { return FileName(o.framePath, v, "--frame"); }},
-    {"--help", "-h", nullptr, "print this help and end",
+    {"--lang", nullptr, "en|ru", N_("язык игры: en английский, ru русский (иначе по локали)"),
+     [](LaunchOptions& o, const std::string& v) {
+       o.language = tr::ParseLanguage(v);
+       return o.language ? std::string() : std::string("--lang takes en or ru");
+     }},
+    {"--help", "-h", nullptr, N_("напечатать эту справку и закончить"),
      [](LaunchOptions& o, const std::string&) {
        o.help = true;
        return std::string();
      }},
-    {"--version", nullptr, nullptr, "print the name and version and end",
+    {"--version", nullptr, nullptr, N_("напечатать имя и версию и закончить"),
      [](LaunchOptions& o, const std::string&) {
        o.version = true;
        return std::string();
@@ -192,15 +202,15 @@ std::string DescribeMatch(const CBRAMORIIView* view, const TestHost& host) {
 
 std::string LaunchUsage() {
   std::string usage =
-      "usage: branodol [--nosound] [--scale N] [--record FILE]\n"
-      "       branodol --replay FILE [--nosound] [--scale N]\n"
-      "       branodol --replay FILE --headless [--frame OUT.bmp|OUT.png]\n";
+      Tr("запуск: branodol [--nosound] [--scale N] [--lang en|ru] [--record FILE]\n"
+         "        branodol --replay FILE [--nosound] [--scale N] [--lang en|ru]\n"
+         "        branodol --replay FILE --headless [--frame OUT.bmp|OUT.png] [--lang en|ru]\n");
   size_t width = 0;
   for (const OptionSpec& o : kOptions) width = std::max(width, OptionColumn(o).size());
   for (const OptionSpec& o : kOptions) {
     std::string column = OptionColumn(o);
     column.resize(width + 2, ' ');
-    usage += "  " + column + o.help + "\n";
+    usage += "  " + column + Tr(o.help) + "\n";
   }
   return usage;
 }
@@ -292,6 +302,8 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
 }
 
 int Launch(const LaunchOptions& options) {
+  const tr::EnvLookup env = [](const char* name) { return std::getenv(name); };
+  if (std::string why = SelectLanguage(options.language, env); !why.empty()) Complain(why);
   if (options.help) {
     std::fputs(LaunchUsage().c_str(), stdout);
     return 0;
@@ -321,8 +333,7 @@ int Launch(const LaunchOptions& options) {
     }
     events = std::move(parsed.events);
   }
-  if (std::string why = MissingDisplay([](const char* name) { return std::getenv(name); });
-      !why.empty()) {
+  if (std::string why = MissingDisplay(env); !why.empty()) {
     Complain(why);
     return 1;
   }

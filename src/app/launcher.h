@@ -10,18 +10,20 @@
 #include <vector>
 
 #include "app/match_setup.h"
+#include "text/translate.h"
 
 struct LaunchOptions {
   bool sound = true;
   int scale = 1;
-  std::string recordPath;        // --record FILE
-  std::string replayPath;        // --replay FILE
-  bool headless = false;         // --headless (with --replay)
-  std::string framePath;         // --frame OUT.bmp|OUT.png (with --headless)
-  bool help = false;             // -h, --help: print the usage and end
-  bool version = false;          // --version: print the name and version and end
-  MatchSetup setup;              // --computer SIDE:LEVEL, for either side
-  std::optional<uint64_t> seed;  // the computer's seed; drawn at start when not given
+  std::string recordPath;                // --record FILE
+  std::string replayPath;                // --replay FILE
+  bool headless = false;                 // --headless (with --replay)
+  std::string framePath;                 // --frame OUT.bmp|OUT.png (with --headless)
+  bool help = false;                     // -h, --help: print the usage and end
+  bool version = false;                  // --version: print the name and version and end
+  std::optional<tr::Language> language;  // --lang en|ru; otherwise the environment decides
+  MatchSetup setup;                      // --computer SIDE:LEVEL, for either side
+  std::optional<uint64_t> seed;          // the computer's seed; drawn at start when not given
 };
 
 // Parses the value of --computer: "left" or "right", a colon, a level from 1 to 3.
@@ -32,7 +34,7 @@ bool ParseComputerOption(const std::string& value, MatchSetup& setup, std::strin
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& options,
                         std::string& error);
 
-std::string LaunchUsage();    // every option on one line
+std::string LaunchUsage();    // every option on one line, in the current language
 std::string LaunchVersion();  // "branodol 1.0.0"
 
 // Why no window can be shown, or empty when one can. With neither DISPLAY nor WAYLAND_DISPLAY
@@ -41,7 +43,7 @@ std::string LaunchVersion();  // "branodol 1.0.0"
 using EnvLookup = std::function<const char*(const char*)>;
 std::string MissingDisplay(const EnvLookup& env);
 
-// Runs the program; returns the process status.
+// Chooses the language, then runs the program; returns the process status.
 int Launch(const LaunchOptions& options);
 
 struct HeadlessReplay {

@@ -8,6 +8,7 @@
 #include "app/match_setup.h"
 #include "app/names_dlg.h"
 #include "framework/afx_services.h"
+#include "text/translate.h"
 #include "text/utf8.h"
 
 namespace {
@@ -35,8 +36,12 @@ void CBRAMORIIView::NewGame() {
   left.SetName(names.m_strFirst);
   right.SetName(names.m_strSecond);
   // A computer needs no name typed for it; "Компьютер" would not survive the cut.
-  if (left.GetName().empty()) left.SetName(names.m_bFirstComputer ? "ЭВМ" : "Новый игрок1");
-  if (right.GetName().empty()) right.SetName(names.m_bSecondComputer ? "ЭВМ" : "Новый игрок2");
+  if (left.GetName().empty()) {
+    left.SetName(names.m_bFirstComputer ? Tr("ЭВМ") : Tr("Новый игрок1"));
+  }
+  if (right.GetName().empty()) {
+    right.SetName(names.m_bSecondComputer ? Tr("ЭВМ") : Tr("Новый игрок2"));
+  }
   // The defaults are cut too: two players who typed nothing carry the same label. Names are cut
   // by characters, never inside one, and what is kept stays exactly as typed.
   left.SetName(std::string(utf8::First(left.GetName(), kNameChars)));
