@@ -7,11 +7,18 @@ source "$(dirname "$0")/tools/game.sh"
 
 g_init "$1"
 g_start --nosound --computer right:3
-g_play "Ann" ""
-start="$E2E_TMP/start.xwd"
+# The title menu's ИГРА, then only the first name: the computer's stays empty.
+menu=$(e2e_wait_dialog 384x308) || exit 1
+e2e_key "$menu" Return
+names=$(e2e_wait_dialog 336x269) || exit 1
+e2e_type "$names" "Ann"
+e2e_key "$names" Return
+e2e_wait_for "$E2E_TIMEOUT" e2e_no_dialog || e2e_fail "the names dialog is still open after OK"
+e2e_focus "$G_MAIN"
+start=$(g_wait_match start) || exit 1
 
 e2e_key "$G_MAIN" space  # a tap: no charge, the shell falls at the barrel
-moved=$(g_wait_status_change "$start" "computer_to_move") || exit 1
+g_wait_status_change "$start" "computer_to_move" >/dev/null || exit 1
 # The computer thinks, aims and fires on its own; the turn comes back once its shot is over.
 back=$(g_wait_status "$start" "left_again" 20) || exit 1
 health=$(g_ring "$back" "$start" left health)
