@@ -444,7 +444,7 @@ TEST_P(LaserPath, EveryFrameFollowsTheRules) {
   EXPECT_EQ(model.horizontalReflections(), c.reflectionsH);
   EXPECT_EQ(model.verticalReflections(), c.reflectionsV);
   EXPECT_EQ(firstWrongFrame, -1);
-  EXPECT_EQ(host.SoundIds(), model.sounds());
+  EXPECT_EQ(PlayedSoundIds(host), model.sounds());
   EXPECT_EQ(SleepsOf(15), model.frames());
   EXPECT_EQ(doc().m_nTurn, isLeft ? 0 : 1);
   EXPECT_EQ(shooter.m_nFuel, 60);
