@@ -65,7 +65,7 @@ void BM_PresentFrame(benchmark::State& state) {
 void BM_BlockCopy(benchmark::State& state) {
   CBRAMORIIDoc& doc = g_game->Doc();
   CBitmap window;
-  window.CreateBitmap(1010, 640, 0);
+  window.CreateBitmap(1010, 639, 0);
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
   dc.SelectObject(&window);
@@ -77,7 +77,7 @@ void BM_BlockCopy(benchmark::State& state) {
 
 void BM_HostPresent(benchmark::State& state) {
   const CBitmap& back = g_game->Doc().m_bmpBack;
-  for (auto _ : state) g_game->Sdl().PresentView(back, CRect{0, 0, 1010, 640});
+  for (auto _ : state) g_game->Sdl().PresentView(back, CRect{0, 0, 1010, 639});
 }
 
 // The host's present without the upload: its copy of the view into the window surface (X11's
@@ -86,7 +86,7 @@ void BM_SurfaceCopy(benchmark::State& state) {
   const CBitmap& back = g_game->Doc().m_bmpBack;
   SDL_Surface* surface = SDL_GetWindowSurface(g_window);
   for (auto _ : state) {
-    CopyToSurface(back, CRect{0, 0, 1010, 640}, surface, 0, 0, 1);
+    CopyToSurface(back, CRect{0, 0, 1010, 639}, surface, 0, 0, 1);
     benchmark::ClobberMemory();
   }
 }

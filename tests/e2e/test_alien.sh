@@ -33,7 +33,7 @@ quiet() {
   a=$(grab quiet_a)
   sleep 0.4
   b=$(grab quiet_b)
-  [[ $(shot "$a" diff "$b" 0 "$VT" 1010 640) == 0 ]]
+  [[ $(shot "$a" diff "$b" 0 "$VT" 1010 639) == 0 ]]
 }
 settle() { e2e_wait_for "${1:-20}" quiet || e2e_fail "the window did not settle: $2"; }
 
@@ -47,7 +47,7 @@ repeat_key() {
 # crosshair_box NAME: the bounding box of the crosshair's pen in view coordinates, or "none".
 crosshair_box() {
   local box x0 y0 x1 y1
-  box=$(shot "$(grab "$1")" bbox 0 "$VT" 1010 640 "$AIM")
+  box=$(shot "$(grab "$1")" bbox 0 "$VT" 1010 639 "$AIM")
   [[ "$box" == none ]] && { echo none; return; }
   read -r x0 y0 x1 y1 <<<"$box"
   echo "$x0 $((y0 - VT)) $x1 $((y1 - VT))"
@@ -67,7 +67,7 @@ read -r _ top _ _ < <(shot "$(grab first)" bbox 52 0 1 700 C80078)
 VT=$((top - 520))
 ((VT >= 0 && VT < 60)) || e2e_fail "the left label starts at window row $top"
 first=$(grab first)
-[[ $(shot "$first" count 0 "$VT" 1010 640 "$AIM") == 0 ]] ||
+[[ $(shot "$first" count 0 "$VT" 1010 639 "$AIM") == 0 ]] ||
   e2e_fail "the first frame already holds the crosshair's colour"
 
 # --- aiming -------------------------------------------------------------------------------
@@ -119,7 +119,7 @@ done
 ((saucer > 300)) || e2e_fail "no saucer at (850, 10) during the strike (at most $saucer pixels)"
 settle 20 "after the strike"
 after=$(grab after_strike)
-[[ $(shot "$after" count 0 "$VT" 1010 640 "$AIM") == 0 ]] || e2e_fail "the crosshair stayed"
+[[ $(shot "$after" count 0 "$VT" 1010 639 "$AIM") == 0 ]] || e2e_fail "the crosshair stayed"
 [[ $(shot "$after" diff "$first" 850 "$VT" 104 50) == 0 ]] || e2e_fail "the saucer stayed"
 [[ $(shot "$after" diff "$first" 100 $((VT + 50)) 54 64) == 0 ]] ||
   e2e_fail "the left card still shows the help after the strike"

@@ -70,19 +70,19 @@ best=0
 deadline=$((SECONDS + 4))
 while ((SECONDS < deadline)); do
   shot=$(grab beam)
-  n=$("$SHOT" "$shot" count $((tip - 12)) "$VT" 25 640 "$BEAM")
+  n=$("$SHOT" "$shot" count $((tip - 12)) "$VT" 25 639 "$BEAM")
   if ((n == 0)); then
     ((best > 0)) && break
     continue
   fi
-  read -r x0 _ x1 _ < <("$SHOT" "$shot" bbox $((tip - 12)) "$VT" 25 640 "$BEAM")
+  read -r x0 _ x1 _ < <("$SHOT" "$shot" bbox $((tip - 12)) "$VT" 25 639 "$BEAM")
   ((x0 >= tip - 3 && x1 <= tip + 3)) ||
     e2e_fail "beam pixels in columns $x0 ... $x1, not around the barrel tip at $tip"
   ((n > best)) && best=$n
 done
 ((best >= 30)) || e2e_fail "no beam seen during the shot (at most $best beam pixels)"
 sleep 0.5
-[[ $("$SHOT" "$(grab after)" count 0 "$VT" 1010 640 "$BEAM") == 0 ]] ||
+[[ $("$SHOT" "$(grab after)" count 0 "$VT" 1010 639 "$BEAM") == 0 ]] ||
   e2e_fail "the beam is still shown after the shot"
 e2e_log "laser: up to $best beam pixels in one frame"
 

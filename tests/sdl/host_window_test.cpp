@@ -208,7 +208,7 @@ TEST_F(HostWindowTest, WindowHoldsMenuBarViewAndStatusBar) {
   SDL_GetWindowSize(window_, &w, &h);
   const int viewTop = menu_->Height();
   EXPECT_EQ(w, 1010);
-  EXPECT_EQ(h, viewTop + 640 + statusHeight_);
+  EXPECT_EQ(h, viewTop + spec_.viewHeight + statusHeight_);
   EXPECT_FALSE(SDL_GetWindowFlags(window_) & SDL_WINDOW_RESIZABLE);
 
   EXPECT_EQ(Pixel(0, 0), menu_colors::kBack);
@@ -222,7 +222,7 @@ TEST_F(HostWindowTest, WindowHoldsMenuBarViewAndStatusBar) {
 
   // A present shows exactly its area of the view, below the menu bar.
   CBitmap view;
-  view.CreateBitmap(1010, 640, RGB(10, 200, 30));
+  view.CreateBitmap(1010, spec_.viewHeight + 1, RGB(10, 200, 30));
   host_->PresentView(view, {100, 50, 110, 60});
   EXPECT_EQ(Pixel(100, viewTop + 50), RGB(10, 200, 30));
   EXPECT_EQ(Pixel(109, viewTop + 59), RGB(10, 200, 30));
@@ -230,7 +230,10 @@ TEST_F(HostWindowTest, WindowHoldsMenuBarViewAndStatusBar) {
   EXPECT_NE(Pixel(100, viewTop + 60), RGB(10, 200, 30));
   // An area reaching past the view stops at its edge; the status bar stays.
   host_->PresentView(view, {0, 600, 1010, 900});
-  EXPECT_EQ(Pixel(0, viewTop + 639), RGB(10, 200, 30));
+  const int lastRow = viewTop + spec_.viewHeight - 1;
+  EXPECT_EQ(Pixel(0, lastRow), RGB(10, 200, 30));
+  EXPECT_EQ(Pixel(1, lastRow + 1), menu_colors::kBack)
+      << "a taller view stops above the status bar";
   EXPECT_EQ(Pixel(1, h - 1), menu_colors::kBack);
 }
 
@@ -371,8 +374,8 @@ TEST_P(HostScaledTest, MouseOpensTheMenuAndTheViewComesBackWhenItCloses) {
   SDL_GetWindowSize(window_, &w, &h);
   EXPECT_EQ(w, 1010 * GetParam());
   CBitmap view;
-  view.CreateBitmap(1010, 640, RGB(0, 90, 0));
-  host_->PresentView(view, {0, 0, 1010, 640});
+  view.CreateBitmap(1010, spec_.viewHeight, RGB(0, 90, 0));
+  host_->PresentView(view, {0, 0, 1010, spec_.viewHeight});
 
   ClickCenter(menu_->TitleRect(1));
   Message m;
