@@ -50,7 +50,7 @@ const OptionSpec kOptions[] = {
        o.sound = false;
        return std::string();
      }},
-    {"--scale", nullptr, "N", "show the window N times larger (1 to 4)",
+    {"--scale", nullptr, "N", "show the window and its dialogs N times larger (1 to 4)",
      [](LaunchOptions& o, const std::string& v) {
        if (v.size() != 1 || v[0] < '1' || v[0] > '4') {
          return std::string("--scale takes a whole number from 1 to 4");
