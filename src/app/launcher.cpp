@@ -22,6 +22,7 @@
 #include "framework/test_host/test_host.h"
 #include "render/raster/bmp_file.h"
 #include "render/raster/png_file.h"
+#include "resources/pictures/paint_ahead.h"
 #include "resources/resource_ids.h"
 #include "sound/sound_effect.h"
 
@@ -236,7 +237,10 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
     if (!replay.Divergence().empty()) ending = "exit 2 (the replay stopped)";
     const auto* view = static_cast<const CBRAMORIIView*>(app.View());
     const std::string match = DescribeMatch(view, host);
-    result.report = (match.empty() ? "no match was started\n" : match) + "events " +
+    // The pauses the game asked for, on the virtual clock: what a replay in the window must
+    // at least take, so its wall time can be held against it.
+    result.report = (match.empty() ? "no match was started\n" : match) + "paused " +
+                    std::to_string(host.NowMs()) + " ms\nevents " +
                     std::to_string(replay.Played()) + " of " + std::to_string(replay.Total()) +
                     "\n" + ending + "\n";
     if (!replay.Divergence().empty()) {
@@ -297,6 +301,8 @@ int Launch(const LaunchOptions& options) {
     Complain("cannot write " + ExcerptText(options.recordPath));
     return 2;
   }
+  // The pictures are painted while SDL starts, the title shows and the dialogs wait.
+  res::PaintAhead painting;
   SdlHost sdl(SdlHostOptions{options.sound, options.scale});
   if (!sdl.Init()) return 1;
   IHost* host = &sdl;

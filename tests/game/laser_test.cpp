@@ -11,6 +11,7 @@
 #include "game/combat_support.h"
 #include "game/laser_model.h"
 #include "support/game_fixture.h"
+#include "support/played_sounds.h"
 
 namespace {
 

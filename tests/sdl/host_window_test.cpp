@@ -12,6 +12,7 @@
 #include "framework/sdl/sdl_keys.h"
 #include "framework/widgets/menu_bar.h"
 #include "framework/widgets/status_bar.h"
+#include "raster/canvas.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 
@@ -235,6 +236,100 @@ TEST_F(HostWindowTest, WindowHoldsMenuBarViewAndStatusBar) {
   EXPECT_EQ(Pixel(1, lastRow + 1), menu_colors::kBack)
       << "a taller view stops above the status bar";
   EXPECT_EQ(Pixel(1, h - 1), menu_colors::kBack);
+}
+
+// The view as the window shows it, against what it should show: the number of wrong pixels.
+int WrongViewPixels(const std::function<COLORREF(int, int)>& shown, const CBitmap& expected) {
+  int wrong = 0;
+  for (int y = 0; y < WindowSpec{}.viewHeight; ++y) {
+    for (int x = 0; x < 1010; ++x) {
+      const COLORREF want = x < expected.Width() && y < expected.Height()
+                                ? expected.Bits()[y * expected.Width() + x]
+                                : 0x000000;  // never presented: black
+      if (shown(x, y) != want && wrong++ == 0) {
+        ADD_FAILURE() << "first wrong pixel " << x << "," << y << ": " << std::hex << shown(x, y)
+                      << " instead of " << want;
+      }
+    }
+  }
+  return wrong;
+}
+
+// A present compares only what the bitmap logged since it was last presented; whatever else
+// happened to the window meanwhile (another bitmap presented, drawing straight into the view,
+// writes through Bits()) must not leave stale pixels behind.
+TEST_F(HostWindowTest, PresentsNeverLeaveStalePixels) {
+  Start();
+  const int viewTop = menu_->Height();
+  const auto shown = [&](int x, int y) { return Pixel(x, viewTop + y); };
+  Canvas frame(1035, 639, RGB(10, 200, 30));
+  Canvas other(1010, 640, RGB(200, 10, 30));
+  CDC view;
+  view.SelectObject(&host_->ViewPixels());
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const CBitmap* expected;
+  };
+  const Step steps[] = {
+      {"the first frame",
+       [&] {
+         host_->PresentView(frame.bitmap, {0, 0, 1010, 639});
+       },
+       &frame.bitmap},
+      {"drawn on and presented again",
+       [&] {
+         frame.dc.Rectangle(100, 100, 140, 130);
+         frame.dc.SetPixel(1009, 638, 0);
+         host_->PresentView(frame.bitmap, {0, 0, 1010, 639});
+       },
+       &frame.bitmap},
+      {"written through Bits()",
+       [&] {
+         frame.bitmap.Bits()[639 * 1035 / 2] = RGB(1, 2, 3);
+         host_->PresentView(frame.bitmap, {0, 0, 1010, 639});
+       },
+       &frame.bitmap},
+      {"another bitmap",
+       [&] {
+         host_->PresentView(other.bitmap, {0, 0, 1010, 640});
+       },
+       &other.bitmap},
+      {"the frame again, unchanged since its last present",
+       [&] {
+         host_->PresentView(frame.bitmap, {0, 0, 1010, 639});
+       },
+       nullptr},
+      {"drawn straight into the view",
+       [&] {
+         view.Rectangle(300, 300, 320, 310);
+         host_->PresentView(host_->ViewPixels(), {300, 300, 320, 310});
+       },
+       &host_->ViewPixels()},
+      {"the frame over it",
+       [&] {
+         host_->PresentView(frame.bitmap, {0, 0, 1010, 639});
+       },
+       nullptr},
+      {"the view's pixels written, then the frame unchanged",
+       [&] {
+         host_->ViewPixels().Bits()[200 * 1010 + 200] = RGB(9, 9, 9);
+         host_->PresentView(frame.bitmap, {0, 0, 1010, 639});
+       },
+       nullptr},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    // Where no expected bitmap is named, the frame covers the whole view: it is as high.
+    EXPECT_EQ(WrongViewPixels(shown, step.expected ? *step.expected : frame.bitmap), 0);
+  }
+  // An expose shows again what was last presented.
+  Window(SDL_WINDOWEVENT_EXPOSED);
+  Message m;
+  ASSERT_TRUE(host_->GetMessage(m));
+  EXPECT_EQ(m.kind, Message::Kind::kPaint);
+  EXPECT_EQ(WrongViewPixels(shown, frame.bitmap), 0);
 }
 
 TEST_F(HostWindowTest, StatusTextAndLocksRedrawTheStatusBar) {

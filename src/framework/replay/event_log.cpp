@@ -220,7 +220,10 @@ std::string FormatDialog(const DialogAnswer& answer) {
   std::string line =
       "dialog " + std::to_string(answer.templateId) + " " + std::to_string(answer.button);
   for (const auto& [id, text] : answer.texts) {
-    line += " " + std::to_string(id) + "=" + QuoteText(text);
+    line += ' ';
+    line += std::to_string(id);
+    line += '=';
+    line += QuoteText(text);
   }
   return line;
 }

@@ -74,8 +74,9 @@ class TestHost : public IHost {
   const WindowSpec& Window() const { return window_; }
   bool WindowShown() const { return shown_; }
   const std::string& StatusText() const { return statusText_; }
-  // The window's view pixels as last presented (what a player would see), or null.
-  const CBitmap* ViewSurface() const { return view_; }
+  // The window's view pixels as last presented (what a player would see), or null before the
+  // first present. Presents copy into it, so it is what the window showed at that moment.
+  const CBitmap* ViewSurface() const { return presented_ ? &view_ : nullptr; }
   COLORREF ViewPixel(int x, int y) const;
   void ClearRecords();
 
@@ -85,7 +86,8 @@ class TestHost : public IHost {
   bool GetMessage(Message& out) override;
   // With nothing queued, the virtual clock moves on by the whole timeout.
   Wait WaitMessage(Message& out, uint32_t timeoutMs) override;
-  void PresentView(const CBitmap& view, const CRect& area) override;
+  void PresentView(const CBitmap& pixels, const CRect& area) override;
+  CBitmap& ViewPixels() override { return view_; }
   void Sleep(uint32_t ms) override;
   void RunModal(IDialogModel& dialog) override;
   void MessageBox(const std::string& text, const std::string& caption) override;
@@ -108,5 +110,6 @@ class TestHost : public IHost {
   std::vector<DialogRecord> dialogs_;
   std::optional<int> exitStatus_;
   std::string statusText_;
-  const CBitmap* view_ = nullptr;
+  CBitmap view_;
+  bool presented_ = false;
 };
