@@ -581,15 +581,16 @@ void SdlHost::Sleep(uint32_t ms) {
 void SdlHost::RunModal(IDialogModel& dialog) {
   Impl& d = *impl_;
   d.ApplyMenu(d.menu ? d.menu->Close() : MenuBar::Result{});
-  RunSdlDialog(dialog, d.window.get(), [&d](const SDL_Event& event) { d.Foreign(event); });
+  const ForeignEventHandler foreign = [&d](const SDL_Event& event) { d.Foreign(event); };
+  RunSdlDialog(dialog, d.window.get(), foreign, d.Scale());
   d.RestoreFocus();
 }
 
 void SdlHost::MessageBox(const std::string& text, const std::string& caption) {
   Impl& d = *impl_;
   d.ApplyMenu(d.menu ? d.menu->Close() : MenuBar::Result{});
-  RunSdlMessageBox(text, caption, d.window.get(),
-                   [&d](const SDL_Event& event) { d.Foreign(event); });
+  const ForeignEventHandler foreign = [&d](const SDL_Event& event) { d.Foreign(event); };
+  RunSdlMessageBox(text, caption, d.window.get(), foreign, d.Scale());
   d.RestoreFocus();
 }
 
