@@ -33,7 +33,9 @@ class Model : public IDialogModel {
   void SetItemText(int, const std::string&) override {}
   void OnCommand(int) override {}
   bool Ended() const override { return false; }
+  bool GetItemCheck(int id) const override { return checks.count(id) && checks.at(id); }
   std::map<int, std::string> texts;
+  std::map<int, bool> checks;
 
  private:
   const DialogTemplate& template_;
@@ -227,6 +229,9 @@ TEST_F(DialogPaintTest, LargerScalesDrawTheSameLookWithTheTextsRenderedLarger) {
         return r;
       case ControlKind::kGroupBox:
         return {r.left + 6 * scale, r.top, r.right - 2 * scale, r.top + dlg::kFontHeight * scale};
+      case ControlKind::kCheckBox:
+      case ControlKind::kRadioButton:  // the text and its focus frame, right of the box
+        return {r.left + 16 * scale, r.top, r.right, r.bottom};
       case ControlKind::kPicture:
         break;
     }
@@ -325,3 +330,30 @@ TEST_F(DialogPaintTest, AboutPictureAtItsOwnSize) {
 }
 
 }  // namespace
+
+TEST_F(DialogPaintTest, ATickedBoxShowsItsMarkAndATickedLevelItsDot) {
+  const DialogTemplate& t = *res::FindDialogTemplate(res::kDlgNames);
+  Model model(t);
+  model.checks[res::IDC_COMPUTER_SECOND] = true;
+  model.checks[res::IDC_LEVEL_SECOND_3] = true;
+  std::vector<dlg::Widget> widgets = dlg::BuildWidgets(t);
+  std::map<int, CRect> at;
+  for (const dlg::Widget& w : widgets) at[w.id] = w.rect;
+  dlg::DialogWidgets d(model, std::move(widgets), *font_);
+  Paint(d, dlg::ClientSize(t));
+  // The box or disc: the first 13 pixels of the control, the text beyond.
+  const auto mark = [&](int id) {
+    const CRect& r = at[id];
+    const int top = r.top + (r.Height() - 13) / 2;
+    return CountInside({r.left + 3, top + 3, r.left + 10, top + 10}, dlg::kTextColor);
+  };
+  EXPECT_GT(mark(res::IDC_COMPUTER_SECOND), 10) << "ticked";
+  EXPECT_EQ(mark(res::IDC_COMPUTER_FIRST), 0) << "not ticked";
+  EXPECT_GT(mark(res::IDC_LEVEL_SECOND_3), 5) << "the chosen level";
+  EXPECT_EQ(mark(res::IDC_LEVEL_SECOND_1), 0);
+  // Each shows its text to the right of the box, inside the control.
+  for (int id : {res::IDC_COMPUTER_FIRST, res::IDC_LEVEL_FIRST_2, res::IDC_LEVEL_SECOND_3}) {
+    const CRect& r = at[id];
+    EXPECT_GT(CountInside({r.left + 16, r.top, r.right, r.bottom}, dlg::kTextColor), 20) << id;
+  }
+}

@@ -2,6 +2,7 @@
 #include "framework/widgets/dialog_paint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -119,51 +120,57 @@ void PaintEdit(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget& 
   }
 }
 
-// A check box or radio button: a sunken 13-pixel box or disc at the left, centred on the text's
-// line, ticked with a mark or a dot; the text to its right, framed by dots when focused.
+// A disc of `cells` units across at the top-left of `box`: the unit cells whose centres lie
+// inside the circle, each a block of one unit, so a larger scale repeats the same disc.
+void FillDisc(Canvas& canvas, const CRect& box, int cells, COLORREF color) {
+  const int u = canvas.Unit();
+  const double r = cells / 2.0;
+  for (int row = 0; row < cells; ++row) {
+    for (int col = 0; col < cells; ++col) {
+      const double dx = col + 0.5 - r, dy = row + 0.5 - r;
+      if (dx * dx + dy * dy > r * r) continue;
+      const int x = box.left + col * u, y = box.top + row * u;
+      canvas.Fill({x, y, x + u, y + u}, color);
+    }
+  }
+}
+
+// A check box or radio button: a sunken box or disc of 13 units at the left, centred on the
+// text's line, ticked with a mark or a dot; the text to its right, framed by dots when focused.
 void PaintToggle(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget& w, bool pressed,
                  bool focused) {
-  constexpr int kBox = 13;
-  const int top = w.rect.top + (w.rect.Height() - kBox) / 2;
-  const CRect box{w.rect.left, top, w.rect.left + kBox, top + kBox};
+  const int u = canvas.Unit();
+  const int size = canvas.Units(13);
+  // Centred in whole units, so a larger scale puts it at the same place.
+  const int top = w.rect.top + canvas.Units((w.rect.Height() / u - 13) / 2);
+  const CRect box{w.rect.left, top, w.rect.left + size, top + size};
   // Held down by the mouse or the space bar, the inside turns grey until it is let go.
   const COLORREF inside = pressed ? kFaceColor : kWindowColor;
   if (w.kind == ControlKind::kCheckBox) {
     canvas.Fill(box, inside);
     canvas.Bevel(box, kShadowColor, kHighlightColor);
-    canvas.Bevel(Inset(box, 1), kDarkShadowColor, kFaceColor);
+    canvas.Bevel(Inset(box, u), kDarkShadowColor, kFaceColor);
     if (w.checked) {
-      // A tick of three-pixel-high columns: down from the left, then up to the right.
+      // A tick of columns three units high: down from the left, then up to the right.
       for (int i = 0; i < 7; ++i) {
-        const int x = box.left + 3 + i;
-        const int y = box.top + (i < 3 ? 5 + i : 9 - (i - 2));
-        canvas.Fill({x, y, x + 1, y + 3}, kTextColor);
+        const int x = box.left + canvas.Units(3 + i);
+        const int y = box.top + canvas.Units(i < 3 ? 5 + i : 9 - (i - 2));
+        canvas.Fill({x, y, x + u, y + canvas.Units(3)}, kTextColor);
       }
     }
   } else {
-    CPen ring(PS_SOLID, 1, kShadowColor);
-    CBrush face(inside);
-    canvas.Dc().SelectObject(&ring);
-    canvas.Dc().SelectObject(&face);
-    canvas.Dc().Ellipse(box.left, box.top, box.right, box.bottom);
-    if (w.checked) {
-      CPen dotPen(PS_SOLID, 1, kTextColor);
-      CBrush dot(kTextColor);
-      canvas.Dc().SelectObject(&dotPen);
-      canvas.Dc().SelectObject(&dot);
-      canvas.Dc().Ellipse(box.left + 4, box.top + 4, box.right - 4, box.bottom - 4);
-    }
-    canvas.Dc().SelectStockObject(WHITE_PEN);  // the local pens go out of scope
-    canvas.Dc().SelectStockObject(HOLLOW_BRUSH);
+    FillDisc(canvas, box, 13, kShadowColor);
+    FillDisc(canvas, Inset(box, u), 11, inside);
+    if (w.checked) FillDisc(canvas, Inset(box, canvas.Units(4)), 5, kTextColor);
   }
-  const int textX = box.right + 4;
+  const int textX = box.right + canvas.Units(4);
   const int textY = w.rect.top + (w.rect.Height() - font.LineHeight()) / 2;
   const CRect clip{textX, w.rect.top, std::max(textX, w.rect.right), w.rect.bottom};
   font.Draw(target, clip, textX, textY, w.text, kTextColor);
   if (focused) {
     const int width = std::min(font.Width(w.text), clip.Width());
-    canvas.DottedFrame({textX - 1, std::max(w.rect.top, textY - 1), textX + width + 1,
-                        std::min(w.rect.bottom, textY + font.LineHeight() + 1)},
+    canvas.DottedFrame({textX - u, std::max(w.rect.top, textY - u), textX + width + u,
+                        std::min(w.rect.bottom, textY + font.LineHeight() + u)},
                        kTextColor);
   }
 }
