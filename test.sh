@@ -41,9 +41,13 @@ if [[ "${1:-}" != --quick ]]; then
   # leaves its input in build/fuzz/; keep it in tests/fuzz/regressions/ as a regression test.
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRANODOL_FUZZ=ON -DBRANODOL_BENCH=OFF >/dev/null
-  cmake --build build/fuzz -j "$jobs" --target fuzz_game
+  cmake --build build/fuzz -j "$jobs" --target fuzz_game fuzz_codec
   mkdir -p build/fuzz/corpus
   ASAN_OPTIONS=detect_leaks=0 build/fuzz/tests/fuzz_game -max_total_time="${FUZZ_SECONDS:-60}" \
     -timeout=30 -rss_limit_mb=4096 -artifact_prefix=build/fuzz/ build/fuzz/corpus tests/fuzz/corpus
+  # The network decoder, on anything a peer could send; a crash goes to tests/fuzz/codec/regressions/.
+  mkdir -p build/fuzz/codec_corpus
+  ASAN_OPTIONS=detect_leaks=1 build/fuzz/tests/fuzz_codec -max_total_time="${FUZZ_SECONDS:-60}" \
+    -max_len=600 -artifact_prefix=build/fuzz/codec- build/fuzz/codec_corpus tests/fuzz/codec/corpus
 fi
 echo "All tests passed."
