@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
-          libenet-dev fonts-liberation2)
+          libpng-dev libenet-dev fonts-liberation2)
 if [[ "${1:-game}" == test ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps imagemagick
              clang libclang-rt-14-dev clang-format git
@@ -19,10 +19,9 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "Installing: ${missing[*]}"
-if [[ $(id -u) -eq 0 ]]; then
-  apt-get update -qq || true
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-else
-  sudo apt-get update -qq || true
-  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-fi
+# Another install running (unattended upgrades, a parallel build) holds the package manager's
+# lock; wait for it to finish instead of failing at once.
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="${APT_LOCK_TIMEOUT:-600}")
+[[ $(id -u) -eq 0 ]] || apt=(sudo "${apt[@]}")
+"${apt[@]}" update -qq || true
+"${apt[@]}" install -y -qq "${missing[@]}"

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   LaunchOptions options;
   std::string error;
   if (!ParseLaunchOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-    std::fprintf(stderr, "branodol: %s\n%s", error.c_str(), LaunchUsage());
+    std::fprintf(stderr, "branodol: %s\n(branodol --help lists the options)\n", error.c_str());
     return 2;
   }
   return Launch(options);

@@ -2,32 +2,101 @@
 // or without recording, replaying in the window, or replaying headless on the test host.
 #include "app/launcher.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <memory>
-#include <sstream>
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
+#include "app/version.h"
 #include "framework/host.h"
 #include "framework/replay/event_log.h"
+#include "framework/replay/log_file.h"
 #include "framework/replay/recording_host.h"
 #include "framework/replay/replay_host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/sdl/sdl_host.h"
 #include "framework/test_host/test_host.h"
 #include "render/raster/bmp_file.h"
+#include "render/raster/png_file.h"
 #include "resources/resource_ids.h"
 
 namespace {
 
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
+// One line of the usage and the parsing of one option. A missing value is parsed as an empty
+// one, so each option's own check says what it needs.
+struct OptionSpec {
+  const char* name;
+  const char* alias;  // a short form, or null
+  const char* value;  // the value's name in the usage; null for a flag
+  const char* help;
+  std::string (*apply)(LaunchOptions& options, const std::string& value);  // the error, or empty
+};
+
+std::string FileName(std::string& out, const std::string& value, const char* option) {
+  if (value.empty()) return std::string(option) + " needs a file name";
+  out = value;
+  return {};
+}
+
+static_assert(kMaxEventLogBytes == 64u << 20, "--replay's line in the usage names the limit");
+const OptionSpec kOptions[] = {
+    {"--nosound", nullptr, nullptr, "play no sounds and report no missing sound device",
+     [](LaunchOptions& o, const std::string&) {
+       o.sound = false;
+       return std::string();
+     }},
+    {"--scale", nullptr, "N", "show the window N times larger (1 to 4)",
+     [](LaunchOptions& o, const std::string& v) {
+       if (v.size() != 1 || v[0] < '1' || v[0] > '4') {
+         return std::string("--scale takes a whole number from 1 to 4");
+       }
+       o.scale = v[0] - '0';
+       return std::string();
+     }},
+    {"--record", nullptr, "FILE", "write every key, command and dialog answer of the session",
+     [](LaunchOptions& o, const std::string& v) { return FileName(o.recordPath, v, "--record"); }},
+    {"--replay", nullptr, "FILE", "play a recorded session again (a regular file, at most 64 MB)",
+     [](LaunchOptions& o, const std::string& v) { return FileName(o.replayPath, v, "--replay"); }},
+    {"--headless", nullptr, nullptr, "with --replay: no window, no display; print the end state",
+     [](LaunchOptions& o, const std::string&) {
+       o.headless = true;
+       return std::string();
+     }},
+    {"--frame", nullptr, "OUT", "with --headless: write the last frame (PNG if OUT ends in .png)",
+     [](LaunchOptions& o, const std::string& v) { return FileName(o.framePath, v, "--frame"); }},
+    {"--help", "-h", nullptr, "print this help and end",
+     [](LaunchOptions& o, const std::string&) {
+       o.help = true;
+       return std::string();
+     }},
+    {"--version", nullptr, nullptr, "print the name and version and end",
+     [](LaunchOptions& o, const std::string&) {
+       o.version = true;
+       return std::string();
+     }},
+};
+
+std::string OptionColumn(const OptionSpec& o) {
+  std::string column = o.alias ? std::string(o.alias) + ", " + o.name : std::string(o.name);
+  return o.value ? column + " " + o.value : column;
+}
+
+bool EndsWithPng(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".png";
+}
+
+bool WriteFrameFile(const CBitmap& frame, const std::string& path) {
+  return EndsWithPng(path) ? WritePngFile(frame, path) : WriteBmpFile(frame, path);
+}
+
+void Complain(const std::string& what) {
+  std::fprintf(stderr, "branodol: %s\n", what.c_str());
 }
 
 // The test host as the headless replay needs it: the replay host asks it for input only once
@@ -85,58 +154,56 @@ std::string DescribeMatch(const CBRAMORIIView* view, const TestHost& host) {
 
 }  // namespace
 
-const char* LaunchUsage() {
-  return "usage: branodol [--nosound] [--scale N] [--record FILE]\n"
-         "       branodol --replay FILE [--nosound] [--scale N]\n"
-         "       branodol --replay FILE --headless [--frame OUT.bmp]\n"
-         "  --nosound        play no sounds and report no missing sound device\n"
-         "  --scale N        show the window N times larger (1 to 4)\n"
-         "  --record FILE    write every key, command and dialog answer of the session to FILE\n"
-         "  --replay FILE    play a recorded session again instead of reading the keyboard\n"
-         "  --headless       with --replay: no window; print the end state\n"
-         "  --frame OUT.bmp  with --headless: also write the last back buffer as a BMP file\n";
+std::string LaunchUsage() {
+  std::string usage =
+      "usage: branodol [--nosound] [--scale N] [--record FILE]\n"
+      "       branodol --replay FILE [--nosound] [--scale N]\n"
+      "       branodol --replay FILE --headless [--frame OUT.bmp|OUT.png]\n";
+  size_t width = 0;
+  for (const OptionSpec& o : kOptions) width = std::max(width, OptionColumn(o).size());
+  for (const OptionSpec& o : kOptions) {
+    std::string column = OptionColumn(o);
+    column.resize(width + 2, ' ');
+    usage += "  " + column + o.help + "\n";
+  }
+  return usage;
+}
+
+std::string LaunchVersion() {
+  return BRANODOL_NAME " " BRANODOL_VERSION;
 }
 
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& options,
                         std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    if (a == "--nosound") {
-      options.sound = false;
-    } else if (a == "--headless") {
-      options.headless = true;
-    } else if (a == "--scale") {
-      std::string v;
-      if (!value(v)) return false;
-      if (v.size() != 1 || v[0] < '1' || v[0] > '4') {
-        error = "--scale takes a whole number from 1 to 4";
-        return false;
-      }
-      options.scale = v[0] - '0';
-    } else if (a == "--record") {
-      if (!value(options.recordPath)) return false;
-    } else if (a == "--replay") {
-      if (!value(options.replayPath)) return false;
-    } else if (a == "--frame") {
-      if (!value(options.framePath)) return false;
-    } else {
-      error = "unknown option " + a;
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& o : kOptions) {
+      if (a == o.name || (o.alias && a == o.alias)) spec = &o;
+    }
+    if (!spec) {
+      error = "unknown option \"" + ExcerptText(a) + "\"";
       return false;
     }
+    const std::string value = spec->value && i + 1 < args.size() ? args[++i] : std::string();
+    error = spec->apply(options, value);
+    if (!error.empty()) return false;
+    if (options.help || options.version) return true;
   }
   if (options.headless && options.replayPath.empty()) error = "--headless needs --replay FILE";
   if (!options.framePath.empty() && !options.headless) error = "--frame needs --headless";
   if (!options.recordPath.empty() && !options.replayPath.empty())
     error = "--record and --replay cannot be used together";
   return error.empty();
+}
+
+std::string MissingDisplay(const EnvLookup& env) {
+  auto set = [&env](const char* name) {
+    const char* v = env(name);
+    return v && *v;
+  };
+  if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return {};
+  return "no display is available (neither DISPLAY nor WAYLAND_DISPLAY is set)";
 }
 
 HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& framePath) {
@@ -174,9 +241,9 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
       result.error = "replay stopped: " + replay.Divergence();
     } else if (!framePath.empty()) {
       if (match.empty()) {
-        result.error = "no frame to write to " + framePath + ": no match was started";
-      } else if (!WriteBmpFile(view->GetDoc()->m_bmpBack, framePath)) {
-        result.error = "cannot write " + framePath;
+        result.error = "no frame to write to " + ExcerptText(framePath) + ": no match was started";
+      } else if (!WriteFrameFile(view->GetDoc()->m_bmpBack, framePath)) {
+        result.error = "cannot write " + ExcerptText(framePath);
       }
       if (!result.error.empty() && result.status == 0) result.status = 1;
     }
@@ -186,34 +253,45 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
 }
 
 int Launch(const LaunchOptions& options) {
+  if (options.help) {
+    std::fputs(LaunchUsage().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::puts(LaunchVersion().c_str());
+    return 0;
+  }
   std::vector<LoggedEvent> events;
   if (!options.replayPath.empty()) {
     std::string text;
-    if (!ReadFile(options.replayPath, text)) {
-      std::fprintf(stderr, "branodol: cannot read %s\n", options.replayPath.c_str());
+    if (std::string why = ReadEventLogFile(options.replayPath, text); !why.empty()) {
+      Complain(why);
       return 2;
     }
+    const std::string shown = ExcerptText(options.replayPath);
     if (options.headless) {
       const HeadlessReplay replay = ReplayHeadless(text, options.framePath);
       std::fputs(replay.report.c_str(), stdout);
-      if (!replay.error.empty()) {
-        std::fprintf(stderr, "branodol: %s: %s\n", options.replayPath.c_str(),
-                     replay.error.c_str());
-      }
+      if (!replay.error.empty()) Complain(shown + ": " + replay.error);
       return replay.status;
     }
     EventLogParse parsed = ParseEventLog(text);
     if (!parsed.error.empty()) {
-      std::fprintf(stderr, "branodol: %s: %s\n", options.replayPath.c_str(), parsed.error.c_str());
+      Complain(shown + ": " + parsed.error);
       return 2;
     }
     events = std::move(parsed.events);
+  }
+  if (std::string why = MissingDisplay([](const char* name) { return std::getenv(name); });
+      !why.empty()) {
+    Complain(why);
+    return 1;
   }
 
   // Opened before the window, so a path that cannot be written stops the program at once.
   EventLogWriter log;
   if (!options.recordPath.empty() && !log.Open(options.recordPath)) {
-    std::fprintf(stderr, "branodol: cannot write %s\n", options.recordPath.c_str());
+    Complain("cannot write " + ExcerptText(options.recordPath));
     return 2;
   }
   SdlHost sdl(SdlHostOptions{options.sound, options.scale});

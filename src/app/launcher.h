@@ -3,6 +3,7 @@
 // print its end state.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,24 @@ struct LaunchOptions {
   std::string recordPath;  // --record FILE
   std::string replayPath;  // --replay FILE
   bool headless = false;   // --headless (with --replay)
-  std::string framePath;   // --frame OUT.bmp (with --headless)
+  std::string framePath;   // --frame OUT.bmp|OUT.png (with --headless)
+  bool help = false;       // -h, --help: print the usage and end
+  bool version = false;    // --version: print the name and version and end
 };
 
 // Parses the arguments (without the program name). On an error returns false and sets `error`.
+// --help and --version end the parsing: nothing after them is looked at.
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& options,
                         std::string& error);
 
-const char* LaunchUsage();
+std::string LaunchUsage();    // every option on one line
+std::string LaunchVersion();  // "branodol 1.0.0"
+
+// Why no window can be shown, or empty when one can. With neither DISPLAY nor WAYLAND_DISPLAY
+// set, the window library would fall back to drawing off the screen and the game would run
+// unseen; a video driver the user chose in SDL_VIDEODRIVER is left to its own judgement.
+using EnvLookup = std::function<const char*(const char*)>;
+std::string MissingDisplay(const EnvLookup& env);
 
 // Runs the program; returns the process status.
 int Launch(const LaunchOptions& options);
@@ -44,5 +55,5 @@ struct HeadlessReplay {
 };
 
 // Replays an event log on the test host, with no display. With a frame path, the last back
-// buffer is written there as a BMP file.
+// buffer is written there: a PNG file when the name ends in .png, a BMP file otherwise.
 HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& framePath = {});

@@ -7,12 +7,14 @@
 #include "framework/afx_services.h"
 #include "game/numeric.h"
 #include "game/rng.h"
+#include "resources/resource_ids.h"
 #include "sound/sound_effect.h"
 
 namespace {
 
 constexpr int kStrikeHoleRadius = 40;
-constexpr int kUfoY = 10;  // the saucer's top, and the y the fireball starts from
+constexpr int kStrikeDamagePerFactor = 4;  // against 3 for the cannon and the laser
+constexpr int kUfoY = 10;                  // the saucer's top, and the y the fireball starts from
 
 // The row of a spark `rise` pixels above the strike's path at `column`, in integer arithmetic.
 // Widened to 64 bits so an aim far off the field cannot overflow; results on the field are the
@@ -105,14 +107,15 @@ void CBRAMORIIView::AlienStrike() {
     PunchHoleDisc(Obstacle::kHouse, cx, cy, kStrikeHoleRadius);
   } else if (IsRightTankPixel(cx, cy)) {
     if (doc->m_nTurn == 1) left.m_nHits += 1;  // only a hit on the striker's opponent counts
-    PlaySoundEffect(169);
-    right.m_nHealth -= 4 * left.m_nDamageFactor;  // the other tank's factor, always
+    PlaySoundEffect(res::kSndImpact);
+    right.m_nHealth -=
+        kStrikeDamagePerFactor * left.m_nDamageFactor;  // the other tank's factor, always
     PlayExplosion(cx, cy);
     RestoreField();
   } else if (IsLeftTankPixel(cx, cy)) {
     if (doc->m_nTurn == 0) right.m_nHits += 1;
-    PlaySoundEffect(169);
-    left.m_nHealth -= 4 * right.m_nDamageFactor;
+    PlaySoundEffect(res::kSndImpact);
+    left.m_nHealth -= kStrikeDamagePerFactor * right.m_nDamageFactor;
     PlayExplosion(cx, cy);
     RestoreField();
   } else if (IsTreePixel(cx, cy)) {

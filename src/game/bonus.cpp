@@ -25,6 +25,8 @@ void CBRAMORIIView::ApplyBonusLadder(CTank& shooter) {
   // Rungs are matched for equality and the hit count only grows, so each pays out once.
   switch (shooter.m_nHits) {
     case 2:
+      // The pop-up promises double damage, yet the factor drops from its start of 3 to 2: a hit
+      // now costs 6 instead of 9. That is the rule, not a slip; the third hit raises it to 4.
       shooter.m_nDamageFactor = 2;
       ShowDamageBonus();
       break;
@@ -39,11 +41,11 @@ void CBRAMORIIView::ApplyBonusLadder(CTank& shooter) {
       PresentFrame();
       break;
     case 5:
-      shooter.m_nHealth = 80;
+      shooter.m_nHealth = CTank::kFullHealth;
       ShowHealthBonus();
       break;
     case 6:
-      shooter.m_nFuel = 80;
+      shooter.m_nFuel = CTank::kFullFuel;
       ShowFuelBonus();
       break;
     default:

@@ -8,6 +8,7 @@
 #include "framework/afx_services.h"
 #include "game/numeric.h"
 #include "game/shell_state.h"
+#include "resources/resource_ids.h"
 #include "sound/sound_effect.h"
 
 int32_t g_nPower = 0;
@@ -22,6 +23,7 @@ constexpr uint32_t kSpace = 32;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kBallTransparent = 0x00FFFF;  // the ball sits on yellow, not white
 constexpr int kGaugeHeight = 25;
+constexpr int kShellHoleRadius = 20;  // the laser burns 30
 
 bool CannonReady(const CBRAMORIIDoc& doc) {
   return doc.m_bStarted && !doc.m_bAlienMode;
@@ -107,7 +109,7 @@ void CBRAMORIIView::FireShell(TankSide side) {
   g_nShellY = 0;
   g_nShellDirX = left ? bx : -bx;
   g_nShellDirY = by;
-  PlaySoundEffect(131);
+  PlaySoundEffect(res::kSndLaunch);
 
   // t is summed, not multiplied: the drift of the sum is part of the path.
   for (double t = 0.1; t < 100000.0; t += 0.1) {
@@ -126,11 +128,11 @@ void CBRAMORIIView::FireShell(TankSide side) {
       return;
     }
     if (IsHousePixel(x, y)) {
-      PunchHole(Obstacle::kHouse, x, y, 20);
+      PunchHole(Obstacle::kHouse, x, y, kShellHoleRadius);
       return;
     }
     if (IsTreePixel(x, y)) {
-      PunchHole(Obstacle::kTree, x, y, 20);
+      PunchHole(Obstacle::kTree, x, y, kShellHoleRadius);
       return;
     }
     if (y >= ground) {

@@ -7,12 +7,13 @@
 #include "app/bramorii_view.h"
 #include "framework/afx_services.h"
 #include "game/numeric.h"
+#include "resources/resource_ids.h"
 #include "sound/sound_effect.h"
 
 namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr int kImpactSound = 169;
+constexpr int kDamagePerFactor = 3;  // a cannon or laser hit costs 3x the shooter's factor
 
 // Each object is drawn in colours no other object uses, so one pixel names its owner. The right
 // tank's set is the left one's with blue raised by one.
@@ -58,15 +59,15 @@ bool CBRAMORIIView::IsTreePixel(int x, int y) const {
 
 void CBRAMORIIView::ScoreHit(CTank& shooter, CTank& target, int x, int y, HitOrder order) {
   shooter.m_nHits += 1;
-  PlaySoundEffect(kImpactSound);
+  PlaySoundEffect(res::kSndImpact);
   if (order == HitOrder::kCannon) {
-    target.m_nHealth -= 3 * shooter.m_nDamageFactor;
+    target.m_nHealth -= kDamagePerFactor * shooter.m_nDamageFactor;
     PlayExplosion(x, y);
   } else {
     // The beam's explosion still shows the old health ring.
     PlayExplosion(x, y);
     DrawPlayerLabels();
-    target.m_nHealth -= 3 * shooter.m_nDamageFactor;
+    target.m_nHealth -= kDamagePerFactor * shooter.m_nDamageFactor;
   }
   ApplyBonusLadder(shooter);
   if (target.m_nHealth < 0) EndMatch();
@@ -74,7 +75,7 @@ void CBRAMORIIView::ScoreHit(CTank& shooter, CTank& target, int x, int y, HitOrd
 
 void CBRAMORIIView::PunchHoleDisc(Obstacle obstacle, int x, int y, int radius) {
   CBRAMORIIDoc* doc = GetDoc();
-  PlaySoundEffect(kImpactSound);
+  PlaySoundEffect(res::kSndImpact);
   CDC& surface = obstacle == Obstacle::kHouse ? doc->m_dcHouse : doc->m_dcTree;
   const int left = obstacle == Obstacle::kHouse ? doc->m_nHouseX : doc->m_nTreeX;
   const int top = obstacle == Obstacle::kHouse ? doc->m_nHouseY : doc->m_nTreeY;
@@ -94,7 +95,7 @@ void CBRAMORIIView::PunchHole(Obstacle obstacle, int x, int y, int radius) {
 }
 
 void CBRAMORIIView::GroundImpact(int x, int y) {
-  PlaySoundEffect(kImpactSound);
+  PlaySoundEffect(res::kSndImpact);
   PlayExplosion(x, y);
   DrawCrater(x, y);
   DrawPlayerLabels();

@@ -75,6 +75,6 @@ void CBRAMORIIView::OnChar(uint32_t ch, uint32_t repeat, uint32_t flags) {
   // 8. A laser shot passes the turn, hit or miss, even one that ended the match.
   if (ch == 'u' && doc->m_bLaser) PassTurn();
 
-  // 9.
+  // 9. Every character also goes to the framework's default handling.
   Default();
 }

@@ -1,43 +1,50 @@
 // The laser: a short beam that runs from the barrel tip across the field, frame by frame,
 // bouncing off the reflector bars painted into the battlefield, until it touches the opponent,
-// burns a hole into the tree or the block of flats, or leaves the field.
-#include <cmath>
-
+// burns a hole into the tree or the block of flats, or leaves the field. The path itself is
+// CLaserBeam's; this file plays it: pauses, frames, sounds and the endings.
 #include "app/bramorii_view.h"
 #include "framework/afx_services.h"
-#include "game/numeric.h"
+#include "game/laser_beam.h"
+#include "resources/resource_ids.h"
 #include "sound/sound_effect.h"
 
 namespace {
 
-constexpr COLORREF kMirrorH = 0x8020E0;  // the pink bar: reverses the vertical direction
-constexpr COLORREF kMirrorV = 0xC04000;  // the blue bars: reverse the horizontal direction
-constexpr int kLaserHoleRadius = 30;
-constexpr int kSteps = 5;  // steps of s per drawn segment
+constexpr int kLaserHoleRadius = 30;  // the cannon's is 20
+constexpr int kFuelPerShot = 20;      // four shots empty a full tank
+constexpr uint32_t kFramePauseMs = 15;
+constexpr double kBarrelToStep = 15.0;  // one step is a fifteenth of the barrel vector
 
-int Ceil(double v) {
-  return TruncSat(std::ceil(v));
+// The beam leaves the barrel tip as the tank is drawn, along the barrel.
+CLaserBeam BeamFromBarrel(const CTank& tank, bool isLeft) {
+  const int x = tank.m_nX, y = tank.m_nY;
+  const int bx = tank.m_nBarrelX, by = tank.m_nBarrelY;
+  // The right barrel pivots 25 pixels left of x, the left one 20 right of it.
+  const BeamPoint start{isLeft ? x + 20 + bx : x - 25 - bx, y - 50 - by};
+  return CLaserBeam(start, (isLeft ? bx : -bx) / kBarrelToStep, -by / kBarrelToStep);
 }
 
-// Reads the head and four points back along the path; true at the first that matches.
-template <class Test>
-bool ProbePath(double hx, double hy, double sx, double sy, Test test) {
-  for (int k = 0; k < 5; ++k) {
-    if (test(Ceil(hx - k * sx), Ceil(hy - k * sy))) return true;
-  }
-  return false;
+void DrawBeam(CDC& back, CPen& pen, const BeamSegment& beam) {
+  back.SelectObject(&pen);
+  back.MoveTo(beam.tail.x, beam.tail.y);
+  if (beam.bend) back.LineTo(beam.bend->x, beam.bend->y);
+  back.LineTo(beam.head.x, beam.head.y);
 }
 
 }  // namespace
 
 bool CBRAMORIIView::ProbeMirrorH(double hx, double hy, double sx, double sy) const {
   const CDC& back = GetDoc()->m_dcBack;
-  return ProbePath(hx, hy, sx, sy, [&](int x, int y) { return back.GetPixel(x, y) == kMirrorH; });
+  return ProbePath(hx, hy, sx, sy, [&](int x, int y) {
+    return back.GetPixel(x, y) == ReflectorColour(Reflector::kPink);
+  });
 }
 
 bool CBRAMORIIView::ProbeMirrorV(double hx, double hy, double sx, double sy) const {
   const CDC& back = GetDoc()->m_dcBack;
-  return ProbePath(hx, hy, sx, sy, [&](int x, int y) { return back.GetPixel(x, y) == kMirrorV; });
+  return ProbePath(hx, hy, sx, sy, [&](int x, int y) {
+    return back.GetPixel(x, y) == ReflectorColour(Reflector::kBlue);
+  });
 }
 
 bool CBRAMORIIView::ProbeHouse(double hx, double hy, double sx, double sy) const {
@@ -53,112 +60,69 @@ void CBRAMORIIView::FireLaser(TankSide side) {
   const bool isLeft = side == TankSide::kLeft;
   CTank& shooter = isLeft ? doc->m_tankLeft : doc->m_tankRight;
   CTank& target = isLeft ? doc->m_tankRight : doc->m_tankLeft;
-  CDC& back = doc->m_dcBack;
 
-  PlaySoundEffect(234);
+  PlaySoundEffect(res::kSndLaser);
   doc->m_bLaser = true;
   shooter.m_nShots += 1;
-  shooter.m_nFuel -= 20;
+  shooter.m_nFuel -= kFuelPerShot;
 
-  const int x = shooter.m_nX, y = shooter.m_nY;
-  const int bx = shooter.m_nBarrelX, by = shooter.m_nBarrelY;
-  // The barrel tip as the tank is drawn; the right barrel pivots 25 pixels left of x.
-  const int startX = isLeft ? x + 20 + bx : x - 25 - bx;
-  const int startY = y - 50 - by;
-  double sx = (isLeft ? bx : -bx) / 15.0;
-  double sy = -by / 15.0;
-  int tx = startX, ty = startY;  // tail: where the next drawn segment starts
-  int px = startX, py = startY;  // the last reflection point
-  double hx = startX + kSteps * sx, hy = startY + kSteps * sy;  // head
-  int nH = 0, nV = 0;  // frames left of a reflection animation at each kind of bar
-  int fH = 0, fV = 0;  // frames since the last animation frame of each kind
-
-  auto drawBeam = [&](bool bent) {
-    back.SelectObject(&doc->m_penLaser);
-    back.MoveTo(tx, ty);
-    if (bent) back.LineTo(px, py);
-    back.LineTo(TruncSat(hx), TruncSat(hy));
+  CLaserBeam beam = BeamFromBarrel(shooter, isLeft);
+  using PathProbe = bool (CBRAMORIIView::*)(double, double, double, double) const;
+  const auto alongPath = [&](PathProbe probe) {
+    return (this->*probe)(beam.HeadX(), beam.HeadY(), beam.StepX(), beam.StepY());
+  };
+  // The bars are looked for in the frame before this one is composed.
+  const auto onBar = [&](Reflector bar) {
+    return alongPath(bar == Reflector::kPink ? &CBRAMORIIView::ProbeMirrorH
+                                             : &CBRAMORIIView::ProbeMirrorV);
   };
 
   enum class Outcome { kLeftField, kTank, kHouse, kTree } outcome = Outcome::kLeftField;
-  int cx = 0, cy = 0;
-  while (hx > 0 && hy < 700 && hy > 0 && hx < 1000) {
-    Sleep(15);
-    // The two tanks advance their reflection counters at different points of a frame, so the
-    // left tank may reflect from its fourth frame on and the right one from its fifth.
-    if (isLeft) ++fH, ++fV;
-    if (nH >= 1) {
-      ComposeFrame();
-      tx = TruncSat(px - nH * sx);
-      ty = TruncSat(py + nH * sy);
-      hx = px + (kSteps - nH) * sx;
-      hy = py + (kSteps - nH) * sy;
-      drawBeam(true);
-      DrawPlayerLabels();
-      PresentFrame();
-      --nH;
-      fH = 0;
-    } else if (nV >= 1) {
-      ComposeFrame();
-      hx = px + (kSteps - nV) * sx;
-      hy = py + (kSteps - nV) * sy;
-      tx = TruncSat(px + nV * sx);
-      ty = TruncSat(py - nV * sy);
-      drawBeam(true);
-      DrawPlayerLabels();
-      PresentFrame();
-      --nV;
-      fV = 0;
-    } else if (ProbeMirrorH(hx, hy, sx, sy) && fH > 3) {
-      PlaySoundEffect(234);
-      nH = kSteps;
-      px = TruncSat(hx);
-      py = TruncSat(hy);
-      sy = -sy;
-    } else if (ProbeMirrorV(hx, hy, sx, sy) && fV > 3) {
-      PlaySoundEffect(234);
-      nV = kSteps;
-      sx = -sx;
-      px = TruncSat(hx);
-      py = TruncSat(hy);
+  BeamPoint tip;
+  while (beam.InField()) {
+    Sleep(kFramePauseMs);
+    // The two tanks count the frames of the reflection pause at different points of a frame, so
+    // the left tank may reflect from its fourth frame on and the right one from its fifth.
+    if (isLeft) beam.CountFrame();
+    const BeamMove move = beam.Step(onBar);
+    if (move.turned) {
+      PlaySoundEffect(res::kSndLaser);
     } else {
       ComposeFrame();
-      drawBeam(false);
-      tx = TruncSat(hx);
-      ty = TruncSat(hy);
-      hx += kSteps * sx;
-      hy += kSteps * sy;
+      DrawBeam(doc->m_dcBack, doc->m_penLaser, move.segment);
       DrawPlayerLabels();
       PresentFrame();
     }
 
     // The tests look at where the beam will be in the next frame, in the frame just drawn.
-    cx = Ceil(hx);
-    cy = Ceil(hy);
-    if (isLeft ? IsRightTankPixel(cx, cy) : IsLeftTankPixel(cx, cy)) {
+    tip = beam.Tip();
+    if (isLeft ? IsRightTankPixel(tip.x, tip.y) : IsLeftTankPixel(tip.x, tip.y)) {
       outcome = Outcome::kTank;
       break;
     }
-    if (isLeft ? ProbeHouse(hx, hy, sx, sy) : IsHousePixel(cx, cy)) {
+    // The left tank looks for the obstacles at the tip and four points back along the path, the
+    // right tank at the tip alone. The difference is a rule of the game, not a slip: a right
+    // beam can graze a corner of the house or the tree that a left beam would burn.
+    if (isLeft ? alongPath(&CBRAMORIIView::ProbeHouse) : IsHousePixel(tip.x, tip.y)) {
       outcome = Outcome::kHouse;
       break;
     }
-    if (isLeft ? ProbeTree(hx, hy, sx, sy) : IsTreePixel(cx, cy)) {
+    if (isLeft ? alongPath(&CBRAMORIIView::ProbeTree) : IsTreePixel(tip.x, tip.y)) {
       outcome = Outcome::kTree;
       break;
     }
-    if (!isLeft) ++fV, ++fH;
+    if (!isLeft) beam.CountFrame();
   }
 
   switch (outcome) {
     case Outcome::kTank:
-      ScoreHit(shooter, target, cx, cy, HitOrder::kLaser);
+      ScoreHit(shooter, target, tip.x, tip.y, HitOrder::kLaser);
       break;
     case Outcome::kHouse:
-      PunchHole(Obstacle::kHouse, cx, cy, kLaserHoleRadius);
+      PunchHole(Obstacle::kHouse, tip.x, tip.y, kLaserHoleRadius);
       break;
     case Outcome::kTree:
-      PunchHole(Obstacle::kTree, cx, cy, kLaserHoleRadius);
+      PunchHole(Obstacle::kTree, tip.x, tip.y, kLaserHoleRadius);
       break;
     case Outcome::kLeftField:
       ComposeFrame();  // removes the beam

@@ -2,10 +2,28 @@
 
 #include <cmath>
 
-CTank::CTank() = default;
+CTank::CTank() {
+  ResetForMatch(0);
+}
+
+void CTank::ResetForMatch(int x) {
+  m_nMarkSide = -1;
+  m_bAlienHelp = false;
+  SetHealth(kFullHealth);
+  SetFuel(kFullFuel);
+  m_nX = x;
+  m_nY = 600;
+  SetBarrelX(30);
+  SetBarrelY(40);
+  SetMark1(0.0, kMarkRadius);  // both markers at the top of their circles
+  SetMark2(0.0, kMarkRadius);
+  m_nDamageFactor = 3;
+  m_nHits = 0;
+  m_nShots = 0;
+}
 
 void CTank::RollWheels(bool toLarger) {
-  m_dMarkRadius = 5.5;
+  m_dMarkRadius = kMarkRadius;
   const double r = m_dMarkRadius;
   const double x1 = m_dMark1X;
   // Moving right, the markers run left to right over the upper half and back over the lower

@@ -10,7 +10,18 @@
 
 class CTank {
  public:
+  static constexpr int kFullHealth = 80;      // the height in pixels of the health half ring
+  static constexpr int kFullFuel = 80;        // the height in pixels of the fuel half ring
+  static constexpr double kMarkRadius = 5.5;  // the circle each wheel marker travels on
+
+  // The drawing objects of both sets, an empty name, and the match fields as ResetForMatch(0)
+  // leaves them.
   CTank();
+
+  // Every field a match changes back to its start, the tank standing at x on the ground line:
+  // full health and fuel, barrel (30, 40), wheel markers upright, no hits, shots or alien help,
+  // damage factor 3. The name and the drawing objects stay.
+  void ResetForMatch(int x);
 
   int GetX() const { return m_nX; }
   int GetY() const { return m_nY; }
@@ -31,9 +42,9 @@ class CTank {
   void RollWheels(bool toLarger);
 
   // Fields in declaration order; read and written directly by the game's handlers.
-  int m_nMarkSide = -1;         // +1: markers on the lower half of their circles, -1: upper
-  double m_dMarkRadius = 5.5;   // set again by RollWheels before every use
-  CBrush m_brWheelA{0x669966};  // set A: the left tank
+  int m_nMarkSide;                     // +1: markers on the lower half of their circles, -1: upper
+  double m_dMarkRadius = kMarkRadius;  // set again by RollWheels before every use
+  CBrush m_brWheelA{0x669966};         // set A: the left tank
   CPen m_penWheelA{PS_SOLID, 1, 0x003366};
   CBrush m_brHubA{0x171717};
   CPen m_penBarrelA{PS_DOT, 2, 0x171717};  // wider than 1, so it draws solid
@@ -41,19 +52,19 @@ class CTank {
   CPen m_penWheelB{PS_SOLID, 1, 0x013366};
   CBrush m_brHubB{0x181717};
   CPen m_penBarrelB{PS_DOT, 2, 0x181717};
-  bool m_bAlienHelp = false;  // one alien strike earned
-  std::string m_strName;      // UTF-8, at most 7 characters after the set-up
-  int m_nHits = 0;
-  int m_nShots = 0;
-  double m_dMark1X = 0.0;  // left wheel marker: x offset from the wheel centre
-  double m_dMark1Y = 5.5;  // size of its y offset
-  double m_dMark2X = 0.0;  // right wheel marker
-  double m_dMark2Y = 5.5;
-  int m_nHealth = 80;  // 80 is full; below 0 the match ends
-  int m_nFuel = 80;    // 80 is full; the laser needs at least 1
-  int m_nX = 0;        // reference point: bottom of the wheels, between them
-  int m_nY = 600;
-  int m_nBarrelX = 30;      // toward the opponent; trunc(sqrt(2500 - m_nBarrelY^2))
-  int m_nBarrelY = 40;      // up is positive, -10 ... 50
-  int m_nDamageFactor = 3;  // the opponent loses 3x this per cannon or laser hit
+  bool m_bAlienHelp;      // one alien strike earned
+  std::string m_strName;  // UTF-8, at most 7 characters after the set-up
+  int m_nHits;
+  int m_nShots;
+  double m_dMark1X;  // left wheel marker: x offset from the wheel centre
+  double m_dMark1Y;  // size of its y offset
+  double m_dMark2X;  // right wheel marker
+  double m_dMark2Y;
+  int m_nHealth;        // kFullHealth is full; below 0 the match ends
+  int m_nFuel;          // kFullFuel is full; the laser needs at least 1
+  int m_nX;             // reference point: bottom of the wheels, between them
+  int m_nY;             // the ground line; never changes during a match
+  int m_nBarrelX;       // toward the opponent; trunc(sqrt(2500 - m_nBarrelY^2))
+  int m_nBarrelY;       // up is positive, -10 ... 50
+  int m_nDamageFactor;  // the opponent loses 3x this per cannon or laser hit, 4x per strike
 };

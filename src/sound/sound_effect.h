@@ -1,8 +1,8 @@
 // The game's one sound call: plays a built-in wave by resource number, asynchronously.
 #pragma once
 
-// Plays sound `id` (131 launch, 169 impact, 234 laser) from memory, cutting off any sound still
-// playing. When it cannot be found or played, shows the sound-board message box and returns;
+// Plays sound `id` (res::kSndLaunch, kSndImpact or kSndLaser) from memory, cutting off any sound
+// still playing. When it cannot be found or played, shows the sound-board message box and returns;
 // the caller carries on as if it had played.
 void PlaySoundEffect(int id);
 

@@ -1,6 +1,6 @@
 // Headless replay of whole matches: a session of the real game recorded on the test host plays
-// again to the same end state and the same last frame, written as a BMP; the end state tells
-// how the program ended; refused and diverging logs leave no frame behind; the command line.
+// again to the same end state and the same last frame, written as a BMP or a PNG; the end state
+// tells how the program ended; refused and diverging logs leave no frame behind.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/bramorii_app.h"
@@ -19,6 +20,7 @@
 #include "framework/test_host/test_host.h"
 #include "render/raster/bmp_file.h"
 #include "resources/resource_ids.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -75,9 +77,9 @@ class ReplayTest : public ::testing::Test {
   std::string dir = ::testing::TempDir();
   std::string logPath = dir + "/replay_test.events";
   std::string framePath = dir + "/replay_test.bmp";
+  std::string pngPath = dir + "/replay_test.PNG";
   void SetUp() override {
-    std::remove(logPath.c_str());
-    std::remove(framePath.c_str());
+    for (const std::string& p : {logPath, framePath, pngPath}) std::remove(p.c_str());
   }
   void TearDown() override { SetUp(); }
 };
@@ -138,19 +140,25 @@ TEST_F(ReplayTest, ARecordedMatchReplaysToTheSameEndStateAndFrame) {
   const std::string total = std::to_string(parsed.events.size());
   expected += "events " + total + " of " + total + "\nexit none (the log ended)\n";
 
-  const HeadlessReplay replay = ReplayHeadless(ReadAll(logPath), framePath);
-  EXPECT_EQ(replay.error, "");
-  EXPECT_EQ(replay.status, 0);
-  EXPECT_EQ(replay.report, expected);
-
-  int w = 0, h = 0;
-  const std::vector<COLORREF> frame = ReadBmp(framePath, w, h);
-  EXPECT_EQ(w, 1035);
-  EXPECT_EQ(h, 639);
-  ASSERT_EQ(frame.size(), backBuffer.size()) << "the frame file is not a whole 24-bit BMP";
-  size_t differing = 0;
-  for (size_t i = 0; i < frame.size(); ++i) differing += frame[i] != (backBuffer[i] & 0xFFFFFF);
-  EXPECT_EQ(differing, 0u) << "the frame file differs from the recorded session's back buffer";
+  // The same end state and the same pixels in either format: a name ending in .png (in any
+  // case) asks for PNG, any other for BMP.
+  using Reader = std::vector<COLORREF> (*)(const std::string&, int&, int&);
+  const std::pair<std::string, Reader> formats[] = {{framePath, ReadBmp}, {pngPath, ReadPngFile}};
+  for (const auto& [path, read] : formats) {
+    SCOPED_TRACE(path);
+    const HeadlessReplay replay = ReplayHeadless(ReadAll(logPath), path);
+    EXPECT_EQ(replay.error, "");
+    EXPECT_EQ(replay.status, 0);
+    EXPECT_EQ(replay.report, expected);
+    int w = 0, h = 0;
+    const std::vector<COLORREF> frame = read(path, w, h);
+    EXPECT_EQ(w, 1035);
+    EXPECT_EQ(h, 639);
+    ASSERT_EQ(frame.size(), backBuffer.size()) << "the frame file is not a whole picture";
+    size_t differing = 0;
+    for (size_t i = 0; i < frame.size(); ++i) differing += frame[i] != (backBuffer[i] & 0xFFFFFF);
+    EXPECT_EQ(differing, 0u) << "the frame file differs from the recorded session's back buffer";
+  }
 }
 
 TEST_F(ReplayTest, TheEndStateSaysHowTheProgramEnded) {
@@ -263,48 +271,6 @@ TEST(BmpFile, RowsAreBottomUpBlueFirstAndPaddedToFourBytes) {
   CBitmap empty;
   EXPECT_FALSE(WriteBmpFile(empty, path));
   EXPECT_NE(PixelHash(bitmap), PixelHash(empty));
-}
-
-TEST(LaunchOptions, ParsesTheWaysToRunAndRefusesTheirMisuse) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string error;  // empty: accepted
-  };
-  const Case cases[] = {
-      {{}, ""},
-      {{"--nosound", "--scale", "4", "--record", "m.events"}, ""},
-      {{"--replay", "m.events"}, ""},
-      {{"--replay", "m.events", "--headless", "--frame", "f.bmp"}, ""},
-      {{"--headless", "--replay", "m.events"}, ""},
-      {{"--headless"}, "--headless needs --replay FILE"},
-      {{"--replay", "m.events", "--frame", "f.bmp"}, "--frame needs --headless"},
-      {{"--record", "a", "--replay", "b"}, "--record and --replay cannot be used together"},
-      {{"--record"}, "--record needs a value"},
-      {{"--replay"}, "--replay needs a value"},
-      {{"--replay", "m", "--headless", "--frame"}, "--frame needs a value"},
-      {{"--scale", "5"}, "--scale takes a whole number from 1 to 4"},
-      {{"--scale", "0"}, "--scale takes a whole number from 1 to 4"},
-      {{"--scale", "12"}, "--scale takes a whole number from 1 to 4"},
-      {{"--replay=m.events"}, "unknown option --replay=m.events"},
-  };
-  for (const Case& c : cases) {
-    LaunchOptions options;
-    std::string error;
-    std::string joined;
-    for (const std::string& a : c.args) joined += a + " ";
-    SCOPED_TRACE(joined);
-    EXPECT_EQ(ParseLaunchOptions(c.args, options, error), c.error.empty());
-    EXPECT_EQ(error, c.error);
-  }
-  LaunchOptions options;
-  std::string error;
-  ASSERT_TRUE(ParseLaunchOptions(
-      {"--replay", "m.events", "--headless", "--frame", "f.bmp", "--nosound"}, options, error));
-  EXPECT_EQ(options.replayPath, "m.events");
-  EXPECT_TRUE(options.headless);
-  EXPECT_EQ(options.framePath, "f.bmp");
-  EXPECT_FALSE(options.sound);
-  EXPECT_EQ(options.recordPath, "");
 }
 
 }  // namespace

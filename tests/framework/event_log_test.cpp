@@ -155,6 +155,39 @@ TEST(EventLog, ABadLineRefusesTheWholeFileNamingTheLine) {
   }
 }
 
+TEST(EventLog, MessagesQuoteAShortExcerptWithBrokenBytesEscaped) {
+  struct Case {
+    std::string text;
+    size_t maxChars;
+    std::string excerpt;
+  };
+  const Case cases[] = {
+      {"jump", 80, "jump"},
+      {"", 80, ""},
+      {"abcdef", 3, "abc..."},
+      {"abc", 3, "abc"},     // exactly the limit: nothing was cut
+      {"жжжж", 2, "жж..."},  // characters, not bytes, are counted
+      {"\xF0\x9F\x98\x80!", 1, "\xF0\x9F\x98\x80..."},
+      {"a\"b\\c\n\t\x01\x7F", 80, "a\\\"b\\\\c\\n\\t\\x01\\x7f"},
+      {"\xFF\xFEok", 80, "\\xff\\xfeok"},
+      {"\xD0", 80, "\\xd0"},                    // cut short at the end
+      {"\xE2\x82z", 80, "\\xe2\\x82z"},         // cut short before a letter
+      {"\xC0\xAF", 80, "\\xc0\\xaf"},           // an overlong '/'
+      {"\xED\xA0\x80", 80, "\\xed\\xa0\\x80"},  // a surrogate
+      {"\xEF\xBF\xBD", 80, "\xEF\xBF\xBD"},     // a real U+FFFD stays as it is
+      {std::string("a\0b", 3), 80, "a\\x00b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ExcerptText(c.text, c.maxChars), c.excerpt);
+  }
+
+  // A 10 MB word is not echoed whole.
+  const std::string word = "\xFF" + std::string(10 << 20, 'w');
+  const EventLogParse parsed = ParseEventLog(Log("close\n" + word + "\n"));
+  EXPECT_EQ(parsed.error, "line 3: unknown event \"\\xff" + std::string(79, 'w') + "...\"");
+}
+
 class EventLogWriterTest : public ::testing::Test {
  protected:
   std::string path = ::testing::TempDir() + "/event_log_writer_test.events";

@@ -54,218 +54,218 @@ INSTANTIATE_TEST_SUITE_P(
     Raster, ExactShapes,
     ::testing::Values(
         // The tank's marker: a 5 x 5 box.
-        ShapeCase{"marker",
-                  Shape::kEllipse,
-                  7,
-                  7,
-                  {1, 1, 6, 6},
-                  1,
-                  false,
-                  Rows({".......",  //
-                        "..PPP..",  //
-                        ".PBBBP.",  //
-                        ".PBBBP.",  //
-                        ".PBBBP.",  //
-                        "..PPP..",  //
-                        "......."})},
+        ShapeCase{.name = "marker",
+                  .shape = Shape::kEllipse,
+                  .width = 7,
+                  .height = 7,
+                  .box = {1, 1, 6, 6},
+                  .penWidth = 1,
+                  .hollow = false,
+                  .expected = Rows({".......",  //
+                                    "..PPP..",  //
+                                    ".PBBBP.",  //
+                                    ".PBBBP.",  //
+                                    ".PBBBP.",  //
+                                    "..PPP..",  //
+                                    "......."})},
         // The hub: 10 x 10, symmetric about both axes, touching all four sides of its box.
-        ShapeCase{"hub",
-                  Shape::kEllipse,
-                  12,
-                  12,
-                  {1, 1, 11, 11},
-                  1,
-                  false,
-                  Rows({"............",  //
-                        "....PPPP....",  //
-                        "..PPBBBBPP..",  //
-                        "..PBBBBBBP..",  //
-                        ".PBBBBBBBBP.",  //
-                        ".PBBBBBBBBP.",  //
-                        ".PBBBBBBBBP.",  //
-                        ".PBBBBBBBBP.",  //
-                        "..PBBBBBBP..",  //
-                        "..PPBBBBPP..",  //
-                        "....PPPP....",  //
-                        "............"})},
+        ShapeCase{.name = "hub",
+                  .shape = Shape::kEllipse,
+                  .width = 12,
+                  .height = 12,
+                  .box = {1, 1, 11, 11},
+                  .penWidth = 1,
+                  .hollow = false,
+                  .expected = Rows({"............",  //
+                                    "....PPPP....",  //
+                                    "..PPBBBBPP..",  //
+                                    "..PBBBBBBP..",  //
+                                    ".PBBBBBBBBP.",  //
+                                    ".PBBBBBBBBP.",  //
+                                    ".PBBBBBBBBP.",  //
+                                    ".PBBBBBBBBP.",  //
+                                    "..PBBBBBBP..",  //
+                                    "..PPBBBBPP..",  //
+                                    "....PPPP....",  //
+                                    "............"})},
         // A box that is the whole surface reaches (0, 0) and (w - 1, h - 1)'s row and column.
-        ShapeCase{"flat ellipse filling the surface",
-                  Shape::kEllipse,
-                  12,
-                  8,
-                  {0, 0, 12, 8},
-                  1,
-                  false,
-                  Rows({"...PPPPPP...",  //
-                        ".PPBBBBBBPP.",  //
-                        "PBBBBBBBBBBP",  //
-                        "PBBBBBBBBBBP",  //
-                        "PBBBBBBBBBBP",  //
-                        "PBBBBBBBBBBP",  //
-                        ".PPBBBBBBPP.",  //
-                        "...PPPPPP..."})},
-        ShapeCase{"ellipse with a 2-pixel pen",
-                  Shape::kEllipse,
-                  12,
-                  12,
-                  {0, 0, 12, 12},
-                  2,
-                  false,
-                  Rows({"....PPPP....",  //
-                        "..PPPPPPPP..",  //
-                        ".PPPBBBBPPP.",  //
-                        ".PPBBBBBBPP.",  //
-                        "PPBBBBBBBBPP",  //
-                        "PPBBBBBBBBPP",  //
-                        "PPBBBBBBBBPP",  //
-                        "PPBBBBBBBBPP",  //
-                        ".PPBBBBBBPP.",  //
-                        ".PPPBBBBPPP.",  //
-                        "..PPPPPPPP..",  //
-                        "....PPPP...."})},
-        ShapeCase{"hollow ellipse keeps the ground inside",
-                  Shape::kEllipse,
-                  7,
-                  7,
-                  {1, 1, 6, 6},
-                  1,
-                  true,
-                  Rows({".......",  //
-                        "..PPP..",  //
-                        ".P...P.",  //
-                        ".P...P.",  //
-                        ".P...P.",  //
-                        "..PPP..",  //
-                        "......."})},
-        ShapeCase{"pen as wide as half the box paints it all",
-                  Shape::kEllipse,
-                  6,
-                  6,
-                  {0, 0, 6, 6},
-                  3,
-                  false,
-                  Rows({".PPPP.",  //
-                        "PPPPPP",  //
-                        "PPPPPP",  //
-                        "PPPPPP",  //
-                        "PPPPPP",  //
-                        ".PPPP."})},
-        ShapeCase{"hole: white pen and white brush",
-                  Shape::kEllipse,
-                  7,
-                  7,
-                  {1, 1, 6, 6},
-                  0,
-                  false,
-                  Rows({".......",  //
-                        "..WWW..",  //
-                        ".WWWWW.",  //
-                        ".WWWWW.",  //
-                        ".WWWWW.",  //
-                        "..WWW..",  //
-                        "......."})},
+        ShapeCase{.name = "flat ellipse filling the surface",
+                  .shape = Shape::kEllipse,
+                  .width = 12,
+                  .height = 8,
+                  .box = {0, 0, 12, 8},
+                  .penWidth = 1,
+                  .hollow = false,
+                  .expected = Rows({"...PPPPPP...",  //
+                                    ".PPBBBBBBPP.",  //
+                                    "PBBBBBBBBBBP",  //
+                                    "PBBBBBBBBBBP",  //
+                                    "PBBBBBBBBBBP",  //
+                                    "PBBBBBBBBBBP",  //
+                                    ".PPBBBBBBPP.",  //
+                                    "...PPPPPP..."})},
+        ShapeCase{.name = "ellipse with a 2-pixel pen",
+                  .shape = Shape::kEllipse,
+                  .width = 12,
+                  .height = 12,
+                  .box = {0, 0, 12, 12},
+                  .penWidth = 2,
+                  .hollow = false,
+                  .expected = Rows({"....PPPP....",  //
+                                    "..PPPPPPPP..",  //
+                                    ".PPPBBBBPPP.",  //
+                                    ".PPBBBBBBPP.",  //
+                                    "PPBBBBBBBBPP",  //
+                                    "PPBBBBBBBBPP",  //
+                                    "PPBBBBBBBBPP",  //
+                                    "PPBBBBBBBBPP",  //
+                                    ".PPBBBBBBPP.",  //
+                                    ".PPPBBBBPPP.",  //
+                                    "..PPPPPPPP..",  //
+                                    "....PPPP...."})},
+        ShapeCase{.name = "hollow ellipse keeps the ground inside",
+                  .shape = Shape::kEllipse,
+                  .width = 7,
+                  .height = 7,
+                  .box = {1, 1, 6, 6},
+                  .penWidth = 1,
+                  .hollow = true,
+                  .expected = Rows({".......",  //
+                                    "..PPP..",  //
+                                    ".P...P.",  //
+                                    ".P...P.",  //
+                                    ".P...P.",  //
+                                    "..PPP..",  //
+                                    "......."})},
+        ShapeCase{.name = "pen as wide as half the box paints it all",
+                  .shape = Shape::kEllipse,
+                  .width = 6,
+                  .height = 6,
+                  .box = {0, 0, 6, 6},
+                  .penWidth = 3,
+                  .hollow = false,
+                  .expected = Rows({".PPPP.",  //
+                                    "PPPPPP",  //
+                                    "PPPPPP",  //
+                                    "PPPPPP",  //
+                                    "PPPPPP",  //
+                                    ".PPPP."})},
+        ShapeCase{.name = "hole: white pen and white brush",
+                  .shape = Shape::kEllipse,
+                  .width = 7,
+                  .height = 7,
+                  .box = {1, 1, 6, 6},
+                  .penWidth = 0,
+                  .hollow = false,
+                  .expected = Rows({".......",  //
+                                    "..WWW..",  //
+                                    ".WWWWW.",  //
+                                    ".WWWWW.",  //
+                                    ".WWWWW.",  //
+                                    "..WWW..",  //
+                                    "......."})},
         // Thin ellipses keep their axes and so still touch all four sides.
-        ShapeCase{"thin ellipses",
-                  Shape::kEllipse,
-                  12,
-                  9,
-                  {1, 0, 3, 9},
-                  1,
-                  false,
-                  Rows({".PP.........",  //
-                        ".PP.........",  //
-                        ".PP.........",  //
-                        ".PP.........",  //
-                        ".PP.........",  //
-                        ".PP.........",  //
-                        ".PP.........",  //
-                        ".PP.........",  //
-                        ".PP........."})},
-        ShapeCase{"one pixel wide ellipse is a bar",
-                  Shape::kEllipse,
-                  3,
-                  5,
-                  {1, 0, 2, 5},
-                  1,
-                  false,
-                  Rows({".P.", ".P.", ".P.", ".P.", ".P."})},
-        ShapeCase{"ellipse clipped on every side",
-                  Shape::kEllipse,
-                  6,
-                  6,
-                  {-3, -3, 9, 9},
-                  1,
-                  false,
-                  Rows({"BBBBBB",  //
-                        "BBBBBB",  //
-                        "BBBBBB",  //
-                        "BBBBBB",  //
-                        "BBBBBB",  //
-                        "BBBBBB"})},
-        ShapeCase{"rectangle, right and bottom exclusive",
-                  Shape::kRectangle,
-                  6,
-                  5,
-                  {1, 1, 5, 4},
-                  1,
-                  false,
-                  Rows({"......",  //
-                        ".PPPP.",  //
-                        ".PBBP.",  //
-                        ".PPPP.",  //
-                        "......"})},
+        ShapeCase{.name = "thin ellipses",
+                  .shape = Shape::kEllipse,
+                  .width = 12,
+                  .height = 9,
+                  .box = {1, 0, 3, 9},
+                  .penWidth = 1,
+                  .hollow = false,
+                  .expected = Rows({".PP.........",  //
+                                    ".PP.........",  //
+                                    ".PP.........",  //
+                                    ".PP.........",  //
+                                    ".PP.........",  //
+                                    ".PP.........",  //
+                                    ".PP.........",  //
+                                    ".PP.........",  //
+                                    ".PP........."})},
+        ShapeCase{.name = "one pixel wide ellipse is a bar",
+                  .shape = Shape::kEllipse,
+                  .width = 3,
+                  .height = 5,
+                  .box = {1, 0, 2, 5},
+                  .penWidth = 1,
+                  .hollow = false,
+                  .expected = Rows({".P.", ".P.", ".P.", ".P.", ".P."})},
+        ShapeCase{.name = "ellipse clipped on every side",
+                  .shape = Shape::kEllipse,
+                  .width = 6,
+                  .height = 6,
+                  .box = {-3, -3, 9, 9},
+                  .penWidth = 1,
+                  .hollow = false,
+                  .expected = Rows({"BBBBBB",  //
+                                    "BBBBBB",  //
+                                    "BBBBBB",  //
+                                    "BBBBBB",  //
+                                    "BBBBBB",  //
+                                    "BBBBBB"})},
+        ShapeCase{.name = "rectangle, right and bottom exclusive",
+                  .shape = Shape::kRectangle,
+                  .width = 6,
+                  .height = 5,
+                  .box = {1, 1, 5, 4},
+                  .penWidth = 1,
+                  .hollow = false,
+                  .expected = Rows({"......",  //
+                                    ".PPPP.",  //
+                                    ".PBBP.",  //
+                                    ".PPPP.",  //
+                                    "......"})},
         // The crosshair frame: a 3-pixel pen drawn inside the box, nothing inside.
-        ShapeCase{"hollow rectangle with a 3-pixel pen",
-                  Shape::kRectangle,
-                  12,
-                  12,
-                  {1, 1, 11, 11},
-                  3,
-                  true,
-                  Rows({"............",  //
-                        ".PPPPPPPPPP.",  //
-                        ".PPPPPPPPPP.",  //
-                        ".PPPPPPPPPP.",  //
-                        ".PPP....PPP.",  //
-                        ".PPP....PPP.",  //
-                        ".PPP....PPP.",  //
-                        ".PPP....PPP.",  //
-                        ".PPPPPPPPPP.",  //
-                        ".PPPPPPPPPP.",  //
-                        ".PPPPPPPPPP.",  //
-                        "............"})},
-        ShapeCase{"rectangle clipped on every side",
-                  Shape::kRectangle,
-                  4,
-                  4,
-                  {-1, -1, 5, 5},
-                  2,
-                  false,
-                  Rows({"PPPP", "PBBP", "PBBP", "PPPP"})},
-        ShapeCase{"rectangle covering the surface from afar",
-                  Shape::kRectangle,
-                  3,
-                  3,
-                  {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
-                  4,
-                  false,
-                  Rows({"BBB", "BBB", "BBB"})},
-        ShapeCase{"empty and reversed boxes draw nothing",
-                  Shape::kRectangle,
-                  3,
-                  3,
-                  {2, 2, 1, 3},
-                  1,
-                  false,
-                  Rows({"...", "...", "..."})},
-        ShapeCase{"zero-width ellipse draws nothing",
-                  Shape::kEllipse,
-                  3,
-                  3,
-                  {1, 0, 1, 3},
-                  1,
-                  false,
-                  Rows({"...", "...", "..."})}),
+        ShapeCase{.name = "hollow rectangle with a 3-pixel pen",
+                  .shape = Shape::kRectangle,
+                  .width = 12,
+                  .height = 12,
+                  .box = {1, 1, 11, 11},
+                  .penWidth = 3,
+                  .hollow = true,
+                  .expected = Rows({"............",  //
+                                    ".PPPPPPPPPP.",  //
+                                    ".PPPPPPPPPP.",  //
+                                    ".PPPPPPPPPP.",  //
+                                    ".PPP....PPP.",  //
+                                    ".PPP....PPP.",  //
+                                    ".PPP....PPP.",  //
+                                    ".PPP....PPP.",  //
+                                    ".PPPPPPPPPP.",  //
+                                    ".PPPPPPPPPP.",  //
+                                    ".PPPPPPPPPP.",  //
+                                    "............"})},
+        ShapeCase{.name = "rectangle clipped on every side",
+                  .shape = Shape::kRectangle,
+                  .width = 4,
+                  .height = 4,
+                  .box = {-1, -1, 5, 5},
+                  .penWidth = 2,
+                  .hollow = false,
+                  .expected = Rows({"PPPP", "PBBP", "PBBP", "PPPP"})},
+        ShapeCase{.name = "rectangle covering the surface from afar",
+                  .shape = Shape::kRectangle,
+                  .width = 3,
+                  .height = 3,
+                  .box = {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                  .penWidth = 4,
+                  .hollow = false,
+                  .expected = Rows({"BBB", "BBB", "BBB"})},
+        ShapeCase{.name = "empty and reversed boxes draw nothing",
+                  .shape = Shape::kRectangle,
+                  .width = 3,
+                  .height = 3,
+                  .box = {2, 2, 1, 3},
+                  .penWidth = 1,
+                  .hollow = false,
+                  .expected = Rows({"...", "...", "..."})},
+        ShapeCase{.name = "zero-width ellipse draws nothing",
+                  .shape = Shape::kEllipse,
+                  .width = 3,
+                  .height = 3,
+                  .box = {1, 0, 1, 3},
+                  .penWidth = 1,
+                  .hollow = false,
+                  .expected = Rows({"...", "...", "..."})}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) {
       std::string name;
       for (const char* p = info.param.name; *p; ++p) name += std::isalnum(*p) ? *p : '_';

@@ -8,6 +8,7 @@
 
 #include "resources/dialog_template.h"
 #include "resources/resource_ids.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -148,36 +149,63 @@ std::string ParseDialog(LineReader& r, DialogAnswer& answer) {
   return {};
 }
 
+void AppendHexEscape(std::string& out, unsigned char c) {
+  static const char* hex = "0123456789abcdef";
+  out += "\\x";
+  out += hex[c >> 4];
+  out += hex[c & 15];
+}
+
+// One byte of a quoted text: quotes, backslashes and control characters escaped.
+void AppendEscaped(std::string& out, unsigned char c) {
+  switch (c) {
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    default:
+      if (c < 0x20 || c == 0x7F) {
+        AppendHexEscape(out, c);
+      } else {
+        out += static_cast<char>(c);
+      }
+  }
+}
+
 }  // namespace
 
 std::string QuoteText(std::string_view text) {
-  static const char* hex = "0123456789abcdef";
   std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\x";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
+  for (unsigned char c : text) AppendEscaped(out, c);
+  return out + "\"";
+}
+
+std::string ExcerptText(std::string_view text, size_t maxChars) {
+  std::string out;
+  size_t pos = 0;
+  for (size_t chars = 0; pos < text.size() && chars < maxChars; ++chars) {
+    const size_t start = pos;
+    const char32_t c = utf8::Decode(text, pos);
+    const std::string_view bytes = text.substr(start, pos - start);
+    // A decoded U+FFFD is a broken sequence unless the text really holds that character.
+    const bool broken = c == utf8::kReplacement && bytes != "\xEF\xBF\xBD";
+    if (broken) {
+      for (unsigned char b : bytes) AppendHexEscape(out, b);
+    } else if (bytes.size() == 1) {
+      AppendEscaped(out, static_cast<unsigned char>(bytes[0]));
+    } else {
+      out += bytes;
     }
   }
-  return out + "\"";
+  return pos < text.size() ? out + "..." : out;
 }
 
 std::string FormatMessage(const Message& message) {
@@ -256,7 +284,7 @@ EventLogParse ParseEventLog(std::string_view text) {
       event.isDialog = true;
       if (std::string why = ParseDialog(r, event.dialog); !why.empty()) return fail(why);
     } else {
-      return fail("unknown event \"" + std::string(word) + "\"");
+      return fail("unknown event \"" + ExcerptText(word) + "\"");
     }
     result.events.push_back(std::move(event));
   }

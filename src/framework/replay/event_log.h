@@ -56,6 +56,9 @@ std::string FormatMessage(const Message& message);
 std::string FormatDialog(const DialogAnswer& answer);
 // A text in double quotes with the log's escapes; any bytes survive the round trip.
 std::string QuoteText(std::string_view text);
+// A piece of untrusted text for a message: at most `maxChars` characters, escaped as inside
+// QuoteText (without the quotes), bytes that are not UTF-8 as \xHH, "..." where it was cut.
+std::string ExcerptText(std::string_view text, size_t maxChars = 80);
 
 // Appends events to a file, flushing after each, so a crash loses nothing already played.
 class EventLogWriter {

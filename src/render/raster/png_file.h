@@ -1,0 +1,9 @@
+// Writes a bitmap to a PNG file (8-bit RGB), exactly as its pixels are: lossless, no colour
+// management, so a reader gets back the very values the game compared.
+#pragma once
+
+#include <string>
+
+#include "render/raster/gdi_objects.h"
+
+bool WritePngFile(const CBitmap& bitmap, const std::string& path);

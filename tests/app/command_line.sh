@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The real program at its edges: files that are no event log, empty file names, help, version
+# and a missing display each end at once with a short message and the right status. Every run
+# is bounded with timeout, so a hang fails instead of blocking the suite.
+#   tests/app/command_line.sh path/to/branodol
+set -uo pipefail
+bin=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# check WHAT STATUS STREAM PATTERN [env NAME=VALUE | -u NAME ...] -- ARGS...
+#   The program, given ARGS, must end within 10 s with STATUS, and STREAM (out or err) must
+#   match the extended regular expression PATTERN; error messages must stay short.
+check() {
+  local what=$1 want=$2 stream=$3 pattern=$4
+  shift 4
+  local envargs=()
+  while [[ $1 != -- ]]; do envargs+=("$1"); shift; done
+  shift
+  timeout 10 env "${envargs[@]}" "$bin" "$@" </dev/null >"$tmp/out" 2>"$tmp/err"
+  local status=$?
+  if ((status == 124)); then
+    fail "$what: still running after 10 s"
+    return
+  fi
+  ((status == want)) || fail "$what: status $status, expected $want ($(head -c 300 "$tmp/err"))"
+  grep -Eq -- "$pattern" "$tmp/$stream" ||
+    fail "$what: std$stream does not match /$pattern/: $(head -c 300 "$tmp/$stream")"
+  local size
+  size=$(wc -c <"$tmp/err")
+  ((size <= 400)) || fail "$what: $size bytes on stderr, not a short message"
+}
+
+mkfifo "$tmp/fifo"
+mkdir "$tmp/dir"
+truncate -s 65M "$tmp/big.events"  # sparse: costs no disk
+{
+  echo "branodol-events 1"
+  head -c $((10 << 20)) /dev/zero | tr '\0' 'w'
+  echo
+} >"$tmp/word.events"
+log=$(dirname "$0")/../replays/window_session.events
+
+for mode in "--headless" "--nosound"; do  # refused before anything else, with or without window
+  check "FIFO $mode" 2 err "fifo is a named pipe \(FIFO\), not a regular file" \
+    -- --replay "$tmp/fifo" $mode
+  check "/dev/zero $mode" 2 err "/dev/zero is a character device, not a regular file" \
+    -- --replay /dev/zero $mode
+  check "directory $mode" 2 err "dir is a directory, not a regular file" \
+    -- --replay "$tmp/dir" $mode
+  check "oversize $mode" 2 err "big.events is larger than an event log may be \(64 MB\)" \
+    -- --replay "$tmp/big.events" $mode
+done
+check "a 10 MB word" 2 err 'line 2: unknown event "w{80}\.\.\."$' \
+  -- --replay "$tmp/word.events" --headless
+check "--record ''" 2 err "^branodol: --record needs a file name$" -- --record ''
+check "--replay ''" 2 err "^branodol: --replay needs a file name$" -- --replay '' --headless
+check "--frame ''" 2 err "^branodol: --frame needs a file name$" \
+  -- --replay "$log" --headless --frame ''
+check "an unknown option" 2 err '^branodol: unknown option "--bogus"$' -- --bogus
+
+check "--help" 0 out "^  --replay FILE +play a recorded session" -- --help
+[[ ! -s "$tmp/err" ]] || fail "--help wrote to stderr"
+check "-h" 0 out "^  -h, --help +print this help" -- -h
+check "--version" 0 out "^branodol [0-9]+\.[0-9]+\.[0-9]+$" -- --version
+[[ $(wc -l <"$tmp/out") == 1 ]] || fail "--version printed more than one line"
+
+nodisplay=(-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
+check "no display" 1 err "^branodol: no display is available" "${nodisplay[@]}" -- --nosound
+check "no display, recording" 1 err "no display is available" "${nodisplay[@]}" \
+  -- --nosound --record "$tmp/rec.events"
+[[ ! -e "$tmp/rec.events" ]] || fail "a recording was started without a display"
+check "no display, replaying in the window" 1 err "no display is available" "${nodisplay[@]}" \
+  -- --nosound --replay "$log"
+# Headless needs no display.
+check "no display, headless" 0 out "^events " "${nodisplay[@]}" \
+  -- --replay "$log" --headless --frame "$tmp/last.png"
+[[ $(head -c 8 "$tmp/last.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
+  fail "--frame last.png did not write a PNG file"
+
+((failures == 0)) || exit 1
+echo "all command-line edge cases passed"

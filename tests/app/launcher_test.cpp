@@ -1,0 +1,138 @@
+// The command line: the ways to run and their misuse, help and version, and the refusal to run
+// the window where there is no display.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/launcher.h"
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& args) {
+  std::string joined;
+  for (const std::string& a : args) joined += "[" + a + "] ";
+  return joined;
+}
+
+TEST(LaunchOptions, ParsesTheWaysToRunAndRefusesTheirMisuse) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"--nosound", "--scale", "4", "--record", "m.events"}, ""},
+      {{"--replay", "m.events"}, ""},
+      {{"--replay", "m.events", "--headless", "--frame", "f.bmp"}, ""},
+      {{"--replay", "m.events", "--headless", "--frame", "f.png"}, ""},
+      {{"--headless", "--replay", "m.events"}, ""},
+      {{"--headless"}, "--headless needs --replay FILE"},
+      {{"--replay", "m.events", "--frame", "f.bmp"}, "--frame needs --headless"},
+      {{"--record", "a", "--replay", "b"}, "--record and --replay cannot be used together"},
+      // A file name that is missing or empty.
+      {{"--record"}, "--record needs a file name"},
+      {{"--record", ""}, "--record needs a file name"},
+      {{"--replay"}, "--replay needs a file name"},
+      {{"--replay", "", "--headless"}, "--replay needs a file name"},
+      {{"--replay", "m", "--headless", "--frame"}, "--frame needs a file name"},
+      {{"--replay", "m", "--headless", "--frame", ""}, "--frame needs a file name"},
+      {{"--scale"}, "--scale takes a whole number from 1 to 4"},
+      {{"--scale", "5"}, "--scale takes a whole number from 1 to 4"},
+      {{"--scale", "0"}, "--scale takes a whole number from 1 to 4"},
+      {{"--scale", "12"}, "--scale takes a whole number from 1 to 4"},
+      {{"--replay=m.events"}, "unknown option \"--replay=m.events\""},
+      {{"m.events"}, "unknown option \"m.events\""},
+      {{"--nosound", "-x"}, "unknown option \"-x\""},
+      // An unknown option is quoted short, its broken bytes escaped.
+      {{"--\xff" + std::string(200, 'z')},
+       "unknown option \"--\\xff" + std::string(77, 'z') + "...\""},
+      // Help and version end the parsing: what follows them is not looked at.
+      {{"--help", "--bogus"}, ""},
+      {{"-h", "--headless"}, ""},
+      {{"--version", "--frame"}, ""},
+      {{"--bogus", "--help"}, "unknown option \"--bogus\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    LaunchOptions options;
+    std::string error;
+    EXPECT_EQ(ParseLaunchOptions(c.args, options, error), c.error.empty());
+    EXPECT_EQ(error, c.error);
+  }
+
+  LaunchOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseLaunchOptions(
+      {"--replay", "m.events", "--headless", "--frame", "f.bmp", "--nosound"}, options, error));
+  EXPECT_EQ(options.replayPath, "m.events");
+  EXPECT_TRUE(options.headless);
+  EXPECT_EQ(options.framePath, "f.bmp");
+  EXPECT_FALSE(options.sound);
+  EXPECT_EQ(options.recordPath, "");
+  EXPECT_FALSE(options.help || options.version);
+
+  for (const char* flag : {"-h", "--help", "--version"}) {
+    LaunchOptions o;
+    ASSERT_TRUE(ParseLaunchOptions({flag}, o, error));
+    EXPECT_EQ(o.help, std::string(flag) != "--version") << flag;
+    EXPECT_EQ(o.version, std::string(flag) == "--version") << flag;
+  }
+}
+
+TEST(LaunchOptions, TheUsageGivesEachOptionOneLineAndTheVersionItsNumber) {
+  const std::string usage = LaunchUsage();
+  ASSERT_EQ(usage.back(), '\n');
+  // The help column starts at the same place on every option's line, and lines stay narrow.
+  size_t column = 0;
+  for (size_t start = 0; start < usage.size();) {
+    const size_t end = usage.find('\n', start);
+    const std::string line = usage.substr(start, end - start);
+    start = end + 1;
+    EXPECT_LE(line.size(), 100u) << line;
+    if (line.rfind("  -", 0) != 0) continue;
+    const size_t gap = line.find("  ", 2);
+    ASSERT_NE(gap, std::string::npos) << line;
+    const size_t help = line.find_first_not_of(' ', gap);
+    if (column == 0) column = help;
+    EXPECT_EQ(help, column) << line;
+  }
+  for (const char* option : {"--nosound", "--scale N", "--record FILE", "--replay FILE",
+                             "--headless", "--frame OUT", "-h, --help", "--version"}) {
+    EXPECT_NE(usage.find("\n  " + std::string(option) + "  "), std::string::npos) << option;
+  }
+  EXPECT_EQ(LaunchVersion(), "branodol 1.0.0");
+}
+
+TEST(LaunchDisplay, TheWindowNeedsADisplayUnlessTheUserChoseAVideoDriver) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    bool missing;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, true},  // set but empty is not set
+      {{{"SDL_VIDEODRIVER", ""}}, true},
+      {{{"HOME", "/root"}}, true},
+      {{{"DISPLAY", ":99"}}, false},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}}, false},
+      {{{"SDL_VIDEODRIVER", "dummy"}}, false},  // the benchmarks' and tests' own choice
+      {{{"SDL_VIDEODRIVER", "offscreen"}, {"DISPLAY", ""}}, false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& [name, value] : c.env) shown += name + "=" + value + " ";
+    SCOPED_TRACE(shown);
+    const std::string why = MissingDisplay([&c](const char* name) -> const char* {
+      const auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    });
+    EXPECT_EQ(why.empty(), !c.missing);
+    if (c.missing) {
+      EXPECT_EQ(why, "no display is available (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
+  }
+}
+
+}  // namespace

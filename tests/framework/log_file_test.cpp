@@ -1,0 +1,92 @@
+// Reading an event log from disk: a regular file is read whole, up to the limit; anything else
+// is refused at once with a message that says what the path is, and nothing is kept.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "framework/replay/log_file.h"
+
+namespace {
+
+class LogFileTest : public ::testing::Test {
+ protected:
+  std::string dir = ::testing::TempDir() + "/log_file_test";
+  void SetUp() override {
+    TearDown();
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  }
+  void TearDown() override {
+    for (const char* name : {"log", "big", "edge", "fifo", "socket", "link"}) {
+      std::remove((dir + "/" + name).c_str());
+    }
+    rmdir(dir.c_str());
+  }
+  std::string Write(const char* name, const std::string& bytes) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::string Sized(const char* name, size_t size) {  // sparse, so it costs no disk
+    const std::string path = Write(name, "");
+    EXPECT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
+    return path;
+  }
+};
+
+TEST_F(LogFileTest, ReadsARegularFileWholeUpToTheLimit) {
+  const std::string bytes("branodol-events 1\n\0\xff close\n", 28);
+  std::string text = "left over";
+  EXPECT_EQ(ReadEventLogFile(Write("log", bytes), text), "");
+  EXPECT_EQ(text, bytes);
+
+  ASSERT_EQ(symlink((dir + "/log").c_str(), (dir + "/link").c_str()), 0);
+  EXPECT_EQ(ReadEventLogFile(dir + "/link", text), "") << "a link to a log is that log";
+  EXPECT_EQ(text, bytes);
+
+  EXPECT_EQ(ReadEventLogFile(Write("log", ""), text), "");
+  EXPECT_EQ(text, "");
+
+  EXPECT_EQ(ReadEventLogFile(Sized("edge", kMaxEventLogBytes), text), "");
+  EXPECT_EQ(text.size(), kMaxEventLogBytes);
+}
+
+TEST_F(LogFileTest, RefusesWhatIsNotARegularFileOrIsTooLarge) {
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir + "/socket";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {dir + "/fifo", dir + "/fifo is a named pipe (FIFO), not a regular file"},
+      {"/dev/zero", "/dev/zero is a character device, not a regular file"},
+      {dir, dir + " is a directory, not a regular file"},
+      {socketPath, socketPath + " is a socket, not a regular file"},
+      {Sized("big", kMaxEventLogBytes + 1),
+       dir + "/big is larger than an event log may be (64 MB)"},
+      {dir + "/missing", "cannot read " + dir + "/missing: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string text = "left over";
+    EXPECT_EQ(ReadEventLogFile(c.path, text), c.error);
+    EXPECT_EQ(text, "") << "nothing of a refused file is kept";
+  }
+  close(sock);
+}
+
+}  // namespace
