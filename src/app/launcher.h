@@ -3,6 +3,7 @@
 // print its end state.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,13 +11,25 @@
 struct LaunchOptions {
   bool sound = true;
   int scale = 1;
-  std::string recordPath;  // --record FILE
-  std::string replayPath;  // --replay FILE
-  bool headless = false;   // --headless (with --replay)
-  std::string framePath;   // --frame OUT.bmp|OUT.png (with --headless)
-  bool help = false;       // -h, --help: print the usage and end
-  bool version = false;    // --version: print the name and version and end
+  std::string recordPath;   // --record FILE
+  std::string replayPath;   // --replay FILE
+  bool headless = false;    // --headless (with --replay)
+  std::string framePath;    // --frame OUT.bmp|OUT.png (with --headless)
+  bool help = false;        // -h, --help: print the usage and end
+  bool version = false;     // --version: print the name and version and end
+  bool hostGame = false;    // --host [PORT]: wait for one opponent, play the left tank
+  std::string joinAddress;  // --join ADDRESS[:PORT]: play the right tank against that host
+  uint16_t port = 0;        // with --host or --join; kDefaultPort when not given
+  std::string playerName;   // --name NAME: the local player's name, no names dialog
+  bool hasPlayerName = false;
 };
+
+// The port a network game uses unless told otherwise.
+inline constexpr uint16_t kDefaultPort = 47810;
+// How long --join waits for the host to answer, and the silence after which a network
+// opponent counts as gone.
+inline constexpr uint32_t kJoinTimeoutMs = 5000;
+inline constexpr uint32_t kNetworkTimeoutMs = 15000;
 
 // Parses the arguments (without the program name). On an error returns false and sets `error`.
 // --help and --version end the parsing: nothing after them is looked at.

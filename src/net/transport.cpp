@@ -1,9 +1,14 @@
 // EnetTransport: one ENet host serviced on its own thread. The caller's thread only queues
 // commands and takes events, both under one mutex; every ENet call happens on the service
-// thread (after the constructor), since ENet is not thread-safe.
+// thread (after the constructor), since ENet is not thread-safe. The thread sleeps in poll()
+// on ENet's socket and on a wake-up pipe the caller writes to when it queues a command, so a
+// packet leaves as soon as it is sent and is taken as soon as it arrives.
 #include "net/transport.h"
 
 #include <enet/enet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -46,6 +51,7 @@ struct EnetTransport::Impl {
 
   ENetHost* host = nullptr;
   EnetOptions options;
+  int wake[2] = {-1, -1};  // the caller writes a byte to [1] when it queues a command
   std::thread thread;
   std::atomic<bool> stop{false};
 
@@ -63,8 +69,19 @@ struct EnetTransport::Impl {
 
   ~Impl() {
     stop = true;
+    Wake();
     if (thread.joinable()) thread.join();
     if (host) enet_host_destroy(host);
+    for (int fd : wake) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  bool OpenWakePipe() { return pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0; }
+  void Wake() {
+    if (wake[1] < 0) return;
+    const char byte = 1;
+    (void)!write(wake[1], &byte, 1);  // a full pipe is awake enough
   }
 
   void Adopt(ENetPeer* peer, PeerId id) {
@@ -148,6 +165,13 @@ struct EnetTransport::Impl {
 
   void Run() {
     while (!stop) {
+      // ENet's timers (resends, pings, time-outs) need a call now and then even when nothing
+      // arrives; 5 ms is far below any of them.
+      pollfd fds[2] = {{static_cast<int>(host->socket), POLLIN, 0}, {wake[0], POLLIN, 0}};
+      poll(fds, 2, 5);
+      char drain[64];
+      while (read(wake[0], drain, sizeof drain) > 0) {
+      }
       std::deque<Command> commands;
       {
         std::lock_guard lock(mutex);
@@ -173,9 +197,9 @@ struct EnetTransport::Impl {
             SendNow(id, options.keepAlive);
         }
       }
-      // A short wait on the socket: the outbox has no way to wake it.
+      // Sends what was queued and takes what came.
       ENetEvent ev;
-      int got = enet_host_service(host, &ev, 1);
+      int got = enet_host_service(host, &ev, 0);
       while (got > 0) {
         Handle(ev);
         got = enet_host_check_events(host, &ev);
@@ -188,8 +212,11 @@ struct EnetTransport::Impl {
   }
 
   void Queue(Command command) {
-    std::lock_guard lock(mutex);
-    outbox.push_back(std::move(command));
+    {
+      std::lock_guard lock(mutex);
+      outbox.push_back(std::move(command));
+    }
+    Wake();
   }
 };
 
@@ -212,6 +239,10 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& bindAddr
   }
   auto impl = std::make_unique<Impl>();
   impl->options = options;
+  if (!impl->OpenWakePipe()) {
+    error = "cannot start the network thread";
+    return nullptr;
+  }
   errno = 0;
   // A few connections at once, so a second guest or a stray client can be told why it is
   // refused instead of being ignored.
@@ -245,6 +276,10 @@ std::unique_ptr<EnetTransport> EnetTransport::Connect(const std::string& address
   }
   auto impl = std::make_unique<Impl>();
   impl->options = options;
+  if (!impl->OpenWakePipe()) {
+    error = "cannot start the network thread";
+    return nullptr;
+  }
   impl->host = enet_host_create(nullptr, 1, 1, 0, 0);
   if (!impl->host) {
     error = "cannot open a network socket";

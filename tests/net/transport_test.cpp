@@ -65,14 +65,16 @@ TEST(EnetTransport, KeepsAConnectionAliveAndReportsItsEnd) {
   options.keepAliveMs = 50;
   auto server = ListenLoopback(options);
   ASSERT_TRUE(server);
-  auto first = ConnectTo(server->Port());
-  auto second = ConnectTo(server->Port());
-  ASSERT_TRUE(first && second);
   TransportEvent ev;
+  auto first = ConnectTo(server->Port());
+  ASSERT_TRUE(first);
   ASSERT_TRUE(WaitFor(*server, Kind::kConnected, ev));
   const PeerId a = ev.peer;
+  auto second = ConnectTo(server->Port());
+  ASSERT_TRUE(second);
   ASSERT_TRUE(WaitFor(*server, Kind::kConnected, ev));
-  EXPECT_NE(ev.peer, a);
+  const PeerId b = ev.peer;
+  EXPECT_NE(b, a);
 
   // Nothing sent: the keep-alive still arrives.
   ASSERT_TRUE(WaitFor(*first, Kind::kReceived, ev));
@@ -81,7 +83,7 @@ TEST(EnetTransport, KeepsAConnectionAliveAndReportsItsEnd) {
   // A closed connection is told to the other end, which the server reports once.
   second->CloseAll(2000);
   ASSERT_TRUE(WaitFor(*server, Kind::kDisconnected, ev));
-  EXPECT_NE(ev.peer, a);
+  EXPECT_EQ(ev.peer, b);
   // The server closing its side: the client hears of it, the server reports nothing.
   server->Close(a);
   ASSERT_TRUE(WaitFor(*first, Kind::kDisconnected, ev));

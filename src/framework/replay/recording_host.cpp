@@ -23,6 +23,8 @@ class WatchedDialog : public IDialogModel {
     inner_.OnCommand(id);
   }
   bool Ended() const override { return inner_.Ended(); }
+  void OnIdle() override { inner_.OnIdle(); }
+  bool IsItemEnabled(int id) const override { return inner_.IsItemEnabled(id); }
 
   DialogAnswer answer_;
 
