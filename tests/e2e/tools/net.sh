@@ -1,0 +1,116 @@
+# Helpers of the network tests, on top of game.sh: two players, each with a display of its own
+# (so neither window can take the other's keyboard or hide it), one running --host, the other
+# --join. Source it from a test script:
+#
+#   source "$(dirname "$0")/tools/net.sh"
+#   n_init "$1"                     # as g_init; both sides are stopped on exit
+#   n_start host --host "$port" ... # a side: its own Xvfb, the program with these options
+#   n_use host                      # the helpers of lib.sh and game.sh now act on that side
+#   n_free_port                     # a UDP port nobody on 127.0.0.1 uses
+#
+# Each side's stderr is $E2E_TMP/SIDE.stderr and its exit status $E2E_TMP/SIDE.status.
+
+source "$(dirname "${BASH_SOURCE[0]}")/game.sh"
+
+declare -A N_PID N_DISPLAY N_XVFB N_MAIN N_TOP
+
+n_cleanup() {
+  local side
+  for side in "${!N_PID[@]}"; do
+    kill -9 "${N_PID[$side]}" 2>/dev/null
+  done
+  for side in "${!N_XVFB[@]}"; do
+    kill "${N_XVFB[$side]}" 2>/dev/null
+  done
+  E2E_PID=""
+  E2E_XVFB_PID=""
+  e2e_cleanup
+}
+
+n_init() {
+  g_init "$1"
+  trap n_cleanup EXIT
+}
+
+# n_free_port: a port the system hands out for UDP on 127.0.0.1 just now.
+n_free_port() {
+  python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# n_start SIDE OPTIONS...: the side's display and the program on it, sound off.
+n_start() {
+  local side="$1"
+  shift
+  rm -f "$E2E_TMP/displayfd"  # e2e_start_xvfb's, used once per display
+  e2e_start_xvfb
+  N_XVFB[$side]=$E2E_XVFB_PID
+  N_DISPLAY[$side]=$DISPLAY
+  g_repeat 100 200
+  local pidfile="$E2E_TMP/$side.pid" status="$E2E_TMP/$side.status"
+  sh -c 'pidfile=$0 statusfile=$1; shift
+    "$@" &
+    echo $! >"$pidfile.tmp" && mv "$pidfile.tmp" "$pidfile"
+    wait $!
+    echo $? >"$statusfile.tmp" && mv "$statusfile.tmp" "$statusfile"' \
+    "$pidfile" "$status" "$E2E_BIN" --nosound "$@" \
+    >"$E2E_TMP/$side.stdout" 2>"$E2E_TMP/$side.stderr" &
+  local deadline=$((SECONDS + 10))
+  until [[ -s "$pidfile" ]]; do
+    ((SECONDS < deadline)) || e2e_fail "the $side did not start"
+    sleep 0.02
+  done
+  N_PID[$side]=$(cat "$pidfile")
+  e2e_log "$side: $E2E_BIN $* as ${N_PID[$side]} on $DISPLAY"
+  n_use "$side"
+  N_MAIN[$side]=$(e2e_wait_window)
+  G_MAIN=${N_MAIN[$side]}
+}
+
+# n_use SIDE: DISPLAY, E2E_PID, E2E_STATUS_FILE, G_MAIN and G_TOP of that side.
+n_use() {
+  N_SIDE=$1
+  export DISPLAY=${N_DISPLAY[$1]}
+  E2E_PID=${N_PID[$1]}
+  E2E_STATUS_FILE="$E2E_TMP/$1.status"
+  G_MAIN=${N_MAIN[$1]:-}
+  G_TOP=${N_TOP[$1]:-}
+}
+
+# n_menu_play SIDE: "ИГРА" in that side's title menu.
+n_menu_play() {
+  n_use "$1"
+  local menu
+  menu=$(g_dialog 384x308) || exit 1
+  e2e_key "$menu" Return
+}
+
+# n_wait_match SIDE NAME: as g_wait_match on that side (the shot is $E2E_TMP/NAME.xwd); keeps
+# its view's first row. Not in a subshell: it sets the side's N_TOP.
+n_wait_match() {
+  n_use "$1"
+  g_wait_match "$2"
+  N_TOP[$1]=$G_TOP
+}
+
+# n_same_view SHOT_A SHOT_B: the number of view pixels that differ between two shots (of either
+# side), status bar left out.
+n_same_view() {
+  "$G_SHOT" --top "${N_TOP[host]}" "$1" diff "$2" 0 0 1010 639 2>/dev/null ||
+    e2e_fail "cannot compare $(basename "$1") with $(basename "$2")"
+}
+
+# n_message_box SIDE [TIMEOUT]: waits for that side's message box (the window captioned
+# "BRAMOR II"); prints its id. Call n_use SIDE first: the id is of that side's display.
+n_message_box() {
+  n_use "$1"
+  local deadline=$((SECONDS + ${2:-30})) id
+  while ((SECONDS < deadline)); do
+    for id in $(e2e_windows); do
+      [[ "$(e2e_window_name "$id")" == "BRAMOR II" ]] && echo "$id" && return 0
+    done
+    e2e_app_running || e2e_fail "the $1 ended without a message box"
+    sleep 0.1
+  done
+  e2e_fail "no message box on the $1 within ${2:-30} s"
+}
