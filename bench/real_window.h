@@ -16,6 +16,7 @@
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
+#include "framework/framework_ids.h"
 #include "framework/host.h"
 #include "framework/replay/forwarding_host.h"
 #include "framework/sdl/sdl_host.h"
@@ -54,7 +55,7 @@ class CountingHost : public ForwardingHost {
       case res::kDlgNames:
         dialog.SetItemText(res::IDC_EDIT_FIRST, "Ваня");
         dialog.SetItemText(res::IDC_EDIT_SECOND, "Petr");
-        dialog.OnCommand(res::IDOK);
+        dialog.OnCommand(IDOK);
         break;
       default:
         inner_.RunModal(dialog);

@@ -1,9 +1,12 @@
 #include "app/bramorii_app.h"
 
 #include "app/bramorii_view.h"
+#include "app/game_resources.h"
 #include "app/main_frame.h"
 #include "game/bramorii_doc.h"
 #include "resources/resource_ids.h"
+
+CBRAMORIIApp::CBRAMORIIApp() : CWinApp(GameResources()) {}
 
 bool CBRAMORIIApp::InitInstance() {
   AddDocTemplate(

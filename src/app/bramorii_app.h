@@ -6,5 +6,6 @@
 
 class CBRAMORIIApp : public CWinApp {
  public:
+  CBRAMORIIApp();
   bool InitInstance() override;
 };

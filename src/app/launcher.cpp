@@ -10,6 +10,7 @@
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
+#include "app/game_resources.h"
 #include "app/match_report.h"
 #include "app/version.h"
 #include "framework/host.h"
@@ -26,6 +27,7 @@
 #include "render/raster/bmp_file.h"
 #include "render/raster/png_file.h"
 #include "resources/resource_ids.h"
+#include "sound/sound_effect.h"
 
 namespace {
 
@@ -163,7 +165,8 @@ class HeadlessHost : public TestHost {
 
 std::string DescribeSounds(const TestHost& host) {
   int launch = 0, impact = 0, laser = 0;
-  for (int id : host.SoundIds()) {
+  for (const TestHost::SoundRecord& sound : host.Sounds()) {
+    const int id = SoundEffectId(sound.data);
     launch += id == res::kSndLaunch;
     impact += id == res::kSndImpact;
     laser += id == res::kSndLaser;
@@ -280,7 +283,7 @@ std::string MissingDisplay(const EnvLookup& env) {
 
 HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& framePath) {
   HeadlessReplay result;
-  EventLogParse parsed = ParseEventLog(logText);
+  EventLogParse parsed = ParseEventLog(logText, GameResources());
   if (!parsed.error.empty()) {
     result.status = 2;
     result.error = parsed.error;
@@ -347,7 +350,7 @@ int Launch(const LaunchOptions& options) {
       if (!replay.error.empty()) Complain(shown + ": " + replay.error);
       return replay.status;
     }
-    EventLogParse parsed = ParseEventLog(text);
+    EventLogParse parsed = ParseEventLog(text, GameResources());
     if (!parsed.error.empty()) {
       Complain(shown + ": " + parsed.error);
       return 2;

@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 
+#include "framework/app.h"
 #include "framework/host.h"
-#include "resources/menu_resource.h"
 
 int AfxMessageBox(const std::string& text) {
-  Host().MessageBox(text, res::AppTitle());
+  const CWinApp* app = AfxGetApp();
+  Host().MessageBox(text, app ? app->Resources().Title() : std::string());
   return 1;
 }
 

@@ -3,8 +3,7 @@
 #include <cassert>
 
 #include "framework/client_dc.h"
-#include "resources/menu_resource.h"
-#include "resources/resource_ids.h"
+#include "framework/framework_ids.h"
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -14,7 +13,7 @@ CWinApp* AfxGetApp() {
   return g_app;
 }
 
-bool CSingleDocTemplate::OpenNewDocument(IHostEvents* events) {
+bool CSingleDocTemplate::OpenNewDocument(IHostEvents* events, const IAppResources& resources) {
   if (document_) return false;  // one document per process
   document_ = makeDoc_();
   frame_ = makeFrame_();
@@ -29,19 +28,22 @@ bool CSingleDocTemplate::OpenNewDocument(IHostEvents* events) {
   windowSpec.y = cs.y;
   windowSpec.width = cs.cx;
   windowSpec.viewHeight = kViewHeight;
-  windowSpec.menu = &res::MainMenu();
-  windowSpec.accelerators = &res::MainAccelerators();
+  windowSpec.menu = resources.FindMenu(resourceId_);
+  windowSpec.accelerators = resources.FindAccelerators(resourceId_);
+  windowSpec.icon = resources.FindIcon(resourceId_);
   if (!Host().CreateMainWindow(windowSpec, events)) return false;
   if (frame_->OnCreate() == -1) return false;
   return document_->OnNewDocument();
 }
 
-CWinApp::CWinApp() {
+CWinApp::CWinApp(const IAppResources& resources) : resources_(resources) {
   assert(!g_app && "one application object per process");
   g_app = this;
+  SetPictureSource(&resources_);
 }
 
 CWinApp::~CWinApp() {
+  if (GetPictureSource() == &resources_) SetPictureSource(nullptr);
   g_app = nullptr;
 }
 
@@ -50,7 +52,7 @@ void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate) {
 }
 
 bool CWinApp::ProcessShellCommand() {
-  return template_ && template_->OpenNewDocument(this);
+  return template_ && template_->OpenNewDocument(this, resources_);
 }
 
 void CWinApp::ShowMainWindow() {
@@ -86,7 +88,7 @@ void CWinApp::PaintNow() {
 }
 
 bool CWinApp::OnCommand(uint32_t id) {
-  if (id == static_cast<uint32_t>(res::ID_APP_EXIT)) {
+  if (id == static_cast<uint32_t>(ID_APP_EXIT)) {
     closed_ = true;
     return true;
   }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "framework/app_resources.h"
 #include "framework/document.h"
 #include "framework/host.h"
 #include "framework/view.h"
@@ -15,26 +16,19 @@
 inline constexpr int kViewHeight = 640;
 
 class CSingleDocTemplate {
+  struct Key {};  // only Create makes templates
+
  public:
+  // `resourceId` names the main window's menu, accelerator table and icon among the
+  // application's resources.
   template <class Doc, class Frame, class View>
   static std::unique_ptr<CSingleDocTemplate> Create(int resourceId) {
-    return std::unique_ptr<CSingleDocTemplate>(new CSingleDocTemplate(
-        resourceId, [] { return std::unique_ptr<CDocument>(new Doc()); },
-        [] { return std::unique_ptr<CFrameWnd>(new Frame()); },
-        [] { return std::unique_ptr<CView>(new View()); }));
+    return std::make_unique<CSingleDocTemplate>(
+        Key{}, resourceId, [] { return std::make_unique<Doc>(); },
+        [] { return std::make_unique<Frame>(); }, [] { return std::make_unique<View>(); });
   }
 
-  // Builds the document, the frame (its window from the frame's creation structure) and the
-  // view, then calls OnNewDocument. False when any step fails. Runs once per process.
-  bool OpenNewDocument(IHostEvents* events);
-
-  int ResourceId() const { return resourceId_; }
-  CDocument* Document() const { return document_.get(); }
-  CFrameWnd* Frame() const { return frame_.get(); }
-  CView* View() const { return view_.get(); }
-
- private:
-  CSingleDocTemplate(int resourceId, std::function<std::unique_ptr<CDocument>()> makeDoc,
+  CSingleDocTemplate(Key, int resourceId, std::function<std::unique_ptr<CDocument>()> makeDoc,
                      std::function<std::unique_ptr<CFrameWnd>()> makeFrame,
                      std::function<std::unique_ptr<CView>()> makeView)
       : resourceId_(resourceId),
@@ -42,6 +36,17 @@ class CSingleDocTemplate {
         makeFrame_(std::move(makeFrame)),
         makeView_(std::move(makeView)) {}
 
+  // Builds the document, the frame (its window from the frame's creation structure and the
+  // template's resources) and the view, then calls OnNewDocument. False when any step fails.
+  // Runs once per process.
+  bool OpenNewDocument(IHostEvents* events, const IAppResources& resources);
+
+  int ResourceId() const { return resourceId_; }
+  CDocument* Document() const { return document_.get(); }
+  CFrameWnd* Frame() const { return frame_.get(); }
+  CView* View() const { return view_.get(); }
+
+ private:
   int resourceId_;
   std::function<std::unique_ptr<CDocument>()> makeDoc_;
   std::function<std::unique_ptr<CFrameWnd>()> makeFrame_;
@@ -54,7 +59,9 @@ class CSingleDocTemplate {
 
 class CWinApp : private IHostEvents {
  public:
-  CWinApp();
+  // The application hands in what it builds in; it must outlive the application object, which
+  // installs it as LoadBitmap's picture source until it is destroyed.
+  explicit CWinApp(const IAppResources& resources);
   ~CWinApp() override;
   CWinApp(const CWinApp&) = delete;
   CWinApp& operator=(const CWinApp&) = delete;
@@ -73,6 +80,7 @@ class CWinApp : private IHostEvents {
   // Handles one message as the loop would. False when it closed the window.
   bool DispatchMessage(const Message& message);
 
+  const IAppResources& Resources() const { return resources_; }
   CDocument* Document() const;
   CFrameWnd* Frame() const;
   CView* View() const;
@@ -81,6 +89,7 @@ class CWinApp : private IHostEvents {
   void PaintNow() override;  // IHostEvents
   bool RouteCommand(uint32_t id);
 
+  const IAppResources& resources_;
   std::unique_ptr<CSingleDocTemplate> template_;
   bool closed_ = false;
 };

@@ -2,7 +2,8 @@
 
 #include <cassert>
 
-#include "resources/resource_ids.h"
+#include "framework/app.h"
+#include "framework/framework_ids.h"
 
 void DDX_Text(CDataExchange* pDX, int id, CString& value) {
   if (pDX->m_bSaveAndValidate) {
@@ -16,8 +17,10 @@ CDialog::CDialog(int templateId, CWnd* parent) : templateId_(templateId) {
   (void)parent;
 }
 
-const res::DialogTemplate& CDialog::Template() const {
-  const res::DialogTemplate* t = res::FindDialogTemplate(templateId_);
+const DialogTemplate& CDialog::Template() const {
+  const CWinApp* app = AfxGetApp();
+  assert(app && "dialogs need the application's templates");
+  const DialogTemplate* t = app->Resources().FindDialogTemplate(templateId_);
   assert(t && "dialog template missing");
   return *t;
 }
@@ -58,9 +61,9 @@ void CDialog::SetItemText(int id, const std::string& text) {
 
 void CDialog::OnCommand(int id) {
   if (ended_) return;
-  if (id == res::IDOK) {
+  if (id == IDOK) {
     OnOK();
-  } else if (id == res::IDCANCEL) {
+  } else if (id == IDCANCEL) {
     OnCancel();
   } else {
     OnButton(id);
@@ -69,9 +72,9 @@ void CDialog::OnCommand(int id) {
 
 void CDialog::OnOK() {
   UpdateData(true);
-  EndDialog(res::IDOK);
+  EndDialog(IDOK);
 }
 
 void CDialog::OnCancel() {
-  EndDialog(res::IDCANCEL);
+  EndDialog(IDCANCEL);
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "framework/framework_ids.h"
 #include "framework/host.h"
 #include "framework/view.h"
 
@@ -33,7 +34,7 @@ class CDialog : public CWnd, public IDialogModel {
   bool UpdateData(bool saveAndValidate = true);
 
   // IDialogModel
-  const res::DialogTemplate& Template() const override;
+  const DialogTemplate& Template() const override;
   std::string GetItemText(int id) const override;
   void SetItemText(int id, const std::string& text) override;
   void OnCommand(int id) override;

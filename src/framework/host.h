@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/dialog_template.h"
+#include "framework/menu.h"
 #include "framework/message.h"
-#include "resources/dialog_template.h"
-#include "resources/menu_resource.h"
+#include "render/raster/picture_source.h"
 
 class CBitmap;
 struct CRect;
@@ -19,10 +20,11 @@ struct CRect;
 struct WindowSpec {
   std::string caption;  // UTF-8; never changes
   int x = 0, y = 0;
-  int width = 1010;      // view width
-  int viewHeight = 640;  // view height; menu and status bars come on top of it
-  const std::vector<res::MenuPopup>* menu = nullptr;
-  const std::vector<res::Accelerator>* accelerators = nullptr;
+  int width = 1010;            // view width
+  int viewHeight = 640;        // view height; menu and status bars come on top of it
+  const Menu* menu = nullptr;  // none: no menu bar
+  const AcceleratorTable* accelerators = nullptr;  // none: no accelerators
+  PictureView icon;                                // empty: the host's default icon
 };
 
 // A modal dialog as the host sees it: the template, the texts of its edits, and a callback for
@@ -30,7 +32,7 @@ struct WindowSpec {
 class IDialogModel {
  public:
   virtual ~IDialogModel() = default;
-  virtual const res::DialogTemplate& Template() const = 0;
+  virtual const DialogTemplate& Template() const = 0;
   virtual std::string GetItemText(int id) const = 0;
   virtual void SetItemText(int id, const std::string& text) = 0;
   // A button was pressed (IDOK for Enter on the default button, IDCANCEL for Escape and the

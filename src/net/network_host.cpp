@@ -7,6 +7,7 @@
 #include "app/bramorii_view.h"
 #include "app/match_report.h"
 #include "framework/app.h"
+#include "framework/framework_ids.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 
@@ -26,7 +27,7 @@ Message ToMessage(const net::GameInput& input) {
 class DialogWrapper : public IDialogModel {
  public:
   explicit DialogWrapper(IDialogModel& inner) : inner_(inner) {}
-  const res::DialogTemplate& Template() const override { return inner_.Template(); }
+  const DialogTemplate& Template() const override { return inner_.Template(); }
   std::string GetItemText(int id) const override { return inner_.GetItemText(id); }
   void SetItemText(int id, const std::string& text) override { inner_.SetItemText(id, text); }
   void OnCommand(int id) override { inner_.OnCommand(id); }
@@ -82,8 +83,8 @@ class NetworkHost::OwnNameDialog : public DialogWrapper {
     return inner_.IsItemEnabled(id);
   }
   void OnCommand(int id) override {
-    if (answered_ && id != res::IDCANCEL) return;
-    if (id != res::IDOK) {
+    if (answered_ && id != IDCANCEL) return;
+    if (id != IDOK) {
       inner_.OnCommand(id);
       return;
     }
@@ -108,7 +109,7 @@ class NetworkHost::OwnNameDialog : public DialogWrapper {
     host_.ShowNotice(Notice::kNone);
     inner_.SetItemText(host_.OwnEdit(), own_);
     inner_.SetItemText(host_.PeerEdit(), *peer);
-    inner_.OnCommand(res::IDOK);
+    inner_.OnCommand(IDOK);
   }
 
   NetworkHost& host_;
@@ -251,7 +252,7 @@ void NetworkHost::AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round) {
   }
   dialog.SetItemText(OwnEdit(), own);
   dialog.SetItemText(PeerEdit(), *peer);
-  dialog.OnCommand(res::IDOK);
+  dialog.OnCommand(IDOK);
 }
 
 void NetworkHost::Idle(uint32_t waitMs) {

@@ -2,6 +2,7 @@
 // double spaces and typos included.
 #include <map>
 
+#include "framework/framework_ids.h"
 #include "resources/dialog_template.h"
 #include "resources/resource_ids.h"
 

@@ -49,9 +49,7 @@ inline constexpr int kDlgHelp = 228;
 inline constexpr int kMainResource = 128;
 inline constexpr int kStrAppTitle = 57344;
 
-// Control ids of the dialogs.
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
+// Control ids of the dialogs (OK and Cancel are the framework's, framework/framework_ids.h).
 inline constexpr int IDC_EDIT_FIRST = 1006;
 inline constexpr int IDC_EDIT_SECOND = 1008;
 inline constexpr int IDC_MENU_PLAY = 1012;
@@ -59,9 +57,8 @@ inline constexpr int IDC_MENU_HELP = 1013;
 inline constexpr int IDC_MENU_ABOUT = 1014;
 inline constexpr int IDC_MENU_EXIT = 1015;
 
-// Command ids.
+// Command ids (ID_APP_EXIT is the framework's).
 inline constexpr int ID_FILE_NEW = 57600;
-inline constexpr int ID_APP_EXIT = 57665;
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_GAME_HELP = 32845;
 

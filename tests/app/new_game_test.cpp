@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/framework_ids.h"
 #include "render/pixel_helpers.h"
 #include "support/game_fixture.h"
 
@@ -193,7 +194,7 @@ TEST_F(NewGameTest, AfterTheStatisticsScreenANewMatchPaintsItsFrames) {
 
 TEST_F(NewGameTest, CancellingTheNamesEndsTheProgramOnTheTitlePathAndDuringAMatch) {
   host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
-  ScriptNames("Ann", "Bob", res::IDCANCEL);
+  ScriptNames("Ann", "Bob", IDCANCEL);
   EXPECT_EQ(Boot(), 0);
   EXPECT_FALSE(doc().m_bStarted);
 
@@ -202,7 +203,7 @@ TEST_F(NewGameTest, CancellingTheNamesEndsTheProgramOnTheTitlePathAndDuringAMatc
   app = std::make_unique<CBRAMORIIApp>();
   StartMatch("Ann", "Bob");
   left().m_nX = 140;
-  ScriptNames("Carl", "Dora", res::IDCANCEL);
+  ScriptNames("Carl", "Dora", IDCANCEL);
   host.PostCommand(res::ID_FILE_NEW);
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(left().GetName(), "Ann") << "nothing of the set-up ran";

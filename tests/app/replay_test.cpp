@@ -13,13 +13,16 @@
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
+#include "app/game_resources.h"
 #include "app/launcher.h"
+#include "framework/framework_ids.h"
 #include "framework/replay/event_log.h"
 #include "framework/replay/recording_host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/test_host/test_host.h"
 #include "render/raster/bmp_file.h"
 #include "resources/resource_ids.h"
+#include "support/played_sounds.h"
 #include "support/png_reader.h"
 
 namespace {
@@ -97,11 +100,11 @@ TEST_F(ReplayTest, ARecordedMatchReplaysToTheSameEndStateAndFrame) {
     InstallTestFonts();
     CBRAMORIIApp app;
     host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_HELP, {}});
-    host.ScriptDialog({res::kDlgHelp, {}, res::IDOK, [&host] { host.PaintNow(); }});
+    host.ScriptDialog({res::kDlgHelp, {}, IDOK, [&host] { host.PaintNow(); }});
     host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
     host.ScriptDialog({res::kDlgNames,
                        {{res::IDC_EDIT_FIRST, "Вася"}, {res::IDC_EDIT_SECOND, "Pe\"t\\ya\n"}},
-                       res::IDOK,
+                       IDOK,
                        {}});
     for (char c : std::string("dddaawwww")) host.PostKey(c);
     for (int i = 0; i < 95; ++i) {  // the space bar held: a hit on the right tank
@@ -113,7 +116,7 @@ TEST_F(ReplayTest, ARecordedMatchReplaysToTheSameEndStateAndFrame) {
     host.Post({Message::Kind::kPaint});
     for (char c : std::string("ff")) host.PostKey(c);  // aiming mode on and off
     host.PostCommand(res::ID_APP_ABOUT);
-    host.ScriptDialog({res::kDlgAbout, {}, res::IDCANCEL, {}});
+    host.ScriptDialog({res::kDlgAbout, {}, IDCANCEL, {}});
     for (char c : std::string("fdddsw")) host.PostKey(c);  // the crosshair moved, left shown
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(host.PendingDialogScripts(), 0u);
@@ -123,7 +126,7 @@ TEST_F(ReplayTest, ARecordedMatchReplaysToTheSameEndStateAndFrame) {
     expected = TankLine("left", doc.m_tankLeft) + TankLine("right", doc.m_tankRight) +
                "turn left\nwinner none\n";
     int sounds[3] = {};
-    for (int id : host.SoundIds()) {
+    for (int id : PlayedSoundIds(host)) {
       sounds[0] += id == res::kSndLaunch;
       sounds[1] += id == res::kSndImpact;
       sounds[2] += id == res::kSndLaser;
@@ -135,7 +138,7 @@ TEST_F(ReplayTest, ARecordedMatchReplaysToTheSameEndStateAndFrame) {
                                                                        doc.m_bmpBack.Height());
     SetHost(nullptr);
   }
-  const EventLogParse parsed = ParseEventLog(ReadAll(logPath));
+  const EventLogParse parsed = ParseEventLog(ReadAll(logPath), GameResources());
   ASSERT_EQ(parsed.error, "");
   const std::string total = std::to_string(parsed.events.size());
   expected += "events " + total + " of " + total + "\nexit none (the log ended)\n";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/menu_dlg.h"
+#include "framework/framework_ids.h"
 #include "render/pixel_helpers.h"
 #include "support/game_fixture.h"
 
@@ -36,20 +37,20 @@ TEST_F(TitleMenuTest, MenuResultsLeadBackToTheMenuStartAMatchOrEndTheProgram) {
     std::vector<int> dialogs;  // the dialogs that opened, in order
   };
   const Case cases[] = {
-      {"play at once", {IDC_MENU_PLAY}, res::IDOK, std::nullopt, {224, 208}},
+      {"play at once", {IDC_MENU_PLAY}, IDOK, std::nullopt, {224, 208}},
       {"about, help, about, then play",
        {IDC_MENU_ABOUT, IDC_MENU_HELP, IDC_MENU_ABOUT, IDC_MENU_PLAY},
-       res::IDOK,
+       IDOK,
        std::nullopt,
        {224, 226, 224, 228, 224, 226, 224, 208}},
       {"help and about closed by their close box",
        {IDC_MENU_HELP, IDC_MENU_ABOUT, IDC_MENU_PLAY},
-       res::IDCANCEL,
+       IDCANCEL,
        std::nullopt,
        {224, 228, 224, 226, 224, 208}},
-      {"exit", {IDC_MENU_EXIT}, res::IDOK, 0, {224}},
-      {"escape or close box", {res::IDCANCEL}, res::IDOK, 0, {224}},
-      {"help, then exit", {IDC_MENU_HELP, IDC_MENU_EXIT}, res::IDOK, 0, {224, 228, 224}},
+      {"exit", {IDC_MENU_EXIT}, IDOK, 0, {224}},
+      {"escape or close box", {IDCANCEL}, IDOK, 0, {224}},
+      {"help, then exit", {IDC_MENU_HELP, IDC_MENU_EXIT}, IDOK, 0, {224, 228, 224}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,7 +86,7 @@ TEST_F(TitleMenuTest, TitleShowsWithTheMenuAndPaintsDuringTheMenuRedrawOnlyTheTi
     backBufferEmpty.push_back(doc().m_bmpBack.IsEmpty());
   };
   host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_HELP, scribbleAndPaint});
-  host.ScriptDialog({res::kDlgHelp, {}, res::IDOK, scribbleAndPaint});
+  host.ScriptDialog({res::kDlgHelp, {}, IDOK, scribbleAndPaint});
   host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_EXIT, scribbleAndPaint});
   EXPECT_EQ(Boot(), 0);
   EXPECT_EQ(titleDifferences, std::vector<int>(6, 0));
@@ -111,8 +112,8 @@ TEST_F(TitleMenuTest, HelpAndAboutFromTheMenuBarLeaveTheMatchAlone) {
   view().ComposeFrame();
   view().DrawPlayerLabels();
   const std::vector<COLORREF> frame = Snapshot(doc().m_bmpBack);
-  host.ScriptDialog({res::kDlgAbout, {}, res::IDOK, {}});
-  host.ScriptDialog({res::kDlgHelp, {}, res::IDCANCEL, {}});
+  host.ScriptDialog({res::kDlgAbout, {}, IDOK, {}});
+  host.ScriptDialog({res::kDlgHelp, {}, IDCANCEL, {}});
   host.PostCommand(res::ID_APP_ABOUT);
   host.PostCommand(res::ID_GAME_HELP);
   host.Post({Message::Kind::kPaint});

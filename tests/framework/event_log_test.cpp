@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/framework_ids.h"
 #include "framework/replay/event_log.h"
-#include "resources/resource_ids.h"
+#include "probe_resources.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(EventLog, EveryMessageKindSurvivesTheRoundTrip) {
   };
   std::string text = Log("");
   for (const Message& m : messages) text += FormatMessage(m) + "\n";
-  const EventLogParse parsed = ParseEventLog(text);
+  const EventLogParse parsed = ParseEventLog(text, probe::TheResources());
   ASSERT_EQ(parsed.error, "");
   ASSERT_EQ(parsed.events.size(), messages.size());
   for (size_t i = 0; i < messages.size(); ++i) {
@@ -61,16 +62,16 @@ TEST(EventLog, DialogTextsSurviveTheRoundTripWhateverTheirBytes) {
   for (const std::string& text : texts) {
     SCOPED_TRACE(QuoteText(text));
     DialogAnswer answer{
-        res::kDlgNames, res::IDOK, {{res::IDC_EDIT_FIRST, text}, {res::IDC_EDIT_SECOND, "B"}}};
+        probe::kDlgNames, IDOK, {{probe::IDC_EDIT_FIRST, text}, {probe::IDC_EDIT_SECOND, "B"}}};
     const std::string line = FormatDialog(answer);
     EXPECT_EQ(line.find('\n'), std::string::npos) << "one event, one line";
-    const EventLogParse parsed = ParseEventLog(Log(line + "\n"));
+    const EventLogParse parsed = ParseEventLog(Log(line + "\n"), probe::TheResources());
     ASSERT_EQ(parsed.error, "");
     ASSERT_EQ(parsed.events.size(), 1u);
     const LoggedEvent& e = parsed.events[0];
     EXPECT_TRUE(e.isDialog);
-    EXPECT_EQ(e.dialog.templateId, res::kDlgNames);
-    EXPECT_EQ(e.dialog.button, res::IDOK);
+    EXPECT_EQ(e.dialog.templateId, probe::kDlgNames);
+    EXPECT_EQ(e.dialog.button, IDOK);
     EXPECT_EQ(e.dialog.texts, answer.texts);
   }
 }
@@ -86,17 +87,17 @@ TEST(EventLog, AcceptsCommentsBlankLinesCarriageReturnsAndAMissingLastNewline) {
       "dialog 224 1012\n"
       "dialog 208 2 1008=\"b\"  1006=\"a\" \r\n"
       "close";
-  const EventLogParse parsed = ParseEventLog(text);
+  const EventLogParse parsed = ParseEventLog(text, probe::TheResources());
   ASSERT_EQ(parsed.error, "");
   ASSERT_EQ(parsed.events.size(), 4u);
   EXPECT_EQ(parsed.events[0].line, 6);
   EXPECT_EQ(parsed.events[0].message.code, 87u);
-  EXPECT_EQ(parsed.events[1].dialog.templateId, res::kDlgMenu);
-  EXPECT_EQ(parsed.events[1].dialog.button, res::IDC_MENU_PLAY);
+  EXPECT_EQ(parsed.events[1].dialog.templateId, probe::kDlgMenu);
+  EXPECT_EQ(parsed.events[1].dialog.button, probe::IDC_MENU_PLAY);
   EXPECT_TRUE(parsed.events[1].dialog.texts.empty());
-  EXPECT_EQ(parsed.events[2].dialog.button, res::IDCANCEL);
-  EXPECT_EQ(parsed.events[2].dialog.texts.at(res::IDC_EDIT_FIRST), "a");
-  EXPECT_EQ(parsed.events[2].dialog.texts.at(res::IDC_EDIT_SECOND), "b");
+  EXPECT_EQ(parsed.events[2].dialog.button, IDCANCEL);
+  EXPECT_EQ(parsed.events[2].dialog.texts.at(probe::IDC_EDIT_FIRST), "a");
+  EXPECT_EQ(parsed.events[2].dialog.texts.at(probe::IDC_EDIT_SECOND), "b");
   EXPECT_EQ(parsed.events[3].line, 9);
   EXPECT_EQ(parsed.events[3].message.kind, Message::Kind::kClose);
 }
@@ -149,7 +150,7 @@ TEST(EventLog, ABadLineRefusesTheWholeFileNamingTheLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const EventLogParse parsed = ParseEventLog(c.text);
+    const EventLogParse parsed = ParseEventLog(c.text, probe::TheResources());
     EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << parsed.error;
     EXPECT_TRUE(parsed.events.empty()) << "nothing of a refused file may be used";
   }
@@ -184,7 +185,7 @@ TEST(EventLog, MessagesQuoteAShortExcerptWithBrokenBytesEscaped) {
 
   // A 10 MB word is not echoed whole.
   const std::string word = "\xFF" + std::string(10 << 20, 'w');
-  const EventLogParse parsed = ParseEventLog(Log("close\n" + word + "\n"));
+  const EventLogParse parsed = ParseEventLog(Log("close\n" + word + "\n"), probe::TheResources());
   EXPECT_EQ(parsed.error, "line 3: unknown event \"\\xff" + std::string(79, 'w') + "...\"");
 }
 
@@ -201,10 +202,10 @@ TEST_F(EventLogWriterTest, WritesTheVersionFirstAndEachLineAtOnce) {
   writer.Write(FormatMessage({Message::Kind::kKeyDown, 87}));
   // Read while the writer is still open: a crash now would lose nothing.
   EXPECT_EQ(ReadAll(path), "branodol-events 1\nkey-down 87\n");
-  writer.Write(FormatDialog({res::kDlgNames, res::IDOK, {{res::IDC_EDIT_FIRST, "Вася"}}}));
+  writer.Write(FormatDialog({probe::kDlgNames, IDOK, {{probe::IDC_EDIT_FIRST, "Вася"}}}));
   EXPECT_EQ(ReadAll(path), "branodol-events 1\nkey-down 87\ndialog 208 1 1006=\"Вася\"\n");
   EXPECT_FALSE(writer.Failed());
-  EXPECT_EQ(ParseEventLog(ReadAll(path)).error, "");
+  EXPECT_EQ(ParseEventLog(ReadAll(path), probe::TheResources()).error, "");
 }
 
 TEST_F(EventLogWriterTest, ReportsAPathItCannotOpenAndAFullDisk) {

@@ -9,8 +9,9 @@
 #include "framework/app.h"
 #include "framework/client_dc.h"
 #include "framework/dialog.h"
+#include "framework/framework_ids.h"
 #include "framework/test_host/test_host.h"
-#include "resources/resource_ids.h"
+#include "probe_resources.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class ProbeView : public CView {
   void OnKeyDown(uint32_t vk, uint32_t, uint32_t) override { Log("down " + std::to_string(vk)); }
   void OnKeyUp(uint32_t vk, uint32_t, uint32_t) override { Log("up " + std::to_string(vk)); }
   bool OnCommand(uint32_t id) override {
-    if (id != static_cast<uint32_t>(res::ID_FILE_NEW)) return false;
+    if (id != static_cast<uint32_t>(probe::ID_FILE_NEW)) return false;
     Log("new");
     return true;
   }
@@ -49,8 +50,10 @@ class ProbeView : public CView {
 
 class ProbeApp : public CWinApp {
  public:
+  ProbeApp() : CWinApp(probe::TheResources()) {}
   bool InitInstance() override {
-    AddDocTemplate(CSingleDocTemplate::Create<ProbeDoc, ProbeFrame, ProbeView>(128));
+    AddDocTemplate(
+        CSingleDocTemplate::Create<ProbeDoc, ProbeFrame, ProbeView>(probe::kMainResource));
     if (!ProcessShellCommand()) return false;
     ShowMainWindow();
     return true;
@@ -60,23 +63,23 @@ class ProbeApp : public CWinApp {
 // The names dialog's shape: two edits bound to two strings.
 class TwoNamesDlg : public CDialog {
  public:
-  TwoNamesDlg() : CDialog(res::kDlgNames) {}
+  TwoNamesDlg() : CDialog(probe::kDlgNames) {}
   CString first = "keep", second;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override {
-    DDX_Text(pDX, res::IDC_EDIT_FIRST, first);
-    DDX_Text(pDX, res::IDC_EDIT_SECOND, second);
+    DDX_Text(pDX, probe::IDC_EDIT_FIRST, first);
+    DDX_Text(pDX, probe::IDC_EDIT_SECOND, second);
   }
 };
 
 class MenuLikeDlg : public CDialog {
  public:
-  MenuLikeDlg() : CDialog(res::kDlgMenu) {}
+  MenuLikeDlg() : CDialog(probe::kDlgMenu) {}
 
  protected:
   void OnButton(int id) override {
-    if (id == res::IDC_MENU_HELP) EndDialog(5);
+    if (id == probe::IDC_MENU_HELP) EndDialog(5);
   }
 };
 
@@ -108,6 +111,39 @@ TEST_F(FrameworkTest, StartUpCreatesOneWindowAndPaintsAtOnce) {
   EXPECT_EQ(host.ViewPixel(0, 0), 0x123456u);  // the first paint drew and showed at once
 }
 
+// The template's resource number picks the window's menu, accelerators and icon from what the
+// application handed in; a number the application has nothing under gives a bare window.
+TEST(DocTemplate, TakesTheMainWindowsPartsFromTheApplicationsResources) {
+  for (const int resourceId : {probe::kMainResource, 5}) {
+    SCOPED_TRACE(resourceId);
+    TestHost host;
+    SetHost(&host);
+    CWinApp app(probe::TheResources());
+    app.AddDocTemplate(CSingleDocTemplate::Create<ProbeDoc, ProbeFrame, ProbeView>(resourceId));
+    ASSERT_TRUE(app.ProcessShellCommand());
+    const IAppResources& r = probe::TheResources();
+    const bool main = resourceId == probe::kMainResource;
+    EXPECT_EQ(host.Window().menu, main ? r.FindMenu(probe::kMainResource) : nullptr);
+    EXPECT_EQ(host.Window().accelerators,
+              main ? r.FindAccelerators(probe::kMainResource) : nullptr);
+    EXPECT_EQ(host.Window().icon.width, main ? 1 : 0);
+    SetHost(nullptr);
+  }
+}
+
+// LoadBitmap reads the application's pictures while the application object lives.
+TEST(AppPictures, AreLoadableForTheApplicationsLifetime) {
+  CBitmap bitmap;
+  {
+    const CWinApp app(probe::TheResources());
+    ASSERT_TRUE(bitmap.LoadBitmap(probe::kPicture));
+    EXPECT_EQ(bitmap.Width(), 3);
+    EXPECT_EQ(bitmap.Bits()[5], 6u);
+    EXPECT_FALSE(bitmap.LoadBitmap(probe::kPicture + 1));
+  }
+  EXPECT_FALSE(bitmap.LoadBitmap(probe::kPicture));
+}
+
 TEST_F(FrameworkTest, KeysArriveInOrderIncludingAutoRepeat) {
   host.PostKeyDown('D');
   host.PostChar('d');
@@ -120,7 +156,7 @@ TEST_F(FrameworkTest, KeysArriveInOrderIncludingAutoRepeat) {
 
 TEST_F(FrameworkTest, CommandsGoToTheViewFirstOnTheSameDocument) {
   CDocument* before = app.Document();
-  host.PostCommand(res::ID_FILE_NEW);
+  host.PostCommand(probe::ID_FILE_NEW);
   host.Post({Message::Kind::kPaint});
   RunQueue();
   EXPECT_EQ(log, (std::vector<std::string>{"new", "paint"}));
@@ -139,34 +175,34 @@ TEST_P(LoopEndTest, EndsTheLoopInTheOrderlyWay) {
 
 INSTANTIATE_TEST_SUITE_P(ExitAndClose, LoopEndTest,
                          ::testing::Values(Message{Message::Kind::kCommand,
-                                                   static_cast<uint32_t>(res::ID_APP_EXIT)},
+                                                   static_cast<uint32_t>(ID_APP_EXIT)},
                                            Message{Message::Kind::kClose}));
 
 TEST_F(FrameworkTest, ModalOkExchangesDataAndReturnsOne) {
-  host.ScriptDialog({res::kDlgNames, {{res::IDC_EDIT_FIRST, "Вася"}}, res::IDOK, {}});
+  host.ScriptDialog({probe::kDlgNames, {{probe::IDC_EDIT_FIRST, "Вася"}}, IDOK, {}});
   TwoNamesDlg dlg;
   EXPECT_EQ(dlg.DoModal(), 1);
   EXPECT_EQ(dlg.first, "Вася");
   EXPECT_EQ(dlg.second, "");
   ASSERT_EQ(host.Dialogs().size(), 1u);
-  EXPECT_EQ(host.Dialogs()[0].initialTexts.at(res::IDC_EDIT_FIRST), "keep");  // members shown
+  EXPECT_EQ(host.Dialogs()[0].initialTexts.at(probe::IDC_EDIT_FIRST), "keep");  // members shown
 }
 
 TEST_F(FrameworkTest, ModalCancelReturnsTwoAndLeavesMembers) {
-  host.ScriptDialog({res::kDlgNames, {{res::IDC_EDIT_FIRST, "typed"}}, res::IDCANCEL, {}});
+  host.ScriptDialog({probe::kDlgNames, {{probe::IDC_EDIT_FIRST, "typed"}}, IDCANCEL, {}});
   TwoNamesDlg dlg;
   EXPECT_EQ(dlg.DoModal(), 2);
   EXPECT_EQ(dlg.first, "keep");
 }
 
 TEST_F(FrameworkTest, OwnButtonsEndWithTheirOwnCode) {
-  host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_HELP, {}});
+  host.ScriptDialog({probe::kDlgMenu, {}, probe::IDC_MENU_HELP, {}});
   MenuLikeDlg dlg;
   EXPECT_EQ(dlg.DoModal(), 5);
 }
 
 TEST_F(FrameworkTest, TheViewRepaintsWhileADialogIsOpen) {
-  host.ScriptDialog({0, {}, res::IDCANCEL, [&] { host.PaintNow(); }});
+  host.ScriptDialog({0, {}, IDCANCEL, [&] { host.PaintNow(); }});
   MenuLikeDlg dlg;
   EXPECT_EQ(dlg.DoModal(), 2);
   EXPECT_EQ(log, std::vector<std::string>{"paint"});
@@ -186,7 +222,7 @@ TEST_F(FrameworkTest, ImmediateEndIsRecordedWithItsStatus) {
 
 TEST_F(FrameworkTest, MessageBoxCarriesTheApplicationTitle) {
   AfxMessageBox("line one \nline two");
-  EXPECT_EQ(host.MessageBoxes(), std::vector<std::string>{"BRAMOR II|line one \nline two"});
+  EXPECT_EQ(host.MessageBoxes(), std::vector<std::string>{"Probe|line one \nline two"});
 }
 
 TEST_F(FrameworkTest, ClientDrawingShowsAtOnce) {

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/app.h"
 #include "framework/dialog.h"
+#include "framework/framework_ids.h"
 #include "framework/replay/event_log.h"
 #include "framework/replay/recording_host.h"
 #include "framework/replay/replay_host.h"
 #include "framework/test_host/test_host.h"
-#include "resources/resource_ids.h"
+#include "probe_resources.h"
 
 namespace {
 
@@ -30,8 +32,8 @@ class JournalDialog : public CDialog {
   JournalDialog(int templateId, Journal& journal) : CDialog(templateId), journal_(journal) {}
   void OnCommand(int id) override {
     std::string line = "press " + std::to_string(id);
-    for (const res::DialogControl& c : Template().controls) {
-      if (c.kind == res::ControlKind::kEdit) line += " " + GetItemText(c.id);
+    for (const DialogControl& c : Template().controls) {
+      if (c.kind == ControlKind::kEdit) line += " " + GetItemText(c.id);
     }
     journal_.seen.push_back(line);
     CDialog::OnCommand(id);
@@ -42,7 +44,7 @@ class JournalDialog : public CDialog {
 };
 
 std::vector<LoggedEvent> Parse(const std::string& body) {
-  EventLogParse parsed = ParseEventLog("branodol-events 1\n" + body);
+  EventLogParse parsed = ParseEventLog("branodol-events 1\n" + body, probe::TheResources());
   EXPECT_EQ(parsed.error, "");
   return parsed.events;
 }
@@ -53,8 +55,8 @@ void Drive(IHost& host, Journal& journal) {
   Message m;
   while (host.GetMessage(m)) {
     journal.seen.push_back(FormatMessage(m));
-    if (m.kind == Message::Kind::kCommand && m.code == res::ID_FILE_NEW) {
-      JournalDialog names(res::kDlgNames, journal);
+    if (m.kind == Message::Kind::kCommand && m.code == probe::ID_FILE_NEW) {
+      JournalDialog names(probe::kDlgNames, journal);
       host.RunModal(names);
     }
   }
@@ -68,6 +70,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 TEST(RecordAndReplay, AReplayGivesTheProgramWhatTheRecordingSaw) {
+  const CWinApp app(probe::TheResources());  // the dialogs' templates
   const std::string path = ::testing::TempDir() + "/record_and_replay.events";
   Journal recorded;
   {
@@ -79,11 +82,11 @@ TEST(RecordAndReplay, AReplayGivesTheProgramWhatTheRecordingSaw) {
     window.PostKey('w');
     window.Post({Message::Kind::kPaint});
     window.PostKeyDown(17);
-    window.PostCommand(res::ID_FILE_NEW);
+    window.PostCommand(probe::ID_FILE_NEW);
     // The player types the names while the window behind the dialog is exposed twice.
-    window.ScriptDialog({res::kDlgNames,
-                         {{res::IDC_EDIT_FIRST, "Вася \"В\""}, {res::IDC_EDIT_SECOND, ""}},
-                         res::IDOK,
+    window.ScriptDialog({probe::kDlgNames,
+                         {{probe::IDC_EDIT_FIRST, "Вася \"В\""}, {probe::IDC_EDIT_SECOND, ""}},
+                         IDOK,
                          [&window] {
                            window.PaintNow();
                            window.PaintNow();
@@ -103,7 +106,7 @@ TEST(RecordAndReplay, AReplayGivesTheProgramWhatTheRecordingSaw) {
             "dialog 208 1 1006=\"Вася \\\"В\\\"\" 1008=\"\"\n"
             "char 32\nclose\n");
 
-  const EventLogParse parsed = ParseEventLog(ReadAll(path));
+  const EventLogParse parsed = ParseEventLog(ReadAll(path), probe::TheResources());
   ASSERT_EQ(parsed.error, "");
   TestHost headless;  // no scripted dialog, no queued message: everything comes from the log
   ReplayHost replay(headless, parsed.events);
@@ -139,14 +142,16 @@ TEST(RecordAndReplay, OnlyTheButtonThatEndedADialogIsRecorded) {
   // A button of the menu template that a plain dialog does not end, then Cancel.
   class Stubborn : public IDialogModel {
    public:
-    const res::DialogTemplate& Template() const override {
-      return *res::FindDialogTemplate(res::kDlgNames);
+    const DialogTemplate& Template() const override {
+      return *probe::TheResources().FindDialogTemplate(probe::kDlgNames);
     }
-    std::string GetItemText(int id) const override { return id == res::IDC_EDIT_FIRST ? text : ""; }
+    std::string GetItemText(int id) const override {
+      return id == probe::IDC_EDIT_FIRST ? text : "";
+    }
     void SetItemText(int id, const std::string& t) override {
-      if (id == res::IDC_EDIT_FIRST) text = t;
+      if (id == probe::IDC_EDIT_FIRST) text = t;
     }
-    void OnCommand(int id) override { ended = ended || id == res::IDCANCEL; }
+    void OnCommand(int id) override { ended = ended || id == IDCANCEL; }
     bool Ended() const override { return ended; }
     std::string text;
     bool ended = false;
@@ -154,11 +159,11 @@ TEST(RecordAndReplay, OnlyTheButtonThatEndedADialogIsRecorded) {
   class TwoPresses : public TestHost {
    public:
     void RunModal(IDialogModel& d) override {
-      d.SetItemText(res::IDC_EDIT_FIRST, "first");
-      d.OnCommand(res::IDOK);  // refused by this dialog
-      d.SetItemText(res::IDC_EDIT_FIRST, "second");
-      d.OnCommand(res::IDCANCEL);
-      d.OnCommand(res::IDOK);  // after the end: no effect, not recorded
+      d.SetItemText(probe::IDC_EDIT_FIRST, "first");
+      d.OnCommand(IDOK);  // refused by this dialog
+      d.SetItemText(probe::IDC_EDIT_FIRST, "second");
+      d.OnCommand(IDCANCEL);
+      d.OnCommand(IDOK);  // after the end: no effect, not recorded
     }
   };
   const std::string path = ::testing::TempDir() + "/two_presses.events";
@@ -175,9 +180,10 @@ TEST(RecordAndReplay, OnlyTheButtonThatEndedADialogIsRecorded) {
 }
 
 TEST(ReplayHost, HandsTheSessionBackToTheInnerHostWhenTheLogEnds) {
+  const CWinApp app(probe::TheResources());  // the dialogs' templates
   TestHost window;
   window.PostKey('d');
-  window.ScriptDialog({res::kDlgNames, {{res::IDC_EDIT_FIRST, "live"}}, res::IDOK, {}});
+  window.ScriptDialog({probe::kDlgNames, {{probe::IDC_EDIT_FIRST, "live"}}, IDOK, {}});
   ReplayHost replay(window, Parse("char 97\ncommand 57600\ndialog 208 1 1006=\"logged\"\n"));
   Journal journal;
   replay.CreateMainWindow(WindowSpec{}, &journal);
@@ -185,7 +191,7 @@ TEST(ReplayHost, HandsTheSessionBackToTheInnerHostWhenTheLogEnds) {
   ASSERT_TRUE(replay.GetMessage(m));
   EXPECT_EQ(FormatMessage(m), "char 97");
   ASSERT_TRUE(replay.GetMessage(m));
-  JournalDialog fromLog(res::kDlgNames, journal);
+  JournalDialog fromLog(probe::kDlgNames, journal);
   replay.RunModal(fromLog);
   EXPECT_EQ(replay.Played(), 3u);
   // The log is used up: now the inner host's own input and answers count.
@@ -193,7 +199,7 @@ TEST(ReplayHost, HandsTheSessionBackToTheInnerHostWhenTheLogEnds) {
     ASSERT_TRUE(replay.GetMessage(m));
     EXPECT_EQ(FormatMessage(m), want);
   }
-  JournalDialog live(res::kDlgNames, journal);
+  JournalDialog live(probe::kDlgNames, journal);
   replay.RunModal(live);
   EXPECT_FALSE(replay.GetMessage(m));
   EXPECT_EQ(journal.seen, (std::vector<std::string>{"press 1 logged ", "press 1 live "}));
@@ -201,6 +207,7 @@ TEST(ReplayHost, HandsTheSessionBackToTheInnerHostWhenTheLogEnds) {
 }
 
 TEST(ReplayHost, StopsWhereTheProgramLeavesTheLog) {
+  const CWinApp app(probe::TheResources());  // the dialogs' templates
   struct Case {
     const char* what;
     std::string log;
@@ -208,13 +215,13 @@ TEST(ReplayHost, StopsWhereTheProgramLeavesTheLog) {
     std::string divergence;
   };
   const Case cases[] = {
-      {"a dialog opens where the log has a message", "key-down 32\nkey-up 32\n", res::kDlgNames,
+      {"a dialog opens where the log has a message", "key-down 32\nkey-up 32\n", probe::kDlgNames,
        "line 3: dialog 208 opened, but the log has key-up 32 here"},
-      {"another dialog than the logged one", "key-down 32\ndialog 224 1012\n", res::kDlgNames,
+      {"another dialog than the logged one", "key-down 32\ndialog 224 1012\n", probe::kDlgNames,
        "line 3: dialog 208 opened, but the log has dialog 224 here"},
       {"paints are played, then the answer does not fit", "key-down 32\npaint\ndialog 226 1\n",
-       res::kDlgNames, "line 4: dialog 208 opened, but the log has dialog 226 here"},
-      {"a button that does not end the dialog", "key-down 32\ndialog 224 1012\n", res::kDlgMenu,
+       probe::kDlgNames, "line 4: dialog 208 opened, but the log has dialog 226 here"},
+      {"a button that does not end the dialog", "key-down 32\ndialog 224 1012\n", probe::kDlgMenu,
        "line 3: button 1012 did not end dialog 224"},  // a plain dialog ignores the menu's buttons
       {"the log answers a dialog that is not open", "key-down 32\ndialog 208 1\nchar 32\n", 0,
        "line 3: the log answers dialog 208, but no dialog is open"},

@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "app/game_resources.h"
 #include "framework/replay/event_log.h"
 
 namespace {
@@ -53,7 +54,7 @@ std::string CheckAccepted(std::string_view text, const EventLogParse& parsed) {
   for (const LoggedEvent& event : parsed.events) {
     written += (event.isDialog ? FormatDialog(event.dialog) : FormatMessage(event.message)) + "\n";
   }
-  const EventLogParse again = ParseEventLog(written);
+  const EventLogParse again = ParseEventLog(written, GameResources());
   if (!again.error.empty()) return "the written-back file is refused: " + again.error;
   if (again.events.size() != parsed.events.size()) return "the written-back file lost events";
   for (size_t i = 0; i < again.events.size(); ++i) {
@@ -67,6 +68,6 @@ std::string CheckAccepted(std::string_view text, const EventLogParse& parsed) {
 }  // namespace
 
 std::string CheckEventLogProperties(std::string_view text) {
-  const EventLogParse parsed = ParseEventLog(text);
+  const EventLogParse parsed = ParseEventLog(text, GameResources());
   return parsed.error.empty() ? CheckAccepted(text, parsed) : CheckRefusal(text, parsed);
 }

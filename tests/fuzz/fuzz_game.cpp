@@ -10,6 +10,7 @@
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
+#include "framework/framework_ids.h"
 #include "framework/host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/test_host/test_host.h"
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
     host.ScriptDialog({res::kDlgNames,
                        {{res::IDC_EDIT_FIRST, in.Name()}, {res::IDC_EDIT_SECOND, in.Name()}},
-                       res::IDOK,
+                       IDOK,
                        {}});
     try {
       app.InitInstance();
@@ -129,12 +130,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               host.ScriptDialog(
                   {res::kDlgNames,
                    {{res::IDC_EDIT_FIRST, in.Name()}, {res::IDC_EDIT_SECOND, in.Name()}},
-                   arg % 16 == 0 ? res::IDCANCEL : res::IDOK,
+                   arg % 16 == 0 ? IDCANCEL : IDOK,
                    {}});
               m = {Message::Kind::kCommand, static_cast<uint32_t>(res::ID_FILE_NEW)};
               newMatch = true;
             } else {
-              host.ScriptDialog({0, {}, res::IDOK, {}});
+              host.ScriptDialog({0, {}, IDOK, {}});
               m = {Message::Kind::kCommand,
                    static_cast<uint32_t>(arg % 2 ? res::ID_APP_ABOUT : res::ID_GAME_HELP)};
             }

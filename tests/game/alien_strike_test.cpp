@@ -194,14 +194,34 @@ TEST_P(StrikeOnATank, CostsFourTimesTheOtherTanksFactorAndCountsOnlyAHitOnTheOpp
   ASSERT_TRUE(c.struck == TankSide::kLeft ? view().IsLeftTankPixel(x, 575)
                                           : view().IsRightTankPixel(x, 575));
   AimAt(x, 575, c.striker);
+  // Presents 1 to 51 are the flight, 52 the frame without saucer and ball, 53 to 56 the
+  // explosion: the damage is already done when it plays.
+  const CTank& struck = c.struck == TankSide::kLeft ? left() : right();
+  const Snapshot smallFlame = FreshPicture(res::kPicBlast1);
+  std::vector<int> healthInExplosion;
+  int presents = 0, flameMismatches = -1;
+  watch.onPresent = [&] {
+    ++presents;
+    if (presents >= 53 && presents <= 56) healthInExplosion.push_back(struck.m_nHealth);
+    if (presents != 53) return;
+    // Its first frame: the small flame's top-left 17 x 16 at (x - 9, y - 9).
+    flameMismatches = 0;
+    for (int j = 0; j < 16; ++j)
+      for (int i = 0; i < 17; ++i)
+        if (smallFlame.At(i, j) != 0xFFFFFF)
+          flameMismatches += host.ViewPixel(x - 9 + i, 575 - 9 + j) != smallFlame.At(i, j);
+  };
   Type("i");
+  const int struckHealth = c.struck == TankSide::kLeft ? c.leftHealth : c.rightHealth;
+  EXPECT_EQ(healthInExplosion, std::vector<int>(4, struckHealth));
+  EXPECT_EQ(flameMismatches, 0);
   EXPECT_EQ(left().m_nHealth, c.leftHealth);
   EXPECT_EQ(right().m_nHealth, c.rightHealth);
   EXPECT_EQ(left().m_nHits, c.leftHits);
   EXPECT_EQ(right().m_nHits, c.rightHits);
   EXPECT_EQ(left().m_nDamageFactor, c.leftFactor) << "no ladder after an alien hit";
   EXPECT_EQ(right().m_nDamageFactor, c.rightFactor);
-  EXPECT_EQ(host.SoundIds(), std::vector<int>{res::kSndImpact});
+  EXPECT_EQ(PlayedSoundIds(host), std::vector<int>{res::kSndImpact});
   EXPECT_EQ(std::count(host.Sleeps().begin(), host.Sleeps().end(), 30u), 2) << "the explosion";
   EXPECT_EQ(doc().m_nTurn, c.striker == TankSide::kLeft ? 0 : 1);
   EXPECT_FALSE(left().m_bAlienHelp || right().m_bAlienHelp);
@@ -233,7 +253,7 @@ TEST_P(StrikeOnAnObstacle, BurnsAHoleOfRadiusForty) {
   ASSERT_TRUE(house ? view().IsHousePixel(c.cx, c.cy) : view().IsTreePixel(c.cx, c.cy));
   AimAt(c.cx, c.cy, TankSide::kLeft);
   Type("i");
-  EXPECT_EQ(host.SoundIds(), std::vector<int>{res::kSndImpact});
+  EXPECT_EQ(PlayedSoundIds(host), std::vector<int>{res::kSndImpact});
   const CDC& surface = house ? doc().m_dcHouse : doc().m_dcTree;
   const int ox = house ? doc().m_nHouseX : doc().m_nTreeX;
   const int oy = house ? doc().m_nHouseY : doc().m_nTreeY;

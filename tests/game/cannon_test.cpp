@@ -3,6 +3,7 @@
 // gates that refuse the space bar, and a whole duel up to the statistics screen.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "combat_support.h"
 
@@ -65,10 +66,6 @@ TEST_P(CannonFlightTest, ShellFollowsTheFlightFormulaStepByStep) {
   GiveTurn(c.side);
   Tank(c.side).m_nBarrelX = c.barrelX;
   Tank(c.side).m_nBarrelY = c.barrelY;
-  const Prediction expected = Predict(c.side, c.charge);
-  ASSERT_EQ(expected.outcome, Outcome::kGround);
-  ASSERT_EQ(expected.path.size(), c.steps);
-
   Charge(c.charge);
   host.ClearRecords();
   const uint64_t released = host.NowMs();
@@ -79,13 +76,22 @@ TEST_P(CannonFlightTest, ShellFollowsTheFlightFormulaStepByStep) {
   EXPECT_EQ(g_nShellDirX, c.side == TankSide::kLeft ? c.barrelX : -c.barrelX);
   EXPECT_EQ(g_nShellDirY, c.barrelY);
   const std::vector<StepRecord> seen = DistinctSteps();
-  ASSERT_GE(seen.size(), c.steps);
+  ASSERT_EQ(seen.size(), c.steps + 2);  // and the explosion's two later frames
   const Snapshot ball = FreshPicture(res::kPicBall);
   ASSERT_EQ(ball.width, 14);
   for (size_t k = 0; k < c.steps; ++k) {
     SCOPED_TRACE("step " + std::to_string(k + 1));
     EXPECT_EQ(seen[k].timeMs, released + 5 * (k + 1));  // one 5 ms pause per step
-    EXPECT_EQ(seen[k].shell, expected.path[k]);
+    // At t = (k + 1) / 10 the shell has gone P / 10 barrels along the barrel and fallen
+    // 5 t^2; truncation and the drift of the summed t leave it at most one pixel short.
+    const double t = (k + 1) / 10.0, p = c.charge / 5;
+    const CTank& s = Tank(c.side);
+    const bool isLeft = c.side == TankSide::kLeft;
+    const double x = (isLeft ? s.m_nX + 20 + c.barrelX : s.m_nX - 25 - c.barrelX) +
+                     p * t * (isLeft ? c.barrelX : -c.barrelX) / 10;
+    const double y = s.m_nY - 50 - c.barrelY - p * t * c.barrelY / 10 + 5 * t * t;
+    EXPECT_LT(std::abs(seen[k].shell.x - x), 1.5) << seen[k].shell.x << " near " << x;
+    EXPECT_LT(std::abs(seen[k].shell.y - y), 1.5) << seen[k].shell.y << " near " << y;
     // Every step but the last shows the ball centred on the shell's position, transparent
     // where the picture is yellow.
     int ballPixels = 0, wrong = 0;
@@ -193,8 +199,26 @@ TEST_P(CannonTapTest, PowerZeroDropsFromTheBarrelTipThroughTheShooter) {
   Charge(c.charge);
   host.ClearRecords();
   const uint64_t released = host.NowMs();
+  // How many of the crater's pixels each present shows where the crater will be burnt.
+  const Snapshot crater = FreshPicture(res::kPicCrater);
+  std::vector<int> craterShown;
+  watch.onPresent = [&] {
+    int n = 0;
+    for (int y = 0; y < crater.height; ++y)
+      for (int x = 0; x < crater.width; ++x)
+        n += crater.At(x, y) != kWhite &&
+             host.ViewPixel(c.landing.x - 10 + x, c.landing.y - 20 + y) == crater.At(x, y);
+    craterShown.push_back(n);
+  };
   Release();
+  watch.onPresent = nullptr;
 
+  // The ground impact: the three flames and the clean frame of the explosion, and only then
+  // the crater, in the last present.
+  const size_t flight = path.path.size() - 1;  // every step but the last shows the ball
+  ASSERT_EQ(craterShown.size(), flight + 5);
+  EXPECT_EQ(craterShown[flight + 3], craterShown[0]) << "the explosion's clean frame";
+  EXPECT_GT(craterShown.back(), craterShown[0] + 20);
   EXPECT_EQ(g_nPower, 0);
   EXPECT_EQ((ShellPoint{g_nShellX, g_nShellY}), c.landing);
   EXPECT_EQ(path.End(), c.landing);
@@ -204,11 +228,10 @@ TEST_P(CannonTapTest, PowerZeroDropsFromTheBarrelTipThroughTheShooter) {
   EXPECT_EQ(Tank(c.side).m_nShots, 1);
   EXPECT_EQ(doc().m_nTurn, 1 - Turn(c.side));
   // Launch at the release, impact when the shell reaches the ground line.
-  ASSERT_EQ(host.SoundIds(), (std::vector<int>{res::kSndLaunch, res::kSndImpact}));
+  ASSERT_EQ(PlayedSoundIds(host), (std::vector<int>{res::kSndLaunch, res::kSndImpact}));
   EXPECT_EQ(host.Sounds()[0].timeMs, released);
   EXPECT_EQ(host.Sounds()[1].timeMs, released + 5 * path.path.size());
   // The crater is burnt into the field at (x - 10, y - 20).
-  const Snapshot crater = FreshPicture(res::kPicCrater);
   int changed = 0;
   for (int y = 0; y < crater.height; ++y) {
     for (int x = 0; x < crater.width; ++x) {
@@ -299,7 +322,7 @@ TEST_P(CannonSaturationTest, EndlessChargeSaturatesInsteadOfOverflowing) {
   EXPECT_EQ(expected.path.size(), 32u);
   EXPECT_EQ(g_nShellX, side == TankSide::kLeft ? INT_MAX : INT_MIN);
   EXPECT_EQ(g_nShellY, 601);
-  EXPECT_EQ(host.SoundIds(), (std::vector<int>{res::kSndLaunch, res::kSndImpact}));
+  EXPECT_EQ(PlayedSoundIds(host), (std::vector<int>{res::kSndLaunch, res::kSndImpact}));
   EXPECT_EQ(left().m_nHealth, 80);
   EXPECT_EQ(right().m_nHealth, 80);
   EXPECT_EQ(doc().m_nTurn, 1 - Turn(side));
@@ -537,8 +560,16 @@ TEST_F(CannonTest, HealthExactlyZeroGoesOnBelowZeroEnds) {
   const Shot leftHits = FindShot(TankSide::kLeft, Outcome::kOpponent);
   ASSERT_TRUE(leftHits);
   right().m_nHealth = 9;
+  std::vector<int> healthShown;
+  watch.onPresent = [&] { healthShown.push_back(right().m_nHealth); };
   Fire(TankSide::kLeft, leftHits);
+  watch.onPresent = nullptr;
   EXPECT_EQ(right().m_nHealth, 0);
+  // The cannon's order: the damage comes before the explosion, whose four presents end the
+  // flight, so they already show the new health.
+  ASSERT_GE(healthShown.size(), 5u);
+  EXPECT_EQ(std::vector<int>(healthShown.end() - 5, healthShown.end()),
+            (std::vector<int>{9, 0, 0, 0, 0}));
   EXPECT_FALSE(view().m_bGameOver);
   Shoot(1);
   Fire(TankSide::kLeft, leftHits);  // the second hit still costs 9
@@ -546,4 +577,30 @@ TEST_F(CannonTest, HealthExactlyZeroGoesOnBelowZeroEnds) {
   EXPECT_TRUE(view().m_bGameOver);
   EXPECT_TRUE(StatisticsShown());
   EXPECT_EQ(doc().m_nTurn, 0);
+}
+
+TEST_F(CannonTest, KeyDownRedrawsTheLabelsOverWhateverTheBackBufferHolds) {
+  StartMatch();
+  left().m_nX = 450;  // its label under the middle of the statistics panel
+  Type("w");
+  // The labels of a normal frame, to compare with.
+  const CPoint size = doc().m_dcBack.GetTextExtent(left().m_strName);
+  const int lx = left().m_nX - 50, ly = left().m_nY - 80;
+  auto labelInWindow = [&] {
+    std::vector<COLORREF> out;
+    for (int y = ly; y < ly + size.y; ++y)
+      for (int x = lx; x < lx + size.x; ++x) out.push_back(host.ViewPixel(x, y));
+    return out;
+  };
+  const std::vector<COLORREF> label = labelInWindow();
+  // The statistics panel covers the left label; the key-down handler does not ask whether the
+  // match is over, so a press of space there draws the strip and the labels over the panel.
+  right().m_nHealth = -1;
+  view().EndMatch();
+  ASSERT_NE(labelInWindow(), label);
+  host.ClearRecords();
+  Charge(1);
+  EXPECT_EQ(labelInWindow(), label);
+  EXPECT_EQ(doc().m_nCharge, 1);
+  EXPECT_EQ(host.Presents().size(), 1u);
 }

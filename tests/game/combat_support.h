@@ -4,6 +4,7 @@
 // frame as it stands, to find charges that reach a chosen target.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -206,4 +207,21 @@ inline Snapshot FreshPicture(int id) {
   CBitmap b;
   b.LoadBitmap(id);
   return Snapshot::OfBitmap(b);
+}
+
+// `before` with the hole PunchHole cuts: a white disc of radius `r` around (cx, cy) of the
+// picture, drawn with the same raster layer.
+inline Snapshot WithHole(const Snapshot& before, int cx, int cy, int r) {
+  CBitmap bitmap;
+  bitmap.CreateBitmap(before.width, before.height, 0);
+  std::copy(before.pixels.begin(), before.pixels.end(), bitmap.Bits());
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SelectObject(&bitmap);
+  dc.SelectStockObject(WHITE_PEN);
+  CBrush white(0xFFFFFF);
+  dc.SelectObject(&white);
+  dc.Ellipse(cx - r, cy - r, cx + r, cy + r);
+  dc.DeleteDC();
+  return Snapshot::OfBitmap(bitmap);
 }

@@ -102,7 +102,7 @@ TEST_P(ScoreHitOrderTest, LaserShowsTheExplosionBeforeTheDamage) {
 
   EXPECT_EQ(left().m_nHits, 1);
   EXPECT_EQ(right().m_nHealth, 71);
-  EXPECT_EQ(host.SoundIds(), std::vector<int>{res::kSndImpact});
+  EXPECT_EQ(PlayedSoundIds(host), std::vector<int>{res::kSndImpact});
   EXPECT_EQ(host.Sleeps(), (std::vector<uint32_t>{30, 30}));
   ASSERT_EQ(healthAtPresent.size(), 4u);  // three flames and the clean frame
   const int duringExplosion = order == HitOrder::kLaser ? 80 : 71;
@@ -199,7 +199,7 @@ TEST_P(PunchHoleTest, CutsAWhiteDiscIntoTheObstaclePicture) {
     }
   }
   EXPECT_GT(inside, 0);
-  EXPECT_EQ(host.SoundIds(), std::vector<int>{res::kSndImpact});
+  EXPECT_EQ(PlayedSoundIds(host), std::vector<int>{res::kSndImpact});
   if (c.withRedraw) {
     EXPECT_FALSE(host.Presents().empty());
     // The next frame shows the field through the hole.
@@ -224,8 +224,14 @@ TEST_P(ShellThroughHoleTest, ASecondShellPassesWhereTheFirstPunchedAHole) {
   StartMatch();
   const Shot shot = FindShot(TankSide::kLeft, obstacle);
   ASSERT_TRUE(shot);
+  const bool house = obstacle == Outcome::kHouse;
+  const Snapshot before = Snapshot::Of(house ? doc().m_dcHouse : doc().m_dcTree);
   Fire(TankSide::kLeft, shot);
   const ShellPoint hole{g_nShellX, g_nShellY};
+  // The cannon's hole: radius 20 around the point the shell reached, and nothing else.
+  const int ox = house ? 400 : 200, oy = house ? 350 : 330;
+  EXPECT_TRUE(Snapshot::Of(house ? doc().m_dcHouse : doc().m_dcTree).pixels ==
+              WithHole(before, hole.x - ox, hole.y - oy, 20).pixels);
   EXPECT_EQ(left().m_nShots, 1);
   EXPECT_EQ(left().m_nHits, 0);
   EXPECT_EQ(right().m_nHealth, 80);

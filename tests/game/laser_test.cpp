@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/combat_support.h"
+#include "game/laser_model.h"
 #include "support/game_fixture.h"
+#include "support/played_sounds.h"
 
 namespace {
 
@@ -80,8 +83,13 @@ class LaserTest : public GameTest {
     return c;
   }
 
+  int SleepsOf(uint32_t ms) const {
+    return static_cast<int>(std::count(host.Sleeps().begin(), host.Sleeps().end(), ms));
+  }
+
   PresentWatch watch{host};
   std::vector<BeamFrame> frames;
+  CBitmap beam_;
 };
 
 TEST_F(LaserTest, TwentyFuelFiresOnceAndAnEmptyLaserKeepsTheTurn) {
@@ -111,7 +119,7 @@ TEST_F(LaserTest, BeamRisesFiveStepsPerFrameAndLeavesNoTraceAtTheTop) {
   Upright(left());  // tip at (120, 500); no bar above it
   WatchBeam();
   Type("u");
-  EXPECT_EQ(host.SoundIds(), std::vector<int>{res::kSndLaser});
+  EXPECT_EQ(PlayedSoundIds(host), std::vector<int>{res::kSndLaser});
   ASSERT_GE(frames.size(), 20u);
   // Every frame but the last shows one segment of the vertical beam, each about 16.7 pixels
   // higher than the one before.
@@ -154,7 +162,7 @@ TEST_P(PinkBar, SendsAnUprightBeamStraightBackDown) {
   Upright(shooter);
   WatchBeam();
   Type("u");
-  EXPECT_EQ(host.SoundIds(), (std::vector<int>{res::kSndLaser, res::kSndLaser}));
+  EXPECT_EQ(PlayedSoundIds(host), (std::vector<int>{res::kSndLaser, res::kSndLaser}));
   size_t top = 0;
   for (size_t i = 0; i < frames.size(); ++i) {
     if (frames[i].count > 0 && frames[i].minY < frames[top].minY) top = i;
@@ -210,7 +218,7 @@ TEST_P(LevelBeam, RunsAtRow550IntoWhatStandsThere) {
   }
   EXPECT_EQ(doc().m_nTurn, isLeft ? 0 : 1);
   EXPECT_EQ(shooter.m_nShots, 1);
-  EXPECT_EQ(host.SoundIds(), (std::vector<int>{res::kSndLaser, res::kSndImpact}));
+  EXPECT_EQ(PlayedSoundIds(host), (std::vector<int>{res::kSndLaser, res::kSndImpact}));
   const Change house = Changed(doc().m_dcHouse, res::kPicHouse);
   const Change tree = Changed(doc().m_dcTree, res::kPicTree);
   switch (c.target) {
@@ -278,12 +286,12 @@ TEST_P(EarlyBar, ReflectsOnlyAfterThePause) {
   Type("u");
   if (c.reflects) {
     // Back the way it came and out of the field.
-    EXPECT_EQ(host.SoundIds(), (std::vector<int>{res::kSndLaser, res::kSndLaser}));
+    EXPECT_EQ(PlayedSoundIds(host), (std::vector<int>{res::kSndLaser, res::kSndLaser}));
     EXPECT_EQ(Changed(doc().m_dcTree, res::kPicTree).count, 0);
     EXPECT_EQ(Changed(doc().m_dcHouse, res::kPicHouse).count, 0);
   } else {
     // Through the bar and on into the tree (left) or the house (right).
-    EXPECT_EQ(host.SoundIds(), (std::vector<int>{res::kSndLaser, res::kSndImpact}));
+    EXPECT_EQ(PlayedSoundIds(host), (std::vector<int>{res::kSndLaser, res::kSndImpact}));
     EXPECT_GT(
         Changed(isLeft ? doc().m_dcTree : doc().m_dcHouse, isLeft ? res::kPicTree : res::kPicHouse)
             .count,
@@ -298,6 +306,219 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"LeftReflectsInFrameFive", TankSide::kLeft, 240, 246, true},
                       BarCase{"RightPassesInFrameFour", TankSide::kRight, 809, 815, false},
                       BarCase{"RightReflectsInFrameFive", TankSide::kRight, 792, 798, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every frame of a shot against the model of the rules: the tail, the bend at a reflection and
+// the head of each drawn beam, the pauses, the sounds, and where and how the shot ends.
+struct PathCase {
+  const char* name;
+  TankSide shooter;
+  int leftX, rightX;
+  int rise;                    // the shooter's barrel rise; its reach follows from it
+  bool clearTree, clearHouse;  // take the obstacle out of the beam's way
+  int barTop, barBottom;       // a pink bar painted across the upright beam (0: none)
+  LaserModel::Ending ending;   // stated by hand, so the model cannot silently agree
+  int reflectionsH, reflectionsV;
+};
+
+class LaserPath : public LaserTest, public ::testing::WithParamInterface<PathCase> {
+ protected:
+  void ClearTree() {
+    CDC& tree = doc().m_dcTree;
+    for (int y = 0; y < tree.Height(); ++y)
+      for (int x = 0; x < tree.Width(); ++x) tree.SetPixel(x, y, 0xFFFFFF);
+  }
+  // The pixels a beam through `points` covers, drawn with the game's own pen on a blank surface
+  // just large enough for it; `box` says where that surface lies in the frame.
+  CBitmap& BeamPixels(const LaserModel::Polyline& points, CRect& box) {
+    box = {points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const CPoint& p : points) {
+      box.left = std::min(box.left, p.x - 4), box.right = std::max(box.right, p.x + 5);
+      box.top = std::min(box.top, p.y - 4), box.bottom = std::max(box.bottom, p.y + 5);
+    }
+    beam_.CreateBitmap(box.Width(), box.Height(), 0xFFFFFF);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(&beam_);
+    dc.SelectObject(&doc().m_penLaser);
+    dc.MoveTo(points[0].x - box.left, points[0].y - box.top);
+    for (size_t i = 1; i < points.size(); ++i)
+      dc.LineTo(points[i].x - box.left, points[i].y - box.top);
+    dc.DeleteDC();
+    return beam_;
+  }
+  // The labels are drawn over the beam: where they stand, a frame shows no beam.
+  std::vector<CRect> LabelBoxes() {
+    const CPoint l = doc().m_dcBack.GetTextExtent(left().m_strName);
+    const CPoint r = doc().m_dcBack.GetTextExtent(right().m_strName);
+    const int lx = left().m_nX - 50, rx = right().m_nX, top = left().m_nY - 80;
+    return {{lx, top, lx + l.x, top + l.y}, {rx, top, rx + r.x, top + r.y}};
+  }
+};
+
+TEST_P(LaserPath, EveryFrameFollowsTheRules) {
+  const PathCase& c = GetParam();
+  StartMatch("L", "R");
+  const bool isLeft = c.shooter == TankSide::kLeft;
+  CTank& shooter = isLeft ? left() : right();
+  CTank& target = isLeft ? right() : left();
+  left().m_nX = c.leftX;
+  right().m_nX = c.rightX;
+  Level(target);
+  shooter.m_nBarrelY = c.rise;
+  shooter.m_nBarrelX = static_cast<int>(std::sqrt(2500.0 - c.rise * c.rise));
+  doc().m_nTurn = isLeft ? 1 : 0;
+  if (c.clearTree) ClearTree();
+  if (c.clearHouse) ClearHouse();
+  for (int y = c.barTop; c.barTop > 0 && y <= c.barBottom; ++y)
+    for (int x = 100; x < 140; ++x) doc().m_dcField.SetPixel(x, y, 0x8020E0);
+  const Snapshot treeBefore = Snapshot::Of(doc().m_dcTree);
+  const Snapshot houseBefore = Snapshot::Of(doc().m_dcHouse);
+  view().ComposeFrame();  // the scene the shot starts from
+  view().DrawPlayerLabels();
+  host.ClearRecords();
+
+  LaserModel model(shooter, isLeft,
+                   {[this](int x, int y) { return Back(x, y); },
+                    [this, isLeft](int x, int y) {
+                      return isLeft ? view().IsRightTankPixel(x, y) : view().IsLeftTankPixel(x, y);
+                    },
+                    [this](int x, int y) { return view().IsHousePixel(x, y); },
+                    [this](int x, int y) { return view().IsTreePixel(x, y); }});
+  const Snapshot smallFlame = FreshPicture(res::kPicBlast1);
+  int beamFrames = 0, firstWrongFrame = -1, afterwards = 0, flameMismatches = -1;
+  std::vector<int> healthAfterwards;
+  watch.onPresent = [&] {
+    const CBitmap& back = *doc().m_dcBack.GetSelectedBitmap();
+    if (model.Expected().empty()) {
+      // After the shot: no beam is left in any frame.
+      ++afterwards;
+      healthAfterwards.push_back(target.m_nHealth);
+      int beam = 0;
+      for (int i = 0; i < back.Width() * back.Height(); ++i) beam += back.Bits()[i] == kBeam;
+      EXPECT_EQ(beam, 0) << "present " << afterwards << " after the last beam frame";
+      if (afterwards == 1 && model.ending() == LaserModel::Ending::kTank) {
+        // The explosion's first frame: the small flame's top-left 17 x 16 at (x - 9, y - 9).
+        flameMismatches = 0;
+        for (int j = 0; j < 16; ++j)
+          for (int i = 0; i < 17; ++i)
+            if (smallFlame.At(i, j) != 0xFFFFFF)
+              flameMismatches += host.ViewPixel(model.hitPoint().x - 9 + i,
+                                                model.hitPoint().y - 9 + j) != smallFlame.At(i, j);
+      }
+      return;
+    }
+    // Pixel by pixel around the expected beam, and no beam pixel anywhere else.
+    CRect box;
+    const CBitmap& want = BeamPixels(model.Expected(), box);
+    const std::vector<CRect> labels = LabelBoxes();
+    int wrong = 0;
+    for (int y = 0; y < back.Height(); ++y) {
+      for (int x = 0; x < back.Width(); ++x) {
+        const bool shown = back.Bits()[static_cast<size_t>(y) * back.Width() + x] == kBeam;
+        const bool inBox = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+        if (!shown && !inBox) continue;
+        const bool wanted =
+            inBox &&
+            want.Bits()[static_cast<size_t>(y - box.top) * box.Width() + x - box.left] == kBeam;
+        if (wanted == shown) continue;
+        wrong += std::none_of(labels.begin(), labels.end(), [&](const CRect& r) {
+          return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        });
+      }
+    }
+    if (wrong > 0 && firstWrongFrame < 0) {
+      firstWrongFrame = beamFrames;
+      std::string points;
+      for (const CPoint& p : model.Expected())
+        points += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+      ADD_FAILURE() << "frame " << beamFrames + 1 << ": " << wrong
+                    << " pixels differ from the beam through" << points;
+    }
+    ++beamFrames;
+    model.Presented();
+  };
+  Type("u");
+  watch.onPresent = nullptr;
+
+  EXPECT_EQ(model.ending(), c.ending);
+  EXPECT_EQ(model.horizontalReflections(), c.reflectionsH);
+  EXPECT_EQ(model.verticalReflections(), c.reflectionsV);
+  EXPECT_EQ(firstWrongFrame, -1);
+  EXPECT_EQ(PlayedSoundIds(host), model.sounds());
+  EXPECT_EQ(SleepsOf(15), model.frames());
+  EXPECT_EQ(doc().m_nTurn, isLeft ? 0 : 1);
+  EXPECT_EQ(shooter.m_nFuel, 60);
+
+  const CPoint hit = model.hitPoint();
+  switch (c.ending) {
+    case LaserModel::Ending::kTank:
+      // The laser's order: the explosion shows the old health, the labels come back, then the
+      // damage; the first hit earns nothing.
+      EXPECT_EQ(target.m_nHealth, 71);
+      EXPECT_EQ(healthAfterwards, std::vector<int>(4, 80));
+      EXPECT_EQ(flameMismatches, 0);
+      EXPECT_EQ(SleepsOf(30), 2);
+      break;
+    case LaserModel::Ending::kHouse:
+    case LaserModel::Ending::kTree: {
+      // A white disc of radius 30 around the hit point, cut into the obstacle's own picture.
+      const bool house = c.ending == LaserModel::Ending::kHouse;
+      const int ox = house ? doc().m_nHouseX : doc().m_nTreeX;
+      const int oy = house ? doc().m_nHouseY : doc().m_nTreeY;
+      EXPECT_TRUE(Snapshot::Of(house ? doc().m_dcHouse : doc().m_dcTree).pixels ==
+                  WithHole(house ? houseBefore : treeBefore, hit.x - ox, hit.y - oy, 30).pixels)
+          << "hole around " << hit.x << "," << hit.y;
+      EXPECT_TRUE(Snapshot::Of(house ? doc().m_dcTree : doc().m_dcHouse).pixels ==
+                  (house ? treeBefore : houseBefore).pixels);
+      EXPECT_EQ(afterwards, 1);
+      break;
+    }
+    case LaserModel::Ending::kLeftField:
+    case LaserModel::Ending::kRunning:
+      EXPECT_EQ(afterwards, 1) << "one redraw removes the beam";
+      EXPECT_EQ(target.m_nHealth, 80);
+      break;
+  }
+}
+
+using E = LaserModel::Ending;
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LaserPath,
+    ::testing::Values(
+        PathCase{"LeftLevelIntoTree", TankSide::kLeft, 100, 950, 0, false, false, 0, 0, E::kTree, 0,
+                 0},
+        PathCase{"RightLevelIntoHouse", TankSide::kRight, 100, 950, 0, false, false, 0, 0,
+                 E::kHouse, 0, 0},
+        PathCase{"LeftIntoRightTank", TankSide::kLeft, 700, 950, 0, false, false, 0, 0, E::kTank, 0,
+                 0},
+        PathCase{"RightIntoLeftTank", TankSide::kRight, 700, 950, 0, false, false, 0, 0, E::kTank,
+                 0, 0},
+        PathCase{"LeftOutAtTheRightEdge", TankSide::kLeft, 700, 950, 10, false, false, 0, 0,
+                 E::kLeftField, 0, 0},
+        PathCase{"LeftUprightOffThePinkBar", TankSide::kLeft, 480, 950, 50, false, true, 0, 0,
+                 E::kLeftField, 1, 0},
+        PathCase{"RightUprightOffThePinkBar", TankSide::kRight, 300, 525, 50, false, true, 0, 0,
+                 E::kLeftField, 1, 0},
+        PathCase{"LeftSlantedOffThePinkBar", TankSide::kLeft, 380, 950, 45, true, true, 0, 0,
+                 E::kLeftField, 1, 0},
+        PathCase{"RightSlantedOffThePinkBar", TankSide::kRight, 100, 800, 45, true, true, 0, 0,
+                 E::kLeftField, 1, 0},
+        PathCase{"LeftSteepIntoTheBars", TankSide::kLeft, 100, 950, 40, true, true, 0, 0,
+                 E::kLeftField, 0, 1},
+        PathCase{"RightSteepIntoTheBars", TankSide::kRight, 100, 600, 30, true, true, 0, 0,
+                 E::kLeftField, 0, 1},
+        PathCase{"LeftPinkBarInFrameThree", TankSide::kLeft, 100, 950, 50, false, false, 452, 458,
+                 E::kLeftField, 0, 0},
+        PathCase{"LeftRisingIntoTree", TankSide::kLeft, 100, 950, 5, false, false, 0, 0, E::kTree,
+                 0, 0},
+        PathCase{"RightFallingIntoHouse", TankSide::kRight, 100, 950, -5, false, false,
+                 0, 0, E::kHouse, 0, 0},
+        // Only the last of the five probe points reaches rows 445 to 447 in frame four.
+        PathCase{"LeftPinkBarSeenByTheLastProbePoint", TankSide::kLeft, 100, 950, 50, false, false,
+                 445, 447, E::kLeftField, 1, 0},
+        PathCase{"LeftPinkBarInFrameFour", TankSide::kLeft, 100, 950, 50, false, false, 436, 442,
+                 E::kLeftField, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaserTest, AKillingHitEndsTheMatchAndStillPassesTheTurn) {

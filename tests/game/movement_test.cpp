@@ -115,6 +115,7 @@ struct ColumnCase {
   int tree, house;   // obstacle pixels painted into the front column's 60 ground rows
   bool outsideRows;  // plus obstacle pixels just above and below those rows
   bool moves;
+  int bottom = 600;  // the lowest painted row; the others follow every third row upwards
 };
 
 class FrontColumn : public MovementTest, public ::testing::WithParamInterface<ColumnCase> {};
@@ -125,10 +126,10 @@ TEST_P(FrontColumn, TenObstaclePixelsBlock) {
   TurnOf(c.side);
   // The test reads the back buffer as the last redraw left it: paint straight into it.
   const int column = c.side == TankSide::kLeft ? left().m_nX + 30 : right().m_nX - 40;
-  int y = 600;
+  int y = c.bottom;
   for (int i = 0; i < c.tree; ++i, y -= 3) doc().m_dcBack.SetPixel(column, y, 0x009900);
   for (int i = 0; i < c.house; ++i, y -= 3) doc().m_dcBack.SetPixel(column, y, 0xC0C0C0);
-  ASSERT_GT(y, 540);
+  ASSERT_GE(y + 3, 541) << "every painted pixel lies in the 60 rows";
   if (c.outsideRows) {
     for (int row : {540, 539, 601, 602}) doc().m_dcBack.SetPixel(column, row, 0x00FF00);
   }
@@ -145,7 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ColumnCase{"LeftNineAndOutside", TankSide::kLeft, 5, 4, true, true},
                       ColumnCase{"RightNineHouse", TankSide::kRight, 0, 9, false, true},
                       ColumnCase{"RightTenHouse", TankSide::kRight, 0, 10, false, false},
-                      ColumnCase{"RightNineAndOutside", TankSide::kRight, 9, 0, true, true}),
+                      ColumnCase{"RightNineAndOutside", TankSide::kRight, 9, 0, true, true},
+                      // The window's top row, 541, counts like the others.
+                      ColumnCase{"LeftTenUpToTheTopRow", TankSide::kLeft, 10, 0, false, false, 568},
+                      ColumnCase{"RightTenUpToTheTopRow", TankSide::kRight, 3, 7, false, false,
+                                 568}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MovementTest, TheTreeStopsTheLeftTankUntilAHoleLetsItIn) {

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/bramorii_app.h"
 #include "framework/host.h"
 #include "framework/test_host/test_host.h"
 #include "resources/resource_ids.h"
 #include "resources/wave.h"
+#include "support/played_sounds.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ class SoundEffectTest : public ::testing::Test {
   void SetUp() override { SetHost(&host); }
   void TearDown() override { SetHost(nullptr); }
   TestHost host;
+  CBRAMORIIApp app;  // the caption of the message box is its title
 };
 
 TEST_F(SoundEffectTest, PlaysTheBuiltInImageInPlace) {
@@ -40,7 +43,7 @@ TEST_F(SoundEffectTest, NewRequestReplacesTheOneStillPlaying) {
   // A shot that hits at once: the launch is cut off by the impact, with no pause between.
   PlaySoundEffect(res::kSndLaunch);
   PlaySoundEffect(res::kSndImpact);
-  EXPECT_EQ(host.SoundIds(), (std::vector<int>{res::kSndLaunch, res::kSndImpact}));
+  EXPECT_EQ(PlayedSoundIds(host), (std::vector<int>{res::kSndLaunch, res::kSndImpact}));
   EXPECT_EQ(host.Sounds()[0].timeMs, host.Sounds()[1].timeMs) << "playing never blocks";
   EXPECT_TRUE(host.Sleeps().empty());
   EXPECT_TRUE(host.MessageBoxes().empty());
@@ -61,13 +64,13 @@ TEST_F(SoundEffectTest, DeviceFailureShowsTheBoxOnEveryRequestAndTheCallerCarrie
   // Without a sound device a cannon shot asks twice, and is told twice.
   PlaySoundEffect(res::kSndLaunch);
   PlaySoundEffect(res::kSndImpact);
-  EXPECT_EQ(host.SoundIds(), (std::vector<int>{res::kSndLaunch, res::kSndImpact}));
+  EXPECT_EQ(PlayedSoundIds(host), (std::vector<int>{res::kSndLaunch, res::kSndImpact}));
   EXPECT_EQ(host.MessageBoxes(), (std::vector<std::string>{kSoundBox, kSoundBox}));
   EXPECT_FALSE(host.ExitStatus().has_value());
 
   host.SetSoundFails(false);
   PlaySoundEffect(res::kSndLaser);
-  EXPECT_EQ(host.SoundIds().back(), res::kSndLaser);
+  EXPECT_EQ(PlayedSoundIds(host).back(), res::kSndLaser);
   EXPECT_EQ(host.MessageBoxes().size(), 2u) << "nothing remembered: the next sound plays";
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/fake_transport.h"
+#include "framework/framework_ids.h"
 #include "net/lockstep_session.h"
 #include "resources/resource_ids.h"
 
@@ -237,7 +238,7 @@ TEST_F(SessionTest, HostRefusesInputThatBreaksTheRules) {
       {"typed in the host's turn", {0, kW}, "not to move"},
       {"typed after events that do not exist", {9, kW}, "does not exist"},
       {"a command that does not travel",
-       {0, {Message::Kind::kCommand, static_cast<uint32_t>(res::ID_APP_EXIT)}},
+       {0, {Message::Kind::kCommand, static_cast<uint32_t>(ID_APP_EXIT)}},
        "never travels"},
       {"a key code out of range", {0, {Message::Kind::kKeyDown, 4096}}, "never travels"},
   };

@@ -21,6 +21,7 @@
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
+#include "app/game_resources.h"
 #include "app/launcher.h"
 #include "app/match_report.h"
 #include "framework/replay/event_log.h"
@@ -45,7 +46,7 @@ Script DuelTurns() {
   std::ifstream in(BRANODOL_REPLAYS_DIR "/cannon_duel.events");
   std::stringstream text;
   text << in.rdbuf();
-  const EventLogParse parsed = ParseEventLog(text.str());
+  const EventLogParse parsed = ParseEventLog(text.str(), GameResources());
   EXPECT_TRUE(parsed.error.empty()) << parsed.error;
   Script script;
   std::vector<Message> turn;

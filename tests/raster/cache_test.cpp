@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "resources/resource_ids.h"
+#include "support/test_pictures.h"
 
 namespace {
 
@@ -155,7 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         ChangeCase{"PixelSetInTheField", [](Scene& s) { s.field.dc.SetPixel(0, 29, 0x0000FF); }},
         ChangeCase{"NewPictureLoadedIntoTheSprite",
-                   [](Scene& s) { ASSERT_TRUE(s.sprite.bitmap.LoadBitmap(res::kPicCrater)); }},
+                   [](Scene& s) {
+                     TestPictures pictures;
+                     std::vector<uint32_t> crater(8 * 9, 0x204060);
+                     crater[0] = kKey;
+                     pictures.Add(1, 8, 9, crater);
+                     ASSERT_TRUE(s.sprite.bitmap.LoadBitmap(1));
+                   }},
         ChangeCase{"SpriteCreatedAnew", [](Scene& s) { s.sprite.bitmap.CreateBitmap(24, 16, 7); }},
         ChangeCase{"SpritePixelsWrittenDirectly",
                    [](Scene& s) {

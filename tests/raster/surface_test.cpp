@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "support/test_pictures.h"
 
 namespace {
 
@@ -168,10 +169,32 @@ TEST(Bitmaps, CreationAndDescription) {
     EXPECT_FALSE(refused.CreateBitmap(w, h)) << w << "x" << h;
     EXPECT_TRUE(refused.IsEmpty());
   }
-  EXPECT_FALSE(bitmap.LoadBitmap(0xFFFFFFFFu));  // no such picture: the bitmap stays
-  EXPECT_EQ(bitmap.Width(), 1035);
   bitmap.DeleteObject();
   EXPECT_TRUE(bitmap.IsEmpty());
+}
+
+// LoadBitmap copies the installed source's picture, without the high byte a pixel may carry,
+// and refuses what it cannot copy whole, leaving the bitmap as it was.
+TEST(Bitmap, LoadsOnlyWholePicturesFromTheInstalledSource) {
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreateBitmap(2, 1, 0x00CCFF));
+  EXPECT_FALSE(bitmap.LoadBitmap(1)) << "no source installed";
+
+  TestPictures pictures;
+  pictures.Add(1, 3, 2, {1, 2, 3, 4, 5, 0xFF000006});
+  pictures.Add(2, 3, 2, {1, 2, 3, 4, 5});  // one pixel short
+  pictures.Add(3, 0, 2, {});
+  pictures.Add(4, 2, -1, {1, 2});
+  for (UINT refused : {0u, 2u, 3u, 4u, 0x80000001u, 0xFFFFFFFFu}) {
+    EXPECT_FALSE(bitmap.LoadBitmap(refused)) << refused;
+    EXPECT_EQ(bitmap.Width(), 2) << refused;
+    EXPECT_EQ(bitmap.Bits()[1], 0x00CCFFu) << refused;
+  }
+  ASSERT_TRUE(bitmap.LoadBitmap(1));
+  EXPECT_EQ(bitmap.Width(), 3);
+  EXPECT_EQ(bitmap.Height(), 2);
+  EXPECT_EQ(std::vector<COLORREF>(bitmap.Bits(), bitmap.Bits() + 6),
+            (std::vector<COLORREF>{1, 2, 3, 4, 5, 6}));
 }
 
 }  // namespace

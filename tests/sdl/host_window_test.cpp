@@ -7,10 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "framework/sdl/menu_bar.h"
+#include "framework/framework_ids.h"
 #include "framework/sdl/sdl_host.h"
 #include "framework/sdl/sdl_keys.h"
-#include "framework/sdl/status_bar.h"
+#include "framework/widgets/menu_bar.h"
+#include "framework/widgets/status_bar.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 
@@ -37,9 +38,9 @@ class OneButtonDialog : public IDialogModel {
     template_.fontFace = "MS Sans Serif";
     template_.fontPoints = 8;
     template_.controls.push_back(
-        {res::ControlKind::kPushButton, 1, "OK", 25, 12, 50, 14, true, true, 0});
+        {ControlKind::kPushButton, 1, "OK", 25, 12, 50, 14, true, true, 0});
   }
-  const res::DialogTemplate& Template() const override { return template_; }
+  const DialogTemplate& Template() const override { return template_; }
   std::string GetItemText(int) const override { return {}; }
   void SetItemText(int, const std::string&) override {}
   void OnCommand(int id) override { ended = id; }
@@ -47,7 +48,7 @@ class OneButtonDialog : public IDialogModel {
   int ended = 0;
 
  private:
-  res::DialogTemplate template_;
+  DialogTemplate template_;
 };
 
 class HostWindowTest : public ::testing::Test {
@@ -317,7 +318,7 @@ TEST_F(HostWindowTest, MenuByKeyboardQueuesTheChosenCommand) {
   Key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
   Key(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN);
   Key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);  // the menu is closed again: a game key
-  ExpectMessages("X" + std::to_string(res::ID_APP_EXIT) + " D13 C13");
+  ExpectMessages("X" + std::to_string(ID_APP_EXIT) + " D13 C13");
 }
 
 TEST_F(HostWindowTest, DuringADialogTheMainWindowRepaintsButTakesNoInput) {

@@ -11,12 +11,14 @@
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
+#include "framework/framework_ids.h"
 #include "framework/host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/test_host/test_host.h"
 #include "game/bramorii_doc.h"
 #include "render/raster/font_engine.h"
 #include "resources/resource_ids.h"
+#include "support/played_sounds.h"
 
 class GameTest : public ::testing::Test {
  protected:
@@ -35,7 +37,7 @@ class GameTest : public ::testing::Test {
     host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
     ScriptNames(first, second);
   }
-  void ScriptNames(const std::string& first, const std::string& second, int button = res::IDOK) {
+  void ScriptNames(const std::string& first, const std::string& second, int button = IDOK) {
     host.ScriptDialog({res::kDlgNames,
                        {{res::IDC_EDIT_FIRST, first}, {res::IDC_EDIT_SECOND, second}},
                        button,

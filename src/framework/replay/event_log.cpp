@@ -6,8 +6,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "resources/dialog_template.h"
-#include "resources/resource_ids.h"
+#include "framework/framework_ids.h"
 #include "text/utf8.h"
 
 namespace {
@@ -110,25 +109,24 @@ bool InRange(long long v, long long lo, long long hi) {
   return v >= lo && v <= hi;
 }
 
-const res::DialogControl* FindControl(const res::DialogTemplate& t, int id) {
-  for (const res::DialogControl& c : t.controls) {
+const DialogControl* FindControl(const DialogTemplate& t, int id) {
+  for (const DialogControl& c : t.controls) {
     if (c.id == id) return &c;
   }
   return nullptr;
 }
 
 // Reads the rest of a dialog line; returns an error text, or empty when it is valid.
-std::string ParseDialog(LineReader& r, DialogAnswer& answer) {
+std::string ParseDialog(LineReader& r, const IAppResources& resources, DialogAnswer& answer) {
   long long id = 0, button = 0;
   if (!r.Number(id) || !r.Number(button)) {
     return "a dialog needs its template number and the button that ended it";
   }
-  const res::DialogTemplate* t = InRange(id, 1, 65535) ? res::FindDialogTemplate(int(id)) : nullptr;
+  const DialogTemplate* t = InRange(id, 1, 65535) ? resources.FindDialogTemplate(int(id)) : nullptr;
   if (!t) return "there is no dialog " + std::to_string(id);
-  const res::DialogControl* pressed =
-      InRange(button, 1, 65535) ? FindControl(*t, int(button)) : nullptr;
-  const bool isButton = button == res::IDOK || button == res::IDCANCEL ||
-                        (pressed && pressed->kind == res::ControlKind::kPushButton);
+  const DialogControl* pressed = InRange(button, 1, 65535) ? FindControl(*t, int(button)) : nullptr;
+  const bool isButton = button == IDOK || button == IDCANCEL ||
+                        (pressed && pressed->kind == ControlKind::kPushButton);
   if (!isButton) return "dialog " + std::to_string(id) + " has no button " + std::to_string(button);
   answer.templateId = int(id);
   answer.button = int(button);
@@ -138,8 +136,8 @@ std::string ParseDialog(LineReader& r, DialogAnswer& answer) {
     if (!r.Number(edit) || !r.Expect('=') || !r.Quoted(value)) {
       return "a dialog's edit text must read ID=\"text\"";
     }
-    const res::DialogControl* c = InRange(edit, 1, 65535) ? FindControl(*t, int(edit)) : nullptr;
-    if (!c || c->kind != res::ControlKind::kEdit) {
+    const DialogControl* c = InRange(edit, 1, 65535) ? FindControl(*t, int(edit)) : nullptr;
+    if (!c || c->kind != ControlKind::kEdit) {
       return "dialog " + std::to_string(id) + " has no edit " + std::to_string(edit);
     }
     if (!answer.texts.emplace(int(edit), std::move(value)).second) {
@@ -222,12 +220,15 @@ std::string FormatDialog(const DialogAnswer& answer) {
   std::string line =
       "dialog " + std::to_string(answer.templateId) + " " + std::to_string(answer.button);
   for (const auto& [id, text] : answer.texts) {
-    line += " " + std::to_string(id) + "=" + QuoteText(text);
+    line += ' ';
+    line += std::to_string(id);
+    line += '=';
+    line += QuoteText(text);
   }
   return line;
 }
 
-EventLogParse ParseEventLog(std::string_view text) {
+EventLogParse ParseEventLog(std::string_view text, const IAppResources& resources) {
   EventLogParse result;
   int lineNo = 0;
   bool sawVersion = false;
@@ -282,7 +283,7 @@ EventLogParse ParseEventLog(std::string_view text) {
       event.message = Message{coded->kind, static_cast<uint32_t>(code)};
     } else if (word == "dialog") {
       event.isDialog = true;
-      if (std::string why = ParseDialog(r, event.dialog); !why.empty()) return fail(why);
+      if (std::string why = ParseDialog(r, resources, event.dialog); !why.empty()) return fail(why);
     } else {
       return fail("unknown event \"" + ExcerptText(word) + "\"");
     }

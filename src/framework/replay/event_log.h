@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/app_resources.h"
 #include "framework/message.h"
 
 inline constexpr int kEventLogVersion = 1;
@@ -47,9 +48,9 @@ struct EventLogParse {
 };
 
 // Parses a whole log. Any bad line refuses the whole file, so nothing is half-applied. A dialog
-// line must name one of the program's dialogs, one of its buttons (or OK, Cancel) and only its
-// edits.
-EventLogParse ParseEventLog(std::string_view text);
+// line must name one of the application's dialogs, one of its buttons (or OK, Cancel) and only
+// its edits.
+EventLogParse ParseEventLog(std::string_view text, const IAppResources& resources);
 
 // One line for an event, without the newline.
 std::string FormatMessage(const Message& message);

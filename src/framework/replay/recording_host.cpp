@@ -9,15 +9,15 @@ class WatchedDialog : public IDialogModel {
  public:
   explicit WatchedDialog(IDialogModel& inner) : inner_(inner) {}
 
-  const res::DialogTemplate& Template() const override { return inner_.Template(); }
+  const DialogTemplate& Template() const override { return inner_.Template(); }
   std::string GetItemText(int id) const override { return inner_.GetItemText(id); }
   void SetItemText(int id, const std::string& text) override { inner_.SetItemText(id, text); }
   void OnCommand(int id) override {
     if (!inner_.Ended()) {
       answer_.button = id;
       answer_.texts.clear();
-      for (const res::DialogControl& c : inner_.Template().controls) {
-        if (c.kind == res::ControlKind::kEdit) answer_.texts[c.id] = inner_.GetItemText(c.id);
+      for (const DialogControl& c : inner_.Template().controls) {
+        if (c.kind == ControlKind::kEdit) answer_.texts[c.id] = inner_.GetItemText(c.id);
       }
     }
     inner_.OnCommand(id);

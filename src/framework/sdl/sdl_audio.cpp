@@ -6,8 +6,8 @@
 
 #include <SDL.h>
 
+#include "framework/audio/audio_mixer.h"
 #include "framework/sdl/audio_decode.h"
-#include "framework/sdl/audio_mixer.h"
 
 namespace {
 

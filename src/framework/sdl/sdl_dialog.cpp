@@ -7,14 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "framework/sdl/dialog_font.h"
-#include "framework/sdl/dialog_layout.h"
-#include "framework/sdl/dialog_paint.h"
-#include "framework/sdl/dialog_widgets.h"
+#include "framework/framework_ids.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/widgets/dialog_font.h"
+#include "framework/widgets/dialog_layout.h"
+#include "framework/widgets/dialog_paint.h"
+#include "framework/widgets/dialog_widgets.h"
 #include "render/raster/font_engine.h"
 #include "render/raster/gdi_objects.h"
-#include "resources/resource_ids.h"
 
 namespace {
 
@@ -32,14 +32,14 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 class MessageBoxModel : public IDialogModel {
  public:
   explicit MessageBoxModel(const std::string& caption) { template_.caption = caption; }
-  const res::DialogTemplate& Template() const override { return template_; }
+  const DialogTemplate& Template() const override { return template_; }
   std::string GetItemText(int) const override { return {}; }
   void SetItemText(int, const std::string&) override {}
   void OnCommand(int) override { ended_ = true; }
   bool Ended() const override { return ended_; }
 
  private:
-  res::DialogTemplate template_{0, "", 0, 0, "", 0, {}};
+  DialogTemplate template_{0, "", 0, 0, "", 0, {}};
   bool ended_ = false;
 };
 
@@ -272,7 +272,7 @@ void RunSdlDialog(IDialogModel& dialog, SDL_Window* owner, const ForeignEventHan
   CFont cfont;
   dlg::CreateDialogFont(&cfont);
   dlg::DialogFont font(DialogFontEngine(), cfont);
-  const res::DialogTemplate& t = dialog.Template();
+  const DialogTemplate& t = dialog.Template();
   RunWindow(dialog, dlg::BuildWidgets(t), dlg::ClientSize(t), t.caption, owner, foreign, font);
 }
 

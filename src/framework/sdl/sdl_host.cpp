@@ -15,15 +15,13 @@
 #include <vector>
 
 #include "framework/sdl/fonts/ttf_font_engine.h"
-#include "framework/sdl/menu_bar.h"
 #include "framework/sdl/sdl_audio.h"
 #include "framework/sdl/sdl_dialog.h"
 #include "framework/sdl/sdl_keys.h"
 #include "framework/sdl/sdl_present.h"
 #include "framework/sdl/sdl_window_x11.h"
-#include "framework/sdl/status_bar.h"
-#include "resources/picture.h"
-#include "resources/resource_ids.h"
+#include "framework/widgets/menu_bar.h"
+#include "framework/widgets/status_bar.h"
 
 namespace {
 
@@ -360,18 +358,19 @@ bool SdlHost::Init() {
 
 namespace {
 
-// The window's icon is the About dialog's gun sight, white being see-through as in the game.
-void SetGunSightIcon(SDL_Window* window) {
-  const res::Picture* sight = res::FindPicture(res::kPicAbout);
-  if (!sight) return;
-  std::vector<uint32_t> argb(sight->pixels.size());
+// The window's icon, the application's picture; its white is see-through.
+void SetIcon(SDL_Window* window, const PictureView& picture) {
+  if (picture.IsEmpty()) return;
+  const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+  if (picture.pixels.size() < count) return;
+  std::vector<uint32_t> argb(count);
   for (size_t i = 0; i < argb.size(); ++i) {
-    const uint32_t c = sight->pixels[i];
+    const uint32_t c = picture.pixels[i] & 0xFFFFFF;
     const uint32_t alpha = c == 0xFFFFFF ? 0 : 0xFF000000u;
     argb[i] = alpha | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
   }
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      argb.data(), sight->width, sight->height, 32, sight->width * 4, SDL_PIXELFORMAT_ARGB8888);
+      argb.data(), picture.width, picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!icon) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
@@ -387,7 +386,7 @@ bool SdlHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events
   const TextMeasure measure = [&measurer](std::string_view text) {
     return measurer.GetTextExtent(text);
   };
-  static const std::vector<res::MenuPopup> kNoMenu;
+  static const Menu kNoMenu;
   d.menu = std::make_unique<MenuBar>(windowSpec.menu ? *windowSpec.menu : kNoMenu, windowSpec.width,
                                      measure);
   d.status = std::make_unique<StatusBar>(windowSpec.width, measure);
@@ -410,7 +409,7 @@ bool SdlHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events
     return false;
   }
   d.windowId = SDL_GetWindowID(d.window.get());
-  SetGunSightIcon(d.window.get());
+  SetIcon(d.window.get(), windowSpec.icon);
   SDL_AddEventWatch(&Impl::WatchKeys, &d);
   d.watching = true;
   SDL_StartTextInput();

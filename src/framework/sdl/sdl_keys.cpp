@@ -196,7 +196,7 @@ KeyTranslator::Result KeyTranslator::KeyDown(const SDL_KeyboardEvent& event, boo
     result.menuKey = code;
   } else if (!alt) {
     if (accelerators_) {
-      for (const res::Accelerator& a : *accelerators_) {
+      for (const Accelerator& a : *accelerators_) {
         if (code == static_cast<unsigned char>(a.key) && a.ctrl == ctrl && !shift) {
           result.messages.push_back({Message::Kind::kCommand, static_cast<uint32_t>(a.command)});
           dropText_ = true;

@@ -10,24 +10,9 @@
 #include <set>
 #include <vector>
 
+#include "framework/menu.h"
 #include "framework/message.h"
-#include "resources/menu_resource.h"
-
-// Virtual-key codes the host produces besides letters, digits and VK_SPACE.
-namespace vk {
-inline constexpr uint32_t kBack = 8;
-inline constexpr uint32_t kTab = 9;
-inline constexpr uint32_t kReturn = 13;
-inline constexpr uint32_t kShift = 16;
-inline constexpr uint32_t kControl = 17;
-inline constexpr uint32_t kMenu = 18;  // Alt
-inline constexpr uint32_t kEscape = 27;
-inline constexpr uint32_t kLeft = 37;
-inline constexpr uint32_t kUp = 38;
-inline constexpr uint32_t kRight = 39;
-inline constexpr uint32_t kDown = 40;
-inline constexpr uint32_t kF10 = 121;
-}  // namespace vk
+#include "framework/virtual_keys.h"
 
 // Key-message flags: bit 14 is "the key was already down" (auto-repeat, and every key-up),
 // bit 15 marks a release.
@@ -51,8 +36,7 @@ class KeyTranslator {
     uint32_t menuKey = 0;           // a key for the open menu (virtual-key code)
   };
 
-  explicit KeyTranslator(const std::vector<res::Accelerator>* accelerators)
-      : accelerators_(accelerators) {}
+  explicit KeyTranslator(const AcceleratorTable* accelerators) : accelerators_(accelerators) {}
 
   // `menuOpen`: a drop-down menu is open and takes every key.
   Result KeyDown(const SDL_KeyboardEvent& event, bool menuOpen);
@@ -61,7 +45,7 @@ class KeyTranslator {
   Result KeyUp(const SDL_KeyboardEvent& event);
 
  private:
-  const std::vector<res::Accelerator>* accelerators_;
+  const AcceleratorTable* accelerators_;
   bool dropText_ = false;   // the last key-down was not the game's, so its text is not either
   bool altAlone_ = false;   // Alt is down and no other key was pressed since
   uint32_t charFlags_ = 0;  // the flags of the last key-down, for its characters

@@ -2,9 +2,6 @@
 
 #include <stdexcept>
 
-#include "resources/resource_ids.h"
-#include "resources/wave.h"
-
 TestHost::TestHost() = default;
 TestHost::~TestHost() = default;
 
@@ -18,18 +15,6 @@ void TestHost::PostKey(char ch) {
 
 void TestHost::PaintNow() {
   if (events_) events_->PaintNow();
-}
-
-std::vector<int> TestHost::SoundIds() const {
-  std::vector<int> ids;
-  for (const SoundRecord& s : sounds_) {
-    int found = 0;
-    for (int id : {res::kSndLaunch, res::kSndImpact, res::kSndLaser}) {
-      if (res::FindResource(id, "WAV").data == s.data) found = id;
-    }
-    ids.push_back(found);
-  }
-  return ids;
 }
 
 COLORREF TestHost::ViewPixel(int x, int y) const {
@@ -86,8 +71,8 @@ void TestHost::RunModal(IDialogModel& dialog) {
                            std::to_string(dialog.Template().id));
   }
   DialogRecord record{dialog.Template().id, {}, script.button};
-  for (const res::DialogControl& c : dialog.Template().controls) {
-    if (c.kind == res::ControlKind::kEdit) record.initialTexts[c.id] = dialog.GetItemText(c.id);
+  for (const DialogControl& c : dialog.Template().controls) {
+    if (c.kind == ControlKind::kEdit) record.initialTexts[c.id] = dialog.GetItemText(c.id);
   }
   dialogs_.push_back(record);
   if (script.whileOpen) script.whileOpen();

@@ -72,8 +72,6 @@ class TestHost : public IHost {
   const std::vector<uint32_t>& Sleeps() const { return sleeps_; }
   const std::vector<PresentRecord>& Presents() const { return presents_; }
   const std::vector<SoundRecord>& Sounds() const { return sounds_; }
-  // The resource numbers of the sounds played, in order (0 for an unknown image).
-  std::vector<int> SoundIds() const;
   const std::vector<std::string>& MessageBoxes() const { return messageBoxes_; }
   const std::vector<DialogRecord>& Dialogs() const { return dialogs_; }
   std::optional<int> ExitStatus() const { return exitStatus_; }

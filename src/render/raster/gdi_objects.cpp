@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "render/raster/picture_source.h"
 #include "render/raster/raster_ops.h"
-#include "resources/picture.h"
 
 namespace {
 constexpr COLORREF kColorMask = 0x00FFFFFF;
@@ -80,15 +80,16 @@ const raster::OpaqueRuns* CBitmap::OpaqueRunsFor(COLORREF key) const {
 }
 
 bool CBitmap::LoadBitmap(UINT resourceId) {
-  if (resourceId > static_cast<UINT>(INT32_MAX)) return false;
-  const res::Picture* picture = res::FindPicture(static_cast<int>(resourceId));
-  if (picture == nullptr || picture->width <= 0 || picture->height <= 0) return false;
-  const int64_t count = int64_t{picture->width} * picture->height;
-  if (count > kMaxPixels || picture->pixels.size() < static_cast<size_t>(count)) return false;
+  const IPictureSource* source = GetPictureSource();
+  if (source == nullptr || resourceId > static_cast<UINT>(INT32_MAX)) return false;
+  const PictureView picture = source->FindPicture(static_cast<int>(resourceId));
+  if (picture.IsEmpty()) return false;
+  const int64_t count = int64_t{picture.width} * picture.height;
+  if (count > kMaxPixels || picture.pixels.size() < static_cast<size_t>(count)) return false;
   pixels_.resize(static_cast<size_t>(count));
-  for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = picture->pixels[i] & kColorMask;
-  width_ = picture->width;
-  height_ = picture->height;
+  for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = picture.pixels[i] & kColorMask;
+  width_ = picture.width;
+  height_ = picture.height;
   version_ = NextVersion();
   return true;
 }

@@ -23,7 +23,9 @@ class CBitmap {
   CBitmap(const CBitmap&) = delete;
   CBitmap& operator=(const CBitmap&) = delete;
 
-  bool LoadBitmap(UINT resourceId);  // copies the built-in picture; false if none
+  // Copies the picture of this number from the installed picture source (picture_source.h);
+  // false, the bitmap unchanged, when there is none.
+  bool LoadBitmap(UINT resourceId);
   bool CreateBitmap(int width, int height, COLORREF fill = 0);  // a blank surface
   int GetObject(int size, BITMAP* out) const;  // fills width and height; returns bytes written
   void DeleteObject();                         // back to empty

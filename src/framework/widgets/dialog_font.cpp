@@ -1,0 +1,66 @@
+// Measuring and drawing dialog text through the font engine. Single code points are cached:
+// an edit field measures and draws its text one code point at a time.
+#include "framework/widgets/dialog_font.h"
+
+#include <algorithm>
+#include <string>
+
+#include "framework/widgets/dialog_layout.h"
+#include "text/utf8.h"
+
+namespace dlg {
+
+void CreateDialogFont(CFont* font) {
+  font->CreateFont(kFontHeight, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+}
+
+DialogFont::DialogFont(IFontEngine* engine, const CFont& font)
+    : engine_(engine), request_{font.Face(), font.Height(), font.Weight()} {}
+
+const TextMask& DialogFont::Single(std::string_view codePoint) {
+  auto it = glyphs_.find(std::string(codePoint));
+  if (it == glyphs_.end()) {
+    TextMask mask = engine_->Render(request_, codePoint);
+    it = glyphs_.emplace(std::string(codePoint), std::move(mask)).first;
+  }
+  return it->second;
+}
+
+int DialogFont::Width(std::string_view text) {
+  if (engine_ == nullptr || text.empty()) return 0;
+  if (utf8::Next(text, 0) == text.size()) return Single(text).width;
+  return engine_->Render(request_, text).width;
+}
+
+void DialogFont::Blit(const TextMask& mask, CBitmap& target, const CRect& clip, int x, int y,
+                      COLORREF color) {
+  const int left = std::max({clip.left, x, 0});
+  const int top = std::max({clip.top, y, 0});
+  const int right = std::min({clip.right, x + mask.width, target.Width()});
+  const int bottom = std::min({clip.bottom, y + mask.height, target.Height()});
+  if (left >= right || top >= bottom) return;
+  if (mask.bits.size() < static_cast<size_t>(mask.width) * mask.height) return;
+  COLORREF* bits = target.Bits();
+  for (int row = top; row < bottom; ++row) {
+    const uint8_t* src = mask.bits.data() + static_cast<size_t>(row - y) * mask.width;
+    COLORREF* dst = bits + static_cast<size_t>(row) * target.Width();
+    for (int col = left; col < right; ++col) {
+      if (src[col - x] != 0) dst[col] = color;
+    }
+  }
+}
+
+int DialogFont::Draw(CBitmap& target, const CRect& clip, int x, int y, std::string_view text,
+                     COLORREF color) {
+  if (engine_ == nullptr || text.empty()) return 0;
+  if (utf8::Next(text, 0) == text.size()) {
+    const TextMask& mask = Single(text);
+    Blit(mask, target, clip, x, y, color);
+    return mask.width;
+  }
+  const TextMask mask = engine_->Render(request_, text);
+  Blit(mask, target, clip, x, y, color);
+  return mask.width;
+}
+
+}  // namespace dlg

@@ -1,0 +1,195 @@
+// Focus, keys, mouse and button presses of an open dialog.
+#include "framework/widgets/dialog_widgets.h"
+
+#include "framework/framework_ids.h"
+#include "framework/widgets/dialog_layout.h"
+
+namespace dlg {
+namespace {
+
+bool Contains(const CRect& r, CPoint p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+}  // namespace
+
+DialogWidgets::DialogWidgets(IDialogModel& model, std::vector<Widget> widgets,
+                             ITextMetrics& metrics)
+    : model_(model), metrics_(metrics), widgets_(std::move(widgets)) {
+  for (size_t i = 0; i < widgets_.size(); ++i) {
+    Widget& w = widgets_[i];
+    if (w.kind != ControlKind::kEdit) continue;
+    w.edit.SetText(model_.GetItemText(w.id));
+    KeepCaretVisible(static_cast<int>(i));
+  }
+  // A dialog that asks for text opens ready for typing; otherwise the first tab stop leads.
+  for (size_t i = 0; i < widgets_.size() && focus_ < 0; ++i) {
+    if (widgets_[i].kind == ControlKind::kEdit && widgets_[i].tabStop) focus_ = static_cast<int>(i);
+  }
+  for (size_t i = 0; i < widgets_.size() && focus_ < 0; ++i) {
+    if (widgets_[i].tabStop) focus_ = static_cast<int>(i);
+  }
+}
+
+bool DialogWidgets::IsButton(int index) const {
+  return index >= 0 && index < static_cast<int>(widgets_.size()) &&
+         widgets_[index].kind == ControlKind::kPushButton;
+}
+
+bool DialogWidgets::IsEdit(int index) const {
+  return index >= 0 && index < static_cast<int>(widgets_.size()) &&
+         widgets_[index].kind == ControlKind::kEdit;
+}
+
+int DialogWidgets::DefaultIndex() const {
+  if (IsButton(focus_)) return focus_;
+  for (size_t i = 0; i < widgets_.size(); ++i) {
+    if (widgets_[i].defaultButton) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int DialogWidgets::HitTest(CPoint p) const {
+  for (int i = static_cast<int>(widgets_.size()) - 1; i >= 0; --i) {
+    if ((IsButton(i) || IsEdit(i)) && Contains(widgets_[i].rect, p)) return i;
+  }
+  return -1;
+}
+
+void DialogWidgets::SetFocus(int index) {
+  if (index != focus_) spaceHeld_ = -1;  // the held button lost the focus: no press
+  focus_ = index;
+  if (IsEdit(index)) KeepCaretVisible(index);
+}
+
+void DialogWidgets::MoveFocus(bool backwards) {
+  const int count = static_cast<int>(widgets_.size());
+  if (count == 0) return;
+  int index = focus_ < 0 ? (backwards ? 0 : count - 1) : focus_;
+  for (int step = 0; step < count; ++step) {
+    index = (index + (backwards ? count - 1 : 1)) % count;
+    if (widgets_[index].tabStop) {
+      if (IsEdit(index)) widgets_[index].edit.End();  // ready to go on typing
+      SetFocus(index);
+      return;
+    }
+  }
+}
+
+void DialogWidgets::KeepCaretVisible(int index) {
+  Widget& w = widgets_[index];
+  w.edit.ScrollToCaret(metrics_, EditTextArea(w.rect).Width());
+}
+
+void DialogWidgets::Press(int id) {
+  pressed_ = -1;
+  pressedInside_ = false;
+  spaceHeld_ = -1;
+  for (const Widget& w : widgets_) {
+    if (w.kind == ControlKind::kEdit) model_.SetItemText(w.id, w.edit.Text());
+  }
+  model_.OnCommand(id);
+}
+
+void DialogWidgets::OnKey(DialogKey key, bool shift, bool repeat) {
+  switch (key) {
+    case DialogKey::kTab:
+      MoveFocus(shift);
+      return;
+    case DialogKey::kEnter: {
+      const int index = DefaultIndex();
+      if (!repeat && index >= 0) Press(widgets_[index].id);
+      return;
+    }
+    case DialogKey::kSpace:
+      // In an edit the space arrives as typed text instead.
+      if (!repeat && IsButton(focus_) && pressed_ < 0) spaceHeld_ = focus_;
+      return;
+    case DialogKey::kEscape:
+      if (!repeat) Press(IDCANCEL);
+      return;
+    default:
+      break;
+  }
+  if (!IsEdit(focus_)) return;
+  EditControl& edit = widgets_[focus_].edit;
+  switch (key) {
+    case DialogKey::kLeft:
+      edit.Left();
+      break;
+    case DialogKey::kRight:
+      edit.Right();
+      break;
+    case DialogKey::kHome:
+      edit.Home();
+      break;
+    case DialogKey::kEnd:
+      edit.End();
+      break;
+    case DialogKey::kBackspace:
+      edit.Backspace();
+      break;
+    case DialogKey::kDelete:
+      edit.Delete();
+      break;
+    default:
+      return;
+  }
+  KeepCaretVisible(focus_);
+}
+
+void DialogWidgets::OnKeyUp(DialogKey key) {
+  if (key != DialogKey::kSpace || spaceHeld_ < 0) return;
+  const int index = spaceHeld_;
+  spaceHeld_ = -1;
+  if (index == focus_) Press(widgets_[index].id);
+}
+
+int DialogWidgets::PressedIndex() const {
+  if (spaceHeld_ >= 0) return spaceHeld_;
+  return pressedInside_ ? pressed_ : -1;
+}
+
+void DialogWidgets::OnText(std::string_view utf8) {
+  if (!IsEdit(focus_)) return;
+  widgets_[focus_].edit.Insert(utf8);
+  KeepCaretVisible(focus_);
+}
+
+void DialogWidgets::OnMouseDown(CPoint p) {
+  const int index = HitTest(p);
+  if (index < 0) return;
+  if (IsEdit(index)) {
+    const CRect area = EditTextArea(widgets_[index].rect);
+    widgets_[index].edit.SetCaretFromX(p.x - area.left, metrics_);
+    SetFocus(index);
+    return;
+  }
+  SetFocus(index);
+  spaceHeld_ = -1;
+  pressed_ = index;
+  pressedInside_ = true;
+}
+
+bool DialogWidgets::OnMouseMove(CPoint p) {
+  if (pressed_ < 0) return false;
+  const bool inside = Contains(widgets_[pressed_].rect, p);
+  if (inside == pressedInside_) return false;
+  pressedInside_ = inside;
+  return true;
+}
+
+void DialogWidgets::OnMouseUp(CPoint p) {
+  if (pressed_ < 0) return;
+  const int index = pressed_;
+  const bool inside = Contains(widgets_[index].rect, p);
+  pressed_ = -1;
+  pressedInside_ = false;
+  if (inside) Press(widgets_[index].id);
+}
+
+void DialogWidgets::OnClose() {
+  Press(IDCANCEL);
+}
+
+}  // namespace dlg

@@ -1,0 +1,88 @@
+// DialogWidgets: the live controls of one open dialog and what the keyboard and the mouse do
+// to them: focus and Tab order, the default button, pressing buttons, editing. It talks to the
+// dialog model and to text metrics only, so it runs without a window; the SDL glue translates
+// events into these calls and paints what it holds.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/dialog_template.h"
+#include "framework/host.h"
+#include "framework/widgets/dialog_edit.h"
+#include "framework/widgets/dialog_text.h"
+#include "render/raster/colorref.h"
+
+namespace dlg {
+
+// One control, placed in pixels of the dialog's client area.
+struct Widget {
+  ControlKind kind = ControlKind::kStatic;
+  int id = -1;
+  std::string text;  // caption of buttons, statics and group boxes
+  CRect rect;
+  bool tabStop = false;
+  bool defaultButton = false;
+  int pictureId = 0;
+  EditControl edit;  // the state of an edit field; unused by other kinds
+};
+
+enum class DialogKey {
+  kTab,
+  kEnter,
+  kSpace,
+  kEscape,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kBackspace,
+  kDelete
+};
+
+class DialogWidgets {
+ public:
+  // Fills the edits from model.GetItemText and puts the focus on the first tab stop.
+  DialogWidgets(IDialogModel& model, std::vector<Widget> widgets, ITextMetrics& metrics);
+
+  // `repeat`: the key is auto-repeating; buttons ignore repeats so that a held key does not
+  // run through a chain of dialogs.
+  void OnKey(DialogKey key, bool shift, bool repeat);
+  // Space pushes the focused button in on key-down and presses it on key-up, so its key-up
+  // never reaches the window under the dialog (where it would fire the cannon).
+  void OnKeyUp(DialogKey key);
+  void OnText(std::string_view utf8);  // typed text, for the focused edit
+  void OnMouseDown(CPoint p);          // left button
+  bool OnMouseMove(CPoint p);          // true when the look changed
+  void OnMouseUp(CPoint p);
+  void OnClose();  // the close box: IDCANCEL
+
+  const std::vector<Widget>& Widgets() const { return widgets_; }
+  int Focus() const { return focus_; }  // index into Widgets(), -1 for none
+  // The button drawn with the thick border, the one Enter presses: the focused push button,
+  // else the template's default button; -1 for none.
+  int DefaultIndex() const;
+  int PressedIndex() const;  // the button drawn pushed in, -1 for none
+  // The button or edit under `p`, -1 for none. Later controls lie on top of earlier ones.
+  int HitTest(CPoint p) const;
+
+ private:
+  bool IsButton(int index) const;
+  bool IsEdit(int index) const;
+  void MoveFocus(bool backwards);
+  void SetFocus(int index);
+  // Stores every edit's text in the model, then sends the command.
+  void Press(int id);
+  void KeepCaretVisible(int index);
+
+  IDialogModel& model_;
+  ITextMetrics& metrics_;
+  std::vector<Widget> widgets_;
+  int focus_ = -1;
+  int pressed_ = -1;  // button held down by the mouse
+  bool pressedInside_ = false;
+  int spaceHeld_ = -1;  // button held down by the space bar
+};
+
+}  // namespace dlg
