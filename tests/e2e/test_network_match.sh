@@ -1,15 +1,17 @@
 #!/bin/bash
 # A network match in two real windows, each on a display of its own, played as two people
 # would: --host and --join on 127.0.0.1, ИГРА on each side (the host's menu waits for the
-# guest's), shots from both sides, keys of the player not to move dropped, Ctrl+N on the guest
-# starting the next match on both, and the host's close box telling the guest. After every turn
-# the two views show the same pixels; both records replay headless to the same end.
+# guest's), the guest typing its own name into the one edit its names dialog lets it change
+# (the host's --name answers the host's), shots from both sides, keys of the player not to move
+# dropped, Ctrl+N on the guest starting the next match on both, and the host's close box
+# telling the guest. After every turn the two views show the same pixels; both records replay
+# headless to the same end.
 source "$(dirname "$0")/tools/net.sh"
 
 n_init "$1"
 port=$(n_free_port)
 n_start host --host "$port" --name "Хозяин" --record "$E2E_TMP/host.events"
-n_start guest --join "127.0.0.1:$port" --name "Гость" --record "$E2E_TMP/guest.events"
+n_start guest --join "127.0.0.1:$port" --record "$E2E_TMP/guest.events"
 
 # The host is ready first: its menu stays open until the guest is ready too.
 n_menu_play host
@@ -17,6 +19,20 @@ sleep 0.5
 n_use host
 g_dialog 384x308 >/dev/null
 n_menu_play guest
+
+# guest_names: the guest's names dialog opens on its own (second) edit; the first is the
+# host's. Typing there and Tab, then typing again, leave the host's edit alone.
+guest_names() {
+  n_use guest
+  local names
+  names=$(g_dialog 336x269) || exit 1
+  e2e_type "$names" "Гость"
+  e2e_key "$names" Tab Tab Tab
+  e2e_type "$names" "x"
+  e2e_key "$names" BackSpace Return
+  e2e_wait_for 10 g_no_dialog || e2e_fail "the guest's names dialog is still open after OK"
+}
+guest_names
 n_wait_match host start_host
 n_wait_match guest start_guest
 start="$E2E_TMP/start_host.xwd"
@@ -55,6 +71,7 @@ turn host turn3 80
 # Ctrl+N on the guest: a new match on both sides, --name answering both names dialogs.
 n_use guest
 e2e_key "$G_MAIN" ctrl+n
+guest_names
 for side in host guest; do
   n_use "$side"
   deadline=$((SECONDS + 15))

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "net/fake_transport.h"
 #include "framework/framework_ids.h"
+#include "net/fake_transport.h"
 #include "net/lockstep_session.h"
 #include "resources/resource_ids.h"
 

@@ -1,6 +1,7 @@
 // A whole network match on one machine: host and guest run the real game in two processes on
 // the test host, joined over 127.0.0.1, each typing only its own player's keys of the recorded
-// cannon duel, turn by turn. Both must reach the duel's end state with the same last frame,
+// cannon duel, turn by turn (the host names itself in advance, the guest answers its names
+// dialog). Both must reach the duel's end state with the same last frame,
 // every turn check must agree, and each side's record must replay headless to that end. Before
 // the guest joins, a client that sends garbage and one of another protocol version are refused
 // while the host keeps waiting.
@@ -24,6 +25,7 @@
 #include "app/game_resources.h"
 #include "app/launcher.h"
 #include "app/match_report.h"
+#include "framework/framework_ids.h"
 #include "framework/replay/event_log.h"
 #include "framework/replay/recording_host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
@@ -78,6 +80,7 @@ void WriteAll(int fd, const std::string& text) {
 }
 
 // One side, in a child process: the game with its network layer, recorded to `recordPath`.
+// `name` answers the names dialog in advance, as --name does; empty, the dialog is answered.
 // Reports on `resultFd`, one fact a line, and ends the process.
 [[noreturn]] void RunSide(net::Role role, int portFd, int goFd, int resultFd,
                           const std::string& recordPath, std::vector<std::vector<Message>> turns,
@@ -112,14 +115,23 @@ void WriteAll(int fd, const std::string& text) {
   }
 
   TestHost test;
+  test.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
   TurnScriptHost script(test, role == net::Role::kHost, std::move(turns), std::move(afterMatch));
-  NetworkHost network(script, *session, {role, name});
+  NetworkSetup setup{role, name};
+  if (name.empty()) {
+    // No --name: the names dialog opens. What is typed into the host's edit does not count.
+    setup.name.reset();
+    test.ScriptDialog({res::kDlgNames,
+                       {{res::IDC_EDIT_FIRST, "Чужой"}, {res::IDC_EDIT_SECOND, "Петя"}},
+                       IDOK,
+                       {}});
+  }
+  NetworkHost network(script, *session, setup);
   EventLogWriter log;
   log.Open(recordPath);
   RecordingHost recorder(network, log);
   SetHost(&recorder);
   InstallTestFonts();
-  test.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
   {
     CBRAMORIIApp app;
     try {
@@ -229,7 +241,8 @@ TEST(NetworkMatch, HostAndGuestPlayTheDuelToTheSameEnd) {
   }
   guest.pid = fork();
   if (guest.pid == 0) {
-    RunSide(net::Role::kGuest, -1, goPipe[0], guestOut[1], guestLog, duel.right, {}, "Петя");
+    // The guest answers its names dialog, the host with --name.
+    RunSide(net::Role::kGuest, -1, goPipe[0], guestOut[1], guestLog, duel.right, {}, "");
   }
   for (int fd : {portPipe[1], goPipe[0], hostOut[1], guestOut[1]}) close(fd);
   host.result = hostOut[0];

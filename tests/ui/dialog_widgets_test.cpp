@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -39,8 +40,10 @@ class FakeModel : public IDialogModel {
     if (!ignoreCommands && (id == IDOK || id == IDCANCEL)) ended = true;
   }
   bool Ended() const override { return ended; }
+  bool IsItemEnabled(int id) const override { return !disabled.count(id); }
 
   std::map<int, std::string> initial;
+  std::set<int> disabled;
   std::vector<std::string> log;
   std::vector<int> commands;
   bool ended = false;
@@ -227,6 +230,35 @@ TEST(DialogWidgets, ADialogThatDoesNotEndStaysUsable) {
   d.OnKey(DialogKey::kEscape, false, false);
   EXPECT_EQ(f.model.commands, (std::vector<int>{IDOK, IDCANCEL}));
   EXPECT_EQ(f.model.log[f.model.log.size() - 3], "set 1006 x");
+}
+
+TEST(DialogWidgets, ADisabledEditTakesNoFocusClicksOrTyping) {
+  Fixture f(res::kDlgNames);
+  f.model.initial[res::IDC_EDIT_FIRST] = "Вася";
+  f.model.disabled = {res::IDC_EDIT_FIRST};
+  dlg::DialogWidgets d = f.Open();
+  // The dialog opens on the edit that may be typed in, and Tab never lands on the other.
+  EXPECT_EQ(IdAt(d, d.Focus()), res::IDC_EDIT_SECOND);
+  std::vector<int> order;
+  for (int i = 0; i < 3; ++i) {
+    d.OnKey(DialogKey::kTab, false, false);
+    order.push_back(IdAt(d, d.Focus()));
+  }
+  EXPECT_EQ(order, (std::vector<int>{IDOK, IDCANCEL, res::IDC_EDIT_SECOND}));
+  // A click on it leaves the focus where it was.
+  d.OnMouseDown(CentreOf(ById(d, res::IDC_EDIT_FIRST)));
+  d.OnMouseUp(CentreOf(ById(d, res::IDC_EDIT_FIRST)));
+  EXPECT_EQ(IdAt(d, d.Focus()), res::IDC_EDIT_SECOND);
+  d.OnText("Петя");
+  // Disabled while focused (the answer was given): typing no longer reaches it.
+  f.model.disabled.insert(res::IDC_EDIT_SECOND);
+  d.OnText("!");
+  d.OnKey(DialogKey::kBackspace, false, false);
+  EXPECT_EQ(ById(d, res::IDC_EDIT_SECOND).edit.Text(), "Петя");
+  f.model.disabled.erase(res::IDC_EDIT_SECOND);
+  // OK stores only what the user could change; the model keeps the disabled edit's text.
+  d.OnKey(DialogKey::kEnter, false, false);
+  EXPECT_EQ(f.model.log, (std::vector<std::string>{"set 1008 Петя", "command 1"}));
 }
 
 TEST(DialogWidgets, MouseClickCountsOnlyWhenReleasedInsideTheButton) {
