@@ -216,7 +216,7 @@ void LockstepSession::HandleOpponent(const WireMessage& message) {
       refusal_ = r->reason;
       return;
     }
-    problem_ = {Problem::Kind::kBroken, "the opponent stopped the game: " + r->reason};
+    problem_ = {Problem::Kind::kStopped, "the opponent stopped the game: " + r->reason};
     transport_.Close(opponent_);
     return;
   }

@@ -34,7 +34,8 @@ struct Moment {
 
 // Why the match cannot go on.
 struct Problem {
-  enum class Kind { kNone, kPeerLeft, kBroken, kDiverged };
+  // kBroken: the opponent broke the rules; kStopped: the opponent ended the match and said why.
+  enum class Kind { kNone, kPeerLeft, kBroken, kStopped, kDiverged };
   Kind kind = Kind::kNone;
   std::string detail;  // English, for the terminal and the message box
   uint64_t turn = 0;   // kDiverged: the turn whose hashes differ

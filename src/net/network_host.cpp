@@ -299,6 +299,9 @@ void NetworkHost::Fail(const net::Problem& problem) {
     case net::Problem::Kind::kBroken:
       text = "Соперник нарушил правила сетевой игры. Игра остановлена.";
       break;
+    case net::Problem::Kind::kStopped:
+      text = "Соперник остановил игру.";
+      break;
   }
   inner_.MessageBox(text, res::AppTitle());
   ExitProcess(status);

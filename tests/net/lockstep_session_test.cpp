@@ -182,11 +182,15 @@ TEST_F(SessionTest, ReadyAndNamesCrossOver) {
   EXPECT_EQ(guest_.TakePeerName(1), "Вася");
   EXPECT_EQ(guest_.TakePeerName(2), "Вася2");
 
-  // A round skipped is a broken rule.
+  // A round skipped is a broken rule; the other side is told why the match stopped.
   hostT_.Arrive(kGuestAtHost, Names{5, "x"});
   host_.Pump(0);
   EXPECT_EQ(host_.GetProblem().kind, Problem::Kind::kBroken);
   EXPECT_TRUE(hostT_.IsClosed(kGuestAtHost));
+  guest_.Pump(0);
+  EXPECT_EQ(guest_.GetProblem().kind, Problem::Kind::kStopped);
+  EXPECT_NE(guest_.GetProblem().detail.find("names for round 5 after round 1"), std::string::npos)
+      << guest_.GetProblem().detail;
 }
 
 TEST_F(SessionTest, HostOrdersTheStreamAndTheGuestAppliesIt) {
