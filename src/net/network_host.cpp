@@ -8,6 +8,7 @@
 #include "app/match_report.h"
 #include "framework/app.h"
 #include "framework/framework_ids.h"
+#include "framework/replay/forwarding_dialog.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 
@@ -23,29 +24,13 @@ Message ToMessage(const net::GameInput& input) {
   return m;
 }
 
-// Forwards everything to the dialog it wraps.
-class DialogWrapper : public IDialogModel {
- public:
-  explicit DialogWrapper(IDialogModel& inner) : inner_(inner) {}
-  const DialogTemplate& Template() const override { return inner_.Template(); }
-  std::string GetItemText(int id) const override { return inner_.GetItemText(id); }
-  void SetItemText(int id, const std::string& text) override { inner_.SetItemText(id, text); }
-  void OnCommand(int id) override { inner_.OnCommand(id); }
-  bool Ended() const override { return inner_.Ended(); }
-  void OnIdle() override { inner_.OnIdle(); }
-  bool IsItemEnabled(int id) const override { return inner_.IsItemEnabled(id); }
-
- protected:
-  IDialogModel& inner_;
-};
-
 }  // namespace
 
 // The title menu: ИГРА says "ready" to the peer and ends the menu only once the peer is ready
 // too; until then the menu stays up and its other buttons work as ever.
-class NetworkHost::ReadyMenu : public DialogWrapper {
+class NetworkHost::ReadyMenu : public ForwardingDialog {
  public:
-  ReadyMenu(IDialogModel& inner, NetworkHost& host) : DialogWrapper(inner), host_(host) {}
+  ReadyMenu(IDialogModel& inner, NetworkHost& host) : ForwardingDialog(inner), host_(host) {}
 
   void OnCommand(int id) override {
     if (id == res::IDC_MENU_PLAY) {
@@ -73,10 +58,10 @@ class NetworkHost::ReadyMenu : public DialogWrapper {
 
 // The names dialog: only the local player's edit can be changed; OK sends that name and keeps
 // the dialog open until the peer's name has come, then ends it with both names in place.
-class NetworkHost::OwnNameDialog : public DialogWrapper {
+class NetworkHost::OwnNameDialog : public ForwardingDialog {
  public:
   OwnNameDialog(IDialogModel& inner, NetworkHost& host, uint32_t round)
-      : DialogWrapper(inner), host_(host), round_(round) {}
+      : ForwardingDialog(inner), host_(host), round_(round) {}
 
   bool IsItemEnabled(int id) const override {
     if (id == host_.PeerEdit() || (answered_ && id == host_.OwnEdit())) return false;

@@ -221,20 +221,12 @@ struct EnetTransport::Impl {
 };
 
 EnetTransport::EnetTransport(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-EnetTransport::~EnetTransport() = default;
 
-std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& bindAddress, uint16_t port,
-                                                     const EnetOptions& options,
-                                                     std::string& error) {
+// What Listen and Connect share before their ENet host: the library and the wake-up pipe.
+std::unique_ptr<EnetTransport::Impl> EnetTransport::NewImpl(const EnetOptions& options,
+                                                            std::string& error) {
   if (!InitEnet()) {
     error = "cannot start the network library";
-    return nullptr;
-  }
-  ENetAddress address{};
-  address.host = ENET_HOST_ANY;
-  address.port = port;
-  if (!bindAddress.empty() && enet_address_set_host_ip(&address, bindAddress.c_str()) != 0) {
-    error = "cannot listen on " + bindAddress + ": not an IPv4 address";
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
@@ -243,6 +235,22 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& bindAddr
     error = "cannot start the network thread";
     return nullptr;
   }
+  return impl;
+}
+EnetTransport::~EnetTransport() = default;
+
+std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& bindAddress, uint16_t port,
+                                                     const EnetOptions& options,
+                                                     std::string& error) {
+  ENetAddress address{};
+  address.host = ENET_HOST_ANY;
+  address.port = port;
+  if (!bindAddress.empty() && enet_address_set_host_ip(&address, bindAddress.c_str()) != 0) {
+    error = "cannot listen on " + bindAddress + ": not an IPv4 address";
+    return nullptr;
+  }
+  auto impl = NewImpl(options, error);
+  if (!impl) return nullptr;
   errno = 0;
   // A few connections at once, so a second guest or a stray client can be told why it is
   // refused instead of being ignored.
@@ -263,10 +271,6 @@ std::unique_ptr<EnetTransport> EnetTransport::Connect(const std::string& address
                                                       uint32_t timeoutMs,
                                                       const EnetOptions& options,
                                                       std::string& error) {
-  if (!InitEnet()) {
-    error = "cannot start the network library";
-    return nullptr;
-  }
   const std::string where = address + ":" + std::to_string(port);
   ENetAddress to{};
   to.port = port;
@@ -274,12 +278,8 @@ std::unique_ptr<EnetTransport> EnetTransport::Connect(const std::string& address
     error = "cannot find the address " + address;
     return nullptr;
   }
-  auto impl = std::make_unique<Impl>();
-  impl->options = options;
-  if (!impl->OpenWakePipe()) {
-    error = "cannot start the network thread";
-    return nullptr;
-  }
+  auto impl = NewImpl(options, error);
+  if (!impl) return nullptr;
   impl->host = enet_host_create(nullptr, 1, 1, 0, 0);
   if (!impl->host) {
     error = "cannot open a network socket";

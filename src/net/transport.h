@@ -66,6 +66,7 @@ class EnetTransport : public ITransport {
  private:
   struct Impl;
   explicit EnetTransport(std::unique_ptr<Impl> impl);
+  static std::unique_ptr<Impl> NewImpl(const EnetOptions& options, std::string& error);
   std::unique_ptr<Impl> impl_;
 };
 

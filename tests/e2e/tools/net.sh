@@ -8,11 +8,11 @@
 #   n_use host                      # the helpers of lib.sh and game.sh now act on that side
 #   n_free_port                     # a UDP port nobody on 127.0.0.1 uses
 #
-# Each side's stderr is $E2E_TMP/SIDE.stderr and its exit status $E2E_TMP/SIDE.status.
+# Each side's stderr is $E2E_TMP/SIDE.stderr; e2e_wait_exit after n_use SIDE gives its status.
 
 source "$(dirname "${BASH_SOURCE[0]}")/game.sh"
 
-declare -A N_PID N_DISPLAY N_XVFB N_MAIN N_TOP
+declare -A N_PID N_STATUS N_DISPLAY N_XVFB N_MAIN N_TOP
 
 n_cleanup() {
   local side
@@ -47,21 +47,9 @@ n_start() {
   N_XVFB[$side]=$E2E_XVFB_PID
   N_DISPLAY[$side]=$DISPLAY
   g_repeat 100 200
-  local pidfile="$E2E_TMP/$side.pid" status="$E2E_TMP/$side.status"
-  sh -c 'pidfile=$0 statusfile=$1; shift
-    "$@" &
-    echo $! >"$pidfile.tmp" && mv "$pidfile.tmp" "$pidfile"
-    wait $!
-    echo $? >"$statusfile.tmp" && mv "$statusfile.tmp" "$statusfile"' \
-    "$pidfile" "$status" "$E2E_BIN" --nosound "$@" \
-    >"$E2E_TMP/$side.stdout" 2>"$E2E_TMP/$side.stderr" &
-  local deadline=$((SECONDS + 10))
-  until [[ -s "$pidfile" ]]; do
-    ((SECONDS < deadline)) || e2e_fail "the $side did not start"
-    sleep 0.02
-  done
-  N_PID[$side]=$(cat "$pidfile")
-  e2e_log "$side: $E2E_BIN $* as ${N_PID[$side]} on $DISPLAY"
+  E2E_APP_NAME=$side e2e_start_app --nosound "$@"
+  N_PID[$side]=$E2E_PID
+  N_STATUS[$side]=$E2E_STATUS_FILE
   n_use "$side"
   N_MAIN[$side]=$(e2e_wait_window)
   G_MAIN=${N_MAIN[$side]}
@@ -69,10 +57,9 @@ n_start() {
 
 # n_use SIDE: DISPLAY, E2E_PID, E2E_STATUS_FILE, G_MAIN and G_TOP of that side.
 n_use() {
-  N_SIDE=$1
   export DISPLAY=${N_DISPLAY[$1]}
   E2E_PID=${N_PID[$1]}
-  E2E_STATUS_FILE="$E2E_TMP/$1.status"
+  E2E_STATUS_FILE=${N_STATUS[$1]}
   G_MAIN=${N_MAIN[$1]:-}
   G_TOP=${N_TOP[$1]:-}
 }
