@@ -1,13 +1,12 @@
 // The drawing overhead of each animation in a real window, with the real pauses the game asks
 // for: a full shell flight (5 ms a step) from the left barrel onto the right tank, a laser shot
 // of the right tank (15 ms a frame) that bounces off the pink bar into the tree, and an alien
-// strike (20 ms a frame) onto the block of flats. Each animation is timed whole; the time of its
-// pauses (as the host's sleep really takes them, measured bare in the same run) is taken off,
-// and the rest divided by the animation's frames is its drawing overhead per frame, compared
-// with its pause. Needs a display: run it under Xvfb (see bench/README.md).
+// strike (20 ms a frame) onto the block of flats. Each animation is timed whole, and so is every
+// pause it takes; the rest, divided by its frames, is its overhead per frame. Beside it, in the
+// same run, its floor: as many bare pauses of the same length, each followed by a bare present
+// of an area as large as the frame (SDL_UpdateWindowSurfaceRects), timed the same way. Needs a
+// display: run it under Xvfb (see bench/README.md).
 #include <benchmark/benchmark.h>
-
-#include <map>
 
 #include "ratio_reporter.h"
 #include "real_window.h"
@@ -15,20 +14,7 @@
 namespace {
 
 bench::RealGame* g_game = nullptr;
-std::map<uint32_t, double> g_overshoot;  // pause in ms -> how much longer the host sleeps, s
-
-// Each pause length the animations use, slept bare through the SDL host.
-void BM_Sleep(benchmark::State& state) {
-  const auto ms = static_cast<uint32_t>(state.range(0));
-  double total = 0;
-  for (auto _ : state) {
-    const bench::Clock::time_point t0 = bench::Clock::now();
-    g_game->Sdl().Sleep(ms);
-    total += bench::Seconds(bench::Clock::now() - t0);
-  }
-  g_overshoot[ms] = total / static_cast<double>(state.iterations()) - ms / 1000.0;
-  state.counters["overshoot_ms"] = g_overshoot[ms] * 1e3;
-}
+SDL_Window* g_window = nullptr;
 
 struct Animation {
   uint32_t pause;                  // the pause of one frame, ms
@@ -37,11 +23,26 @@ struct Animation {
   bool (*landed)(const CBRAMORIIDoc&);  // the animation did what it is measured for
 };
 
-// Times the animation from a fresh match each iteration; reports the overhead per frame.
+// The floor of `frames` frames: a bare pause and a bare present of the frame's area each.
+// Returns the seconds beyond the pauses' own.
+double FloorOverhead(uint32_t pause, long frames) {
+  bench::CountingHost& host = g_game->Host();
+  host.ResetCounts();
+  const SDL_Rect frame{0, 0, 1010, 639};
+  const bench::Clock::time_point t0 = bench::Clock::now();
+  for (long i = 0; i < frames; ++i) {
+    host.Sleep(pause);
+    SDL_UpdateWindowSurfaceRects(g_window, &frame, 1);
+  }
+  return bench::Seconds(bench::Clock::now() - t0) - host.slept;
+}
+
+// Times the animation from a fresh match each iteration, then its floor; reports both
+// overheads per frame.
 void RunAnimation(benchmark::State& state, const Animation& a) {
   CBRAMORIIView& view = g_game->View();
   bench::CountingHost& host = g_game->Host();
-  double elapsed = 0, pauses = 0;
+  double overhead = 0, floor = 0;
   long frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -51,27 +52,26 @@ void RunAnimation(benchmark::State& state, const Animation& a) {
     state.ResumeTiming();
     const bench::Clock::time_point t0 = bench::Clock::now();
     a.run(view);
-    elapsed += bench::Seconds(bench::Clock::now() - t0);
+    const double elapsed = bench::Seconds(bench::Clock::now() - t0);
     state.PauseTiming();
     if (!a.landed(g_game->Doc())) {
       state.SkipWithError("the animation did not end as planned");
       break;
     }
-    for (const auto& [ms, count] : host.pauses) {
-      if (!g_overshoot.count(ms)) {
-        state.SkipWithError("a pause length without a measured overshoot");
-        return;
-      }
-      pauses += static_cast<double>(count) * (ms / 1000.0 + g_overshoot[ms]);
-    }
-    frames += host.pauses[a.pause];
+    overhead += elapsed - host.slept;
+    const long n = host.pauses[a.pause];
+    frames += n;
+    floor += FloorOverhead(a.pause, n);
     state.ResumeTiming();
   }
   if (frames == 0) return;
-  const double perFrame = (elapsed - pauses) / static_cast<double>(frames);
+  const double perFrame = overhead / static_cast<double>(frames);
+  const double floorPerFrame = floor / static_cast<double>(frames);
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["overhead_ms"] = perFrame * 1e3;
   state.counters["of_pause_pct"] = 100 * perFrame / (a.pause / 1000.0);
+  state.counters["floor_ms"] = floorPerFrame * 1e3;
+  state.counters["floor_pct"] = 100 * floorPerFrame / (a.pause / 1000.0);
 }
 
 const Animation kShell{
@@ -107,17 +107,24 @@ void BM_AlienStrike(benchmark::State& state) {
   RunAnimation(state, kStrike);
 }
 
-BENCHMARK(BM_Sleep)
-    ->Arg(5)
-    ->Arg(15)
-    ->Arg(20)
-    ->Arg(30)
+BENCHMARK(BM_ShellFlight)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(1.0);
-BENCHMARK(BM_ShellFlight)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_LaserShot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_AlienStrike)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", bench::Least);
+BENCHMARK(BM_LaserShot)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", bench::Least);
+BENCHMARK(BM_AlienStrike)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", bench::Least);
 
 }  // namespace
 
@@ -127,25 +134,30 @@ int main(int argc, char** argv) {
   bench::RealGame game;
   if (!game.Boot()) return 1;
   g_game = &game;
+  g_window = game.Window();
+  if (!g_window) {
+    std::fprintf(stderr, "bench: the game's window was not found\n");
+    return 1;
+  }
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\ndrawing overhead per frame against the frame's pause:\n");
+  std::printf("\ndrawing overhead per frame against the frame's pause (min / median of 3):\n");
   struct Row {
     const char* name;
     double pause_ms, target_pct;
   };
-  for (const Row& r :
-       {Row{"BM_ShellFlight", 5, 30}, Row{"BM_LaserShot", 15, 10}, Row{"BM_AlienStrike", 20, 8}}) {
-    const double pct = reporter.Counter(r.name, "of_pause_pct");
-    if (pct < 0) continue;
+  for (const Row& r : {Row{"BM_ShellFlight/", 5, 15}, Row{"BM_LaserShot/", 15, 5},
+                       Row{"BM_AlienStrike/", 20, 5}}) {
+    const bench::Spread pct = reporter.CounterSpread(r.name, "of_pause_pct");
+    if (pct.count == 0) continue;
+    const bench::Spread ms = reporter.CounterSpread(r.name, "overhead_ms");
+    const bench::Spread floor = reporter.CounterSpread(r.name, "floor_pct");
     std::printf(
-        "  %-15s %4.0f frames, %.3f ms a frame = %4.1f %% of %2.0f ms (target under %2.0f %%: "
-        "%s)\n",
-        r.name, reporter.Counter(r.name, "frames"), reporter.Counter(r.name, "overhead_ms"), pct,
-        r.pause_ms, r.target_pct, pct < r.target_pct ? "met" : "MISSED");
-  }
-  for (const auto& [ms, over] : g_overshoot) {
-    std::printf("  the host's Sleep(%u) takes %.3f ms longer\n", ms, over * 1e3);
+        "  %-16s %4.0f frames, %.3f / %.3f ms a frame = %4.1f / %4.1f %% of %2.0f ms (floor %4.1f "
+        "/ %4.1f %%; target under %2.0f %%: %s)\n",
+        r.name, reporter.CounterSpread(r.name, "frames").median, ms.min, ms.median, pct.min,
+        pct.median, r.pause_ms, floor.min, floor.median, r.target_pct,
+        pct.median < r.target_pct ? "met" : "MISSED");
   }
   std::printf("peak memory of this process (VmHWM): %ld kB\n", bench::StatusKb("VmHWM"));
   benchmark::Shutdown();

@@ -27,7 +27,7 @@
 
 namespace {
 
-const net::Versions kVersions{"bench", net::kProtocolVersion, 1};
+const net::Versions kVersions{"bench", net::kProtocolVersion, 1, "ru"};
 
 // The test host that says on a pipe when a frame is presented.
 class SignallingHost : public TestHost {

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -13,10 +14,74 @@
 
 namespace bench {
 
+// The least and the median of a figure over the repetitions of a benchmark.
+struct Spread {
+  double min = 0;
+  double median = 0;
+  int count = 0;  // repetitions seen; 0 when the benchmark did not run
+};
+
+// The statistic that gives a benchmark's repetitions their least value: with
+// ->ComputeStatistics("min", bench::Least) the reporter sees it even when only aggregates are
+// reported.
+inline double Least(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.iterations == 0) continue;
+      if (run.run_type == Run::RT_Aggregate) {
+        aggregates_[run.run_name.function_name + "/" + run.run_name.args][run.aggregate_name] =
+            run.counters;
+        repetitions_[run.run_name.function_name + "/" + run.run_name.args] =
+            static_cast<int>(run.repetitions);
+      } else {
+        each_[run.run_name.function_name + "/" + run.run_name.args].push_back(run.counters);
+      }
+    }
+    KeepTimes(runs);
+  }
+
+  // A counter's least and median value over the repetitions of `name` ("BM_X/5" with its
+  // argument, "BM_X/" without).
+  Spread CounterSpread(const std::string& name, const std::string& counter) const {
+    Spread out;
+    std::vector<double> values;
+    if (auto it = each_.find(name); it != each_.end()) {
+      for (const auto& counters : it->second) {
+        if (auto c = counters.find(counter); c != counters.end()) values.push_back(c->second.value);
+      }
+    }
+    if (!values.empty()) {
+      std::sort(values.begin(), values.end());
+      out.min = values.front();
+      out.median = values.size() % 2
+                       ? values[values.size() / 2]
+                       : (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
+      out.count = static_cast<int>(values.size());
+      return out;
+    }
+    auto it = aggregates_.find(name);
+    if (it == aggregates_.end()) return out;
+    const auto value = [&](const char* statistic) {
+      auto a = it->second.find(statistic);
+      if (a == it->second.end()) return -1.0;
+      auto c = a->second.find(counter);
+      return c == a->second.end() ? -1.0 : c->second.value;
+    };
+    out.median = value("median");
+    out.min = value("min");
+    if (out.median < 0 || out.min < 0) return Spread{};
+    out.count = repetitions_.at(name);
+    return out;
+  }
+
+ private:
+  void KeepTimes(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
       const std::string& name = run.run_name.function_name;
@@ -32,6 +97,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
+ public:
   // Seconds per iteration, or a negative number when the benchmark did not run.
   double Seconds(const std::string& name) const {
     auto it = seconds_.find(name);
@@ -62,6 +128,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::set<std::string> medians_;
+  std::map<std::string, std::vector<benchmark::UserCounters>> each_;
+  std::map<std::string, std::map<std::string, benchmark::UserCounters>> aggregates_;
+  std::map<std::string, int> repetitions_;
   std::map<std::string, double> seconds_;
   std::map<std::string, benchmark::UserCounters> counters_;
 };

@@ -1,6 +1,7 @@
 // The game in a real window for the benchmarks: the real SdlHost (so a present goes all the way
 // to the X server), wrapped in a host that answers the title menu and the names dialog at once
-// and counts the presents and pauses the game asks for. Needs a display (run under Xvfb).
+// and counts the presents and pauses the game asks for, timing the pauses. Needs a display (run
+// under Xvfb).
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
@@ -22,6 +24,7 @@
 #include "framework/sdl/sdl_host.h"
 #include "game/bramorii_doc.h"
 #include "render/raster/gdi_objects.h"
+#include "resources/pictures/paint_ahead.h"
 #include "resources/resource_ids.h"
 
 namespace bench {
@@ -39,13 +42,16 @@ class CountingHost : public ForwardingHost {
   explicit CountingHost(IHost& inner) : ForwardingHost(inner) {}
 
   void PresentView(const CBitmap& view, const CRect& area) override {
-    if (presents == 0) firstPresent = Clock::now();
     ++presents;
     inner_.PresentView(view, area);
+    if (presents == 1) firstPresent = Clock::now();
+    if (namesAnswered && firstFrame == Clock::time_point{}) firstFrame = Clock::now();
   }
   void Sleep(uint32_t ms) override {
     ++pauses[ms];
+    const Clock::time_point t0 = Clock::now();
     inner_.Sleep(ms);
+    slept += Seconds(Clock::now() - t0);
   }
   void RunModal(IDialogModel& dialog) override {
     switch (dialog.Template().id) {
@@ -53,9 +59,13 @@ class CountingHost : public ForwardingHost {
         dialog.OnCommand(res::IDC_MENU_PLAY);
         break;
       case res::kDlgNames:
+        // As long as players take to type their names, if asked to.
+        if (holdNamesMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(holdNamesMs));
         dialog.SetItemText(res::IDC_EDIT_FIRST, "Ваня");
         dialog.SetItemText(res::IDC_EDIT_SECOND, "Petr");
         dialog.OnCommand(IDOK);
+        namesOk = Clock::now();
+        namesAnswered = true;
         break;
       default:
         inner_.RunModal(dialog);
@@ -66,18 +76,27 @@ class CountingHost : public ForwardingHost {
   void ResetCounts() {
     presents = 0;
     pauses.clear();
+    slept = 0;
   }
 
   long presents = 0;
-  std::map<uint32_t, long> pauses;  // pause length in ms -> how many
-  Clock::time_point firstPresent{};
+  std::map<uint32_t, long> pauses;   // pause length in ms -> how many
+  double slept = 0;                  // seconds the pauses really took
+  Clock::time_point firstPresent{};  // the title on the screen
+  int holdNamesMs = 0;               // how long the names dialog stays up before its OK
+  bool namesAnswered = false;
+  Clock::time_point namesOk{};
+  Clock::time_point firstFrame{};  // the first present after the names dialog's OK
 };
 
 // The whole program booted into its first match in a real window, sound off (the benchmarks
 // measure drawing; a machine without a sound device would otherwise stop at a message box).
 class RealGame {
  public:
-  RealGame() : sdl_(SdlHostOptions{false, 1}), host_(sdl_) {}
+  // The pictures are painted ahead, as the program does.
+  explicit RealGame(int holdNamesMs = 0) : sdl_(SdlHostOptions{false, 1}), host_(sdl_) {
+    host_.holdNamesMs = holdNamesMs;
+  }
   ~RealGame() {
     app_.reset();
     SetHost(nullptr);
@@ -120,6 +139,7 @@ class RealGame {
     return false;
   }
 
+  res::PaintAhead painting_;
   SdlHost sdl_;
   CountingHost host_;
   std::unique_ptr<CBRAMORIIApp> app_;

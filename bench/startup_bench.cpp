@@ -1,9 +1,10 @@
-// Start-up and memory. In process: from nothing to the title's first present and to the first
-// frame of a match in a real window (SDL and its window, fonts, the title picture, the menu and
-// names answered at once, every picture loaded, the first frame presented), torn down after each
-// run. Then the real program, twice, on a recorded whole match (eight hits of the left tank, the
-// statistics screen, the space bar): in the window at the game's own pace, and headless; for
-// each its wall time and peak memory (the kernel's maximum resident set). Needs a display.
+// Start-up and memory. Each start is a fresh process (this program again, with --boot), timed
+// from just before it is started: to the title's first present, and to the first frame of the
+// match after the names dialog's OK, with the dialogs answered at once and with the names
+// dialog up for a second as players typing their names keep it. Then the real program on
+// recorded matches: the cannon duel of tests/replays in the window, against the pauses its
+// headless replay reports, and a whole match in the window and headless for peak memory (the
+// kernel's maximum resident set). Needs a display.
 // `startup_bench --match-log FILE` writes that match's log and does nothing else.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -11,7 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,27 +25,86 @@
 
 namespace {
 
-void BM_StartupToFirstFrame(benchmark::State& state) {
-  double title = 0, frame = 0;
+long long Nanoseconds(bench::Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+// The child: boots the game and prints how long after `startNs` (on the same monotonic clock)
+// the title and the first frame appeared, and the first frame after the names dialog's OK.
+int BootChild(long long startNs, int holdNamesMs) {
+  const auto since = [startNs](bench::Clock::time_point t) {
+    return (Nanoseconds(t) - startNs) / 1e6;
+  };
+  bench::RealGame game(holdNamesMs);
+  if (!game.Boot()) return 1;
+  const bench::CountingHost& host = game.Host();
+  std::printf("%.3f %.3f %.3f\n", since(host.firstPresent), since(host.firstFrame),
+              bench::Seconds(host.firstFrame - host.namesOk) * 1e3);
+  std::fflush(stdout);
+  return 0;
+}
+
+std::string SelfPath() {
+  char self[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  return n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+}
+
+// One fresh start; false when the child did not report.
+bool StartOnce(int holdNamesMs, double& title, double& frame, double& afterOk) {
+  int out[2];
+  if (pipe(out) != 0) return false;
+  const std::string self = SelfPath();
+  const std::string start = std::to_string(Nanoseconds(bench::Clock::now()));
+  const std::string hold = std::to_string(holdNamesMs);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    execl(self.c_str(), self.c_str(), "--boot", start.c_str(), hold.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  if (pid < 0) {
+    close(out[0]);
+    return false;
+  }
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+         std::sscanf(text.c_str(), "%lf %lf %lf", &title, &frame, &afterOk) == 3;
+}
+
+// range(0): how long the names dialog stays up, ms.
+void BM_Startup(benchmark::State& state) {
+  double title = 0, frame = 0, afterOk = 0;
   for (auto _ : state) {
-    const bench::Clock::time_point t0 = bench::Clock::now();
-    {
-      bench::RealGame game;
-      if (!game.Boot()) {
-        state.SkipWithError("the game did not start");
-        return;
-      }
-      frame += bench::Seconds(bench::Clock::now() - t0);
-      title += bench::Seconds(game.Host().firstPresent - t0);
-      state.PauseTiming();  // tearing down is not start-up
+    double t = 0, f = 0, a = 0;
+    if (!StartOnce(static_cast<int>(state.range(0)), t, f, a)) {
+      state.SkipWithError("the game did not start");
+      return;
     }
-    state.ResumeTiming();
+    title += t, frame += f, afterOk += a;
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["title_ms"] = title / n * 1e3;
-  state.counters["first_frame_ms"] = frame / n * 1e3;
+  state.counters["title_ms"] = title / n;
+  state.counters["first_frame_ms"] = frame / n;
+  state.counters["after_ok_ms"] = afterOk / n;
 }
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_Startup)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", bench::Least);
 
 // The whole match as the event log of a session: the left player aims (barrel 17, 47) and
 // shells the right tank with charge 112 eight times, the right player taps the space bar in
@@ -98,6 +161,22 @@ std::string ProgramPath() {
   return path.substr(0, path.rfind('/')) + "/branodol";
 }
 
+// The number in the headless replay's "paused N ms" line; -1 when there is none.
+long PausedMs(const std::string& report) {
+  const size_t at = report.find("\npaused ");
+  return at == std::string::npos ? -1 : std::atol(report.c_str() + at + 8);
+}
+
+// Runs the program with its output in `out`; returns its exit status (-1 when it did not run).
+int Capture(const std::string& command, std::string& out) {
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  char buffer[512];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,16 +186,25 @@ int main(int argc, char** argv) {
     out << MatchLog();
     return out ? 0 : 1;
   }
+  if (argc == 4 && std::string(argv[1]) == "--boot") {
+    return BootChild(std::atoll(argv[2]), std::atoi(argv[3]));
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf(
-      "\nstart-up: the title's first present after %.1f ms, the first frame of a match "
-      "after %.1f ms\n",
-      reporter.Counter("BM_StartupToFirstFrame", "title_ms"),
-      reporter.Counter("BM_StartupToFirstFrame", "first_frame_ms"));
-  std::printf("peak memory of this process (VmHWM): %ld kB\n", bench::StatusKb("VmHWM"));
+  std::printf("\nstart-up in a fresh process, ms (min / median of 3):\n");
+  for (const char* name : {"BM_Startup/0", "BM_Startup/1000"}) {
+    const bench::Spread title = reporter.CounterSpread(name, "title_ms");
+    const bench::Spread frame = reporter.CounterSpread(name, "first_frame_ms");
+    const bench::Spread afterOk = reporter.CounterSpread(name, "after_ok_ms");
+    if (title.count == 0) continue;
+    std::printf(
+        "  %-16s title %.1f / %.1f (target at most 100: %s), first match frame %.1f / %.1f, "
+        "of it after the names' OK %.1f / %.1f (target at most 50: %s)\n",
+        name, title.min, title.median, title.median <= 100 ? "met" : "MISSED", frame.min,
+        frame.median, afterOk.min, afterOk.median, afterOk.median <= 50 ? "met" : "MISSED");
+  }
 
   const std::string program = ProgramPath();
   const std::string logPath = "/tmp/branodol-bench-match-" + std::to_string(getpid()) + ".log";
@@ -132,6 +220,27 @@ int main(int argc, char** argv) {
                 run.status, run.seconds, run.maxRssKb);
   }
   unlink(logPath.c_str());
+
+  // The cannon duel in the window, against the pauses it asks for.
+  const std::string duel = std::string(BRANODOL_REPLAYS_DIR) + "/cannon_duel.events";
+  std::string report;
+  Capture("env -u DISPLAY '" + program + "' --replay '" + duel + "' --headless", report);
+  const long paused = PausedMs(report);
+  std::vector<double> ratios;
+  for (int i = 0; i < 3 && paused > 0; ++i) {
+    const ChildRun run = RunProgram(program, {"--nosound", "--replay", duel});
+    if (run.status != 0) break;
+    ratios.push_back(run.seconds / (paused / 1000.0));
+  }
+  if (ratios.size() == 3) {
+    std::sort(ratios.begin(), ratios.end());
+    std::printf(
+        "cannon duel in the window / its pauses (%ld ms): %.3f min, %.3f median of 3 (target "
+        "at most 1.15: %s)\n",
+        paused, ratios[0], ratios[1], ratios[1] <= 1.15 ? "met" : "MISSED");
+  } else {
+    std::printf("cannon duel: the replay did not run (paused %ld)\n", paused);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -1,13 +1,15 @@
-// The frame cycle in a real window: ComposeFrame, DrawPlayerLabels and PresentFrame of the real
-// program on the real SdlHost, so every present reaches the X server, against its floor in the
-// same run: one memcpy of the 1035 x 639 field plus one bare present of the unchanged window
-// surface (SDL_UpdateWindowSurface). The parts of the cycle are measured too, to show where the
-// time goes. Needs a display: run it under Xvfb (see bench/README.md).
+// The frame cycle in a real window: ComposeFrame, DrawPlayerLabels, a moving shell and
+// PresentFrame of the real program on the real SdlHost, so every present reaches the X server,
+// against its floor: one memcpy of the 1035 x 639 field plus one bare present of the unchanged
+// window surface (SDL_UpdateWindowSurface). The two alternate within every iteration of one
+// benchmark, so the machine's load meets both alike. The parts of the cycle are measured too, to
+// show where the time goes. Needs a display: run it under Xvfb (see bench/README.md).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "framework/sdl/pixel_swap.h"
 #include "framework/sdl/sdl_present.h"
 #include "ratio_reporter.h"
 #include "real_window.h"
@@ -19,23 +21,56 @@ constexpr size_t kFieldPixels = 1035 * 639;
 bench::RealGame* g_game = nullptr;
 SDL_Window* g_window = nullptr;
 
-void BM_FrameCycle(benchmark::State& state) {
-  CBRAMORIIView& view = g_game->View();
-  for (auto _ : state) {
-    view.ComposeFrame();
-    view.DrawPlayerLabels();
-    view.PresentFrame();
-  }
+// Where the shell is at a step: 5 pixels further each step along a flat arc over the field.
+CPoint ShellAt(long step) {
+  const int x = 60 + static_cast<int>(step * 5 % 900);
+  return {x, 250 + (x - 510) * (x - 510) / 1500};
 }
 
-void BM_Floor(benchmark::State& state) {
-  std::vector<uint32_t> from(kFieldPixels, 0xC0DCC0), to(kFieldPixels);
-  for (auto _ : state) {
+// One step of the cycle as a shell flight runs it, so every present shows a changed frame.
+void CycleStep(CBRAMORIIView& view, long step) {
+  const CPoint shell = ShellAt(step);
+  view.ComposeFrame();
+  view.DrawPlayerLabels();
+  view.DrawShell(shell.x, shell.y);
+  view.PresentFrame();
+}
+
+// The floor: one memcpy of the field and one bare present of the whole, unchanged window.
+struct Floor {
+  std::vector<uint32_t> from = std::vector<uint32_t>(kFieldPixels, 0xC0DCC0);
+  std::vector<uint32_t> to = std::vector<uint32_t>(kFieldPixels);
+  void Step() {
     std::memcpy(to.data(), from.data(), kFieldPixels * 4);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
     SDL_UpdateWindowSurface(g_window);
   }
+};
+
+// The cycle and its floor one after the other in every iteration, each timed on its own; the
+// ratio of their sums is the figure. With a pause of range(0) ms before each, untimed, as an
+// animation takes it (caches and the X server go cold meanwhile).
+void BM_CycleAndFloor(benchmark::State& state) {
+  CBRAMORIIView& view = g_game->View();
+  const auto pause = static_cast<uint32_t>(state.range(0));
+  Floor floor;
+  double cycle = 0, bare = 0;
+  long step = 0;
+  for (auto _ : state) {
+    if (pause) g_game->Sdl().Sleep(pause);
+    bench::Clock::time_point t0 = bench::Clock::now();
+    CycleStep(view, step++);
+    cycle += bench::Seconds(bench::Clock::now() - t0);
+    if (pause) g_game->Sdl().Sleep(pause);
+    t0 = bench::Clock::now();
+    floor.Step();
+    bare += bench::Seconds(bench::Clock::now() - t0);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["cycle_ms"] = cycle / n * 1e3;
+  state.counters["floor_ms"] = bare / n * 1e3;
+  state.counters["ratio"] = cycle / bare;
 }
 
 // The parts.
@@ -55,33 +90,36 @@ void BM_DrawPlayerLabels(benchmark::State& state) {
   }
 }
 
+// The present alone of a frame changed as a shell step changes it (composed untimed).
 void BM_PresentFrame(benchmark::State& state) {
   CBRAMORIIView& view = g_game->View();
-  for (auto _ : state) view.PresentFrame();
-}
-
-// PresentFrame's two halves: the block copy into the window's surface, and the host's present
-// of that surface (its copy into the SDL window surface and the upload to the X server).
-void BM_BlockCopy(benchmark::State& state) {
-  CBRAMORIIDoc& doc = g_game->Doc();
-  CBitmap window;
-  window.CreateBitmap(1010, 640, 0);
-  CDC dc;
-  dc.CreateCompatibleDC(nullptr);
-  dc.SelectObject(&window);
+  long step = 0;
   for (auto _ : state) {
-    dc.BitBlt(0, 0, doc.m_bmBack.bmWidth, doc.m_bmBack.bmHeight, &doc.m_dcBack, 0, 0, SRCCOPY);
-    benchmark::ClobberMemory();
+    state.PauseTiming();
+    const CPoint shell = ShellAt(step++);
+    view.ComposeFrame();
+    view.DrawPlayerLabels();
+    view.DrawShell(shell.x, shell.y);
+    state.ResumeTiming();
+    view.PresentFrame();
   }
 }
 
-void BM_HostPresent(benchmark::State& state) {
-  const CBitmap& back = g_game->Doc().m_bmpBack;
-  for (auto _ : state) g_game->Sdl().PresentView(back, CRect{0, 0, 1010, 640});
+// The worst present: a frame changed everywhere (every pixel's low bit flipped), which the host
+// cannot narrow down: the whole view compared, copied, converted and uploaded.
+void BM_PresentWholeChange(benchmark::State& state) {
+  CBitmap& back = g_game->Doc().m_bmpBack;
+  for (auto _ : state) {
+    state.PauseTiming();
+    COLORREF* bits = back.Bits();
+    for (size_t i = 0; i < kFieldPixels; ++i) bits[i] ^= 1;
+    state.ResumeTiming();
+    g_game->Sdl().PresentView(back, CRect{0, 0, 1010, 639});
+  }
 }
 
-// The host's present without the upload: its copy of the view into the window surface (X11's
-// surface is XRGB, so red and blue change places on the way).
+// The whole view converted into the window surface, without the upload (X11's surface is XRGB,
+// so red and blue change places on the way).
 void BM_SurfaceCopy(benchmark::State& state) {
   const CBitmap& back = g_game->Doc().m_bmpBack;
   SDL_Surface* surface = SDL_GetWindowSurface(g_window);
@@ -104,42 +142,17 @@ void BM_BareUpdate(benchmark::State& state) {
   for (auto _ : state) SDL_UpdateWindowSurface(g_window);
 }
 
-// The same cycle as an animation runs it: after a 5 ms pause (a shell step's). The pause is
-// not timed; what it costs the cycle is caches and clocks gone cold meanwhile.
-void BM_FrameCycleAfterPause(benchmark::State& state) {
-  CBRAMORIIView& view = g_game->View();
-  for (auto _ : state) {
-    state.PauseTiming();
-    g_game->Sdl().Sleep(5);
-    state.ResumeTiming();
-    view.ComposeFrame();
-    view.DrawPlayerLabels();
-    view.PresentFrame();
-  }
-}
-
-void BM_FloorAfterPause(benchmark::State& state) {
-  std::vector<uint32_t> from(kFieldPixels, 0xC0DCC0), to(kFieldPixels);
-  for (auto _ : state) {
-    state.PauseTiming();
-    g_game->Sdl().Sleep(5);
-    state.ResumeTiming();
-    std::memcpy(to.data(), from.data(), kFieldPixels * 4);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-    SDL_UpdateWindowSurface(g_window);
-  }
-}
-
-BENCHMARK(BM_FrameCycle)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_FrameCycleAfterPause)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_FloorAfterPause)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CycleAndFloor)
+    ->Arg(0)
+    ->Arg(5)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ComputeStatistics("min", bench::Least);
 BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_DrawPlayerLabels)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_BlockCopy)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_HostPresent)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PresentWholeChange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SurfaceCopy)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_BareUpdate)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -159,17 +172,23 @@ int main(int argc, char** argv) {
   }
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n");
-  reporter.PrintRatio("BM_FrameCycle", "BM_Floor", 1.5);
-  std::printf("after a 5 ms pause, as in an animation (for comparison, no target):\n");
-  reporter.PrintShare("BM_FrameCycleAfterPause", "BM_FrameCycle");
-  reporter.PrintShare("BM_FloorAfterPause", "BM_Floor");
-  std::printf("\nwhere the cycle's time goes (each part alone, per cycle):\n");
-  for (const char* part : {"BM_ComposeFrame", "BM_DrawPlayerLabels", "BM_PresentFrame",
-                           "BM_BlockCopy", "BM_HostPresent", "BM_SurfaceCopy"}) {
-    reporter.PrintShare(part, "BM_FrameCycle");
+  std::printf("\nred and blue are swapped with %s\n", SwapRedBlueVariants().front().name);
+  for (const char* name : {"BM_CycleAndFloor/0", "BM_CycleAndFloor/5"}) {
+    const bench::Spread ratio = reporter.CounterSpread(name, "ratio");
+    if (ratio.count == 0) continue;
+    std::printf(
+        "%s: frame cycle / floor = %.2fx min, %.2fx median of %d (cycle %.3f ms, floor "
+        "%.3f ms; target at most 1.00x: %s)\n",
+        name, ratio.min, ratio.median, ratio.count, reporter.CounterSpread(name, "cycle_ms").median,
+        reporter.CounterSpread(name, "floor_ms").median, ratio.median <= 1.0 ? "met" : "MISSED");
   }
-  for (const char* part : {"BM_Memcpy", "BM_BareUpdate"}) reporter.PrintShare(part, "BM_Floor");
+  std::printf("\nthe parts, each alone (median):\n");
+  for (const char* part :
+       {"BM_ComposeFrame", "BM_DrawPlayerLabels", "BM_PresentFrame", "BM_PresentWholeChange",
+        "BM_SurfaceCopy", "BM_Memcpy", "BM_BareUpdate"}) {
+    const double s = reporter.Seconds(part);
+    if (s >= 0) std::printf("  %-22s %.3f ms\n", part, s * 1e3);
+  }
   benchmark::Shutdown();
   return 0;
 }

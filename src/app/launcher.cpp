@@ -11,6 +11,7 @@
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
 #include "app/game_resources.h"
+#include "app/language.h"
 #include "app/match_report.h"
 #include "app/version.h"
 #include "framework/host.h"
@@ -26,8 +27,10 @@
 #include "net/transport.h"
 #include "render/raster/bmp_file.h"
 #include "render/raster/png_file.h"
+#include "resources/pictures/paint_ahead.h"
 #include "resources/resource_ids.h"
 #include "sound/sound_effect.h"
+#include "text/translate.h"
 
 namespace {
 
@@ -37,7 +40,7 @@ struct OptionSpec {
   const char* name;
   const char* alias;  // a short form, or null
   const char* value;  // the value's name in the usage; null for a flag
-  const char* help;
+  const char* help;   // Russian, marked for translation
   std::string (*apply)(LaunchOptions& options, const std::string& value);  // the error, or empty
   bool valueOptional = false;  // the value may be left out (the next argument is an option)
 };
@@ -63,12 +66,12 @@ std::string FileName(std::string& out, const std::string& value, const char* opt
 
 static_assert(kMaxEventLogBytes == 64u << 20, "--replay's line in the usage names the limit");
 const OptionSpec kOptions[] = {
-    {"--nosound", nullptr, nullptr, "play no sounds and report no missing sound device",
+    {"--nosound", nullptr, nullptr, N_("без звука, и без сообщения об отсутствии звуковой карты"),
      [](LaunchOptions& o, const std::string&) {
        o.sound = false;
        return std::string();
      }},
-    {"--scale", nullptr, "N", "show the window N times larger (1 to 4)",
+    {"--scale", nullptr, "N", N_("окно в N раз больше (от 1 до 4)"),
      [](LaunchOptions& o, const std::string& v) {
        if (v.size() != 1 || v[0] < '1' || v[0] > '4') {
          return std::string("--scale takes a whole number from 1 to 4");
@@ -76,19 +79,27 @@ const OptionSpec kOptions[] = {
        o.scale = v[0] - '0';
        return std::string();
      }},
-    {"--record", nullptr, "FILE", "write every key, command and dialog answer of the session",
+    {"--record", nullptr, "FILE", N_("записать каждую клавишу, команду и ответ диалога сеанса"),
      [](LaunchOptions& o, const std::string& v) { return FileName(o.recordPath, v, "--record"); }},
-    {"--replay", nullptr, "FILE", "play a recorded session again (a regular file, at most 64 MB)",
+    {"--replay", nullptr, "FILE",
+     N_("проиграть записанный сеанс снова (обычный файл не больше 64 МБ)"),
      [](LaunchOptions& o, const std::string& v) { return FileName(o.replayPath, v, "--replay"); }},
-    {"--headless", nullptr, nullptr, "with --replay: no window, no display; print the end state",
+    {"--headless", nullptr, nullptr,
+     N_("с --replay: без окна и без дисплея; напечатать итоговое состояние"),
      [](LaunchOptions& o, const std::string&) {
        o.headless = true;
        return std::string();
      }},
-    {"--frame", nullptr, "OUT", "with --headless: write the last frame (PNG if OUT ends in .png)",
+    {"--frame", nullptr, "OUT",
+     N_("с --headless: записать последний кадр (PNG, если OUT кончается на .png)"),
      [](LaunchOptions& o, const std::string& v) { return FileName(o.framePath, v, "--frame"); }},
+    {"--lang", nullptr, "en|ru", N_("язык игры: en английский, ru русский (иначе по локали)"),
+     [](LaunchOptions& o, const std::string& v) {
+       o.language = tr::ParseLanguage(v);
+       return o.language ? std::string() : std::string("--lang takes en or ru");
+     }},
     {"--host", nullptr, "[PORT]",
-     "wait for one opponent on PORT (default 47810) and play the left tank",
+     N_("ждать соперника на порту PORT (по умолчанию 47810), играть левым танком"),
      [](LaunchOptions& o, const std::string& v) {
        o.hostGame = true;
        if (!v.empty() && !ParsePort(v, o.port))
@@ -96,7 +107,8 @@ const OptionSpec kOptions[] = {
        return std::string();
      },
      true},
-    {"--join", nullptr, "ADDRESS[:PORT]", "play the right tank against the game hosted there",
+    {"--join", nullptr, "ADDRESS[:PORT]",
+     N_("играть правым танком в игре, открытой по этому адресу"),
      [](LaunchOptions& o, const std::string& v) {
        const size_t colon = v.rfind(':');
        o.joinAddress = v.substr(0, colon);
@@ -106,19 +118,19 @@ const OptionSpec kOptions[] = {
                 ExcerptText(v) + "\"";
        return std::string();
      }},
-    {"--name", nullptr, "NAME", "with --host or --join: your name; no names dialog opens",
+    {"--name", nullptr, "NAME", N_("с --host или --join: ваше имя; диалог имён не открывается"),
      [](LaunchOptions& o, const std::string& v) {
        if (v.empty()) return std::string("--name needs a name");
        o.playerName = v;
        o.hasPlayerName = true;
        return std::string();
      }},
-    {"--help", "-h", nullptr, "print this help and end",
+    {"--help", "-h", nullptr, N_("напечатать эту справку и закончить"),
      [](LaunchOptions& o, const std::string&) {
        o.help = true;
        return std::string();
      }},
-    {"--version", nullptr, nullptr, "print the name and version and end",
+    {"--version", nullptr, nullptr, N_("напечатать имя и версию и закончить"),
      [](LaunchOptions& o, const std::string&) {
        o.version = true;
        return std::string();
@@ -187,7 +199,8 @@ std::string DescribeMatch(const CBRAMORIIView* view, const TestHost& host) {
 }
 
 net::Versions OwnVersions() {
-  return {BRANODOL_VERSION, net::kProtocolVersion, static_cast<uint32_t>(kEventLogVersion)};
+  return {BRANODOL_VERSION, net::kProtocolVersion, static_cast<uint32_t>(kEventLogVersion),
+          tr::CurrentLanguage() == tr::Language::kEnglish ? "en" : "ru"};
 }
 
 // --host: listens; --join: connects and is welcomed. False with `why` set when not.
@@ -221,16 +234,16 @@ bool OpenNetworkGame(const LaunchOptions& options, std::unique_ptr<net::EnetTran
 
 std::string LaunchUsage() {
   std::string usage =
-      "usage: branodol [--nosound] [--scale N] [--record FILE]\n"
-      "       branodol --host [PORT] | --join ADDRESS[:PORT] [--name NAME] [--record FILE]\n"
-      "       branodol --replay FILE [--nosound] [--scale N]\n"
-      "       branodol --replay FILE --headless [--frame OUT.bmp|OUT.png]\n";
+      Tr("запуск: branodol [--nosound] [--scale N] [--lang en|ru] [--record FILE]\n"
+         "        branodol --host [PORT] | --join ADDRESS[:PORT] [--name NAME] [--record FILE]\n"
+         "        branodol --replay FILE [--nosound] [--scale N] [--lang en|ru]\n"
+         "        branodol --replay FILE --headless [--frame OUT.bmp|OUT.png] [--lang en|ru]\n");
   size_t width = 0;
   for (const OptionSpec& o : kOptions) width = std::max(width, OptionColumn(o).size());
   for (const OptionSpec& o : kOptions) {
     std::string column = OptionColumn(o);
     column.resize(width + 2, ' ');
-    usage += "  " + column + o.help + "\n";
+    usage += "  " + column + Tr(o.help) + "\n";
   }
   return usage;
 }
@@ -308,7 +321,10 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
     if (!replay.Divergence().empty()) ending = "exit 2 (the replay stopped)";
     const auto* view = static_cast<const CBRAMORIIView*>(app.View());
     const std::string match = DescribeMatch(view, host);
-    result.report = (match.empty() ? "no match was started\n" : match) + "events " +
+    // The pauses the game asked for, on the virtual clock: what a replay in the window must
+    // at least take, so its wall time can be held against it.
+    result.report = (match.empty() ? "no match was started\n" : match) + "paused " +
+                    std::to_string(host.NowMs()) + " ms\nevents " +
                     std::to_string(replay.Played()) + " of " + std::to_string(replay.Total()) +
                     "\n" + ending + "\n";
     if (!replay.Divergence().empty()) {
@@ -328,6 +344,8 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
 }
 
 int Launch(const LaunchOptions& options) {
+  const tr::EnvLookup env = [](const char* name) { return std::getenv(name); };
+  if (std::string why = SelectLanguage(options.language, env); !why.empty()) Complain(why);
   if (options.help) {
     std::fputs(LaunchUsage().c_str(), stdout);
     return 0;
@@ -357,8 +375,7 @@ int Launch(const LaunchOptions& options) {
     }
     events = std::move(parsed.events);
   }
-  if (std::string why = MissingDisplay([](const char* name) { return std::getenv(name); });
-      !why.empty()) {
+  if (std::string why = MissingDisplay(env); !why.empty()) {
     Complain(why);
     return 1;
   }
@@ -379,6 +396,8 @@ int Launch(const LaunchOptions& options) {
       return 1;
     }
   }
+  // The pictures are painted while SDL starts, the title shows and the dialogs wait.
+  res::PaintAhead painting;
   SdlHost sdl(SdlHostOptions{options.sound, options.scale});
   if (!sdl.Init()) return 1;
   IHost* host = &sdl;

@@ -5,19 +5,23 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "text/translate.h"
 
 struct LaunchOptions {
   bool sound = true;
   int scale = 1;
-  std::string recordPath;   // --record FILE
-  std::string replayPath;   // --replay FILE
-  bool headless = false;    // --headless (with --replay)
-  std::string framePath;    // --frame OUT.bmp|OUT.png (with --headless)
-  bool help = false;        // -h, --help: print the usage and end
-  bool version = false;     // --version: print the name and version and end
-  bool hostGame = false;    // --host [PORT]: wait for one opponent, play the left tank
+  std::string recordPath;                // --record FILE
+  std::string replayPath;                // --replay FILE
+  bool headless = false;                 // --headless (with --replay)
+  std::string framePath;                 // --frame OUT.bmp|OUT.png (with --headless)
+  bool help = false;                     // -h, --help: print the usage and end
+  bool version = false;                  // --version: print the name and version and end
+  std::optional<tr::Language> language;  // --lang en|ru; otherwise the environment decides
+  bool hostGame = false;                 // --host [PORT]: wait for one opponent, play left
   std::string joinAddress;  // --join ADDRESS[:PORT]: play the right tank against that host
   uint16_t port = 0;        // with --host or --join; kDefaultPort when not given
   std::string playerName;   // --name NAME: the local player's name, no names dialog
@@ -36,7 +40,7 @@ inline constexpr uint32_t kNetworkTimeoutMs = 15000;
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& options,
                         std::string& error);
 
-std::string LaunchUsage();    // every option on one line
+std::string LaunchUsage();    // every option on one line, in the current language
 std::string LaunchVersion();  // "branodol 1.0.0"
 
 // Why no window can be shown, or empty when one can. With neither DISPLAY nor WAYLAND_DISPLAY
@@ -45,7 +49,7 @@ std::string LaunchVersion();  // "branodol 1.0.0"
 using EnvLookup = std::function<const char*(const char*)>;
 std::string MissingDisplay(const EnvLookup& env);
 
-// Runs the program; returns the process status.
+// Chooses the language, then runs the program; returns the process status.
 int Launch(const LaunchOptions& options);
 
 struct HeadlessReplay {

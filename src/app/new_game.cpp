@@ -7,6 +7,7 @@
 #include "app/bramorii_view.h"
 #include "app/names_dlg.h"
 #include "framework/afx_services.h"
+#include "text/translate.h"
 #include "text/utf8.h"
 
 namespace {
@@ -25,8 +26,8 @@ void CBRAMORIIView::NewGame() {
 
   left.SetName(names.m_strFirst);
   right.SetName(names.m_strSecond);
-  if (left.GetName().empty()) left.SetName("Новый игрок1");
-  if (right.GetName().empty()) right.SetName("Новый игрок2");
+  if (left.GetName().empty()) left.SetName(Tr("Новый игрок1"));
+  if (right.GetName().empty()) right.SetName(Tr("Новый игрок2"));
   // The defaults are cut too: two players who typed nothing carry the same label. Names are cut
   // by characters, never inside one, and what is kept stays exactly as typed.
   left.SetName(std::string(utf8::First(left.GetName(), kNameChars)));

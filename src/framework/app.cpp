@@ -21,7 +21,6 @@ bool CSingleDocTemplate::OpenNewDocument(IHostEvents* events, const IAppResource
   if (!frame_->PreCreateWindow(cs)) return false;
   view_ = makeView_();
   view_->document_ = document_.get();
-  view_->surface_.CreateBitmap(cs.cx, kViewHeight, 0xFFFFFF);
   WindowSpec windowSpec;
   windowSpec.caption = cs.name;
   windowSpec.x = cs.x;

@@ -1,4 +1,6 @@
-// CClientDC: draws straight into the view's window. Each drawing call shows its result at once.
+// CClientDC: draws straight into the view's window. Each drawing call shows its result at once;
+// a copy from another bitmap to the same place in the window (the back buffer to the window) is
+// handed to the host as it is, which shows only what differs from what the window shows.
 #pragma once
 
 #include "render/raster/cdc.h"
@@ -11,7 +13,6 @@ class CClientDC : public CDC {
 
  protected:
   void OnPixelsChanged(const CRect& area) override;
-
- private:
-  CView* view_;
+  bool OnBlockCopy(int x, int y, int width, int height, const CBitmap& source, int sx,
+                   int sy) override;
 };

@@ -77,8 +77,13 @@ class IHost {
   virtual Wait WaitMessage(Message& out, uint32_t timeoutMs) = 0;
   // The host's clock in milliseconds: real time in a window, the virtual clock in tests.
   virtual uint64_t NowMs() const = 0;
-  // Shows the view surface's `area` in the window at once.
-  virtual void PresentView(const CBitmap& view, const CRect& area) = 0;
+  // Shows `area` of `pixels` in the view at once, pixel (x, y) at the view's (x, y); the area is
+  // clipped to both. The host keeps what it shows (an expose shows it again, a closing menu
+  // uncovers it), so `pixels` may change or go away as soon as this returns.
+  virtual void PresentView(const CBitmap& pixels, const CRect& area) = 0;
+  // What the view shows, as large as the view, white until something is presented: the window's
+  // drawing context draws into it, then presents it.
+  virtual CBitmap& ViewPixels() = 0;
   // Blocks the game for `ms` milliseconds; input arriving meanwhile is queued, not handled.
   virtual void Sleep(uint32_t ms) = 0;
   // Runs a modal dialog owned by the main window; returns when the model has ended.

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "render/raster/gdi_objects.h"
-
 class CDC;
 class CDocument;
 
@@ -24,7 +22,7 @@ class CView : public CWnd {
 
   CDocument* GetDocument() const { return document_; }
 
-  // Paint: `dc` is the paint surface, the view's own window surface.
+  // Paint: `dc` draws straight into the window.
   virtual void OnDraw(CDC* dc) = 0;
   virtual bool OnEraseBkgnd(CDC*) { return true; }
   virtual void OnChar(uint32_t ch, uint32_t repeat, uint32_t flags) {
@@ -45,15 +43,9 @@ class CView : public CWnd {
   // indicators such as the status bar up to date.
   virtual void OnIdle() {}
 
-  // The pixels of the view's window: what the window shows below the menu bar.
-  CBitmap& WindowSurface() { return surface_; }
-  // Shows `area` of the window surface at once.
-  void ShowWindowArea(const struct CRect& area);
-
  private:
   friend class CSingleDocTemplate;
   CDocument* document_ = nullptr;
-  CBitmap surface_;
 };
 
 // The creation structure the frame may rewrite before its window exists.

@@ -106,12 +106,14 @@ void WriteVersions(Writer& w, const Versions& v) {
   w.Text(v.program);
   w.U32(v.protocol);
   w.U32(v.eventLog);
+  w.Text(v.language);
 }
 Versions ReadVersions(Reader& r) {
   Versions v;
   v.program = r.Text(kMaxProgramVersionBytes, "program version");
   v.protocol = r.U32();
   v.eventLog = r.U32();
+  v.language = r.Text(kMaxLanguageBytes, "language");
   return v;
 }
 

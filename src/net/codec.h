@@ -24,13 +24,16 @@ inline constexpr size_t kMaxPacketBytes = 512;  // no message is longer
 inline constexpr size_t kMaxNameBytes = 256;    // a player's name as typed
 inline constexpr size_t kMaxReasonBytes = 300;  // why a connection was refused
 inline constexpr size_t kMaxProgramVersionBytes = 32;
+inline constexpr size_t kMaxLanguageBytes = 8;
 
 // What both sides must agree on before they play: the program (the game's rules), this wire
-// format and the event log the match is recorded in.
+// format, the event log the match is recorded in, and the language, whose texts (the default
+// names, the statistics screen) are drawn into the frames both sides compare.
 struct Versions {
   std::string program;
   uint32_t protocol = kProtocolVersion;
   uint32_t eventLog = 0;
+  std::string language;  // "ru" or "en"
   bool operator==(const Versions&) const = default;
 };
 

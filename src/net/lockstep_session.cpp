@@ -21,7 +21,7 @@ const char* KindName(const WireMessage& m) {
 
 std::string VersionText(const Versions& v) {
   return "program " + v.program + ", protocol " + std::to_string(v.protocol) + ", event log " +
-         std::to_string(v.eventLog);
+         std::to_string(v.eventLog) + ", language " + v.language;
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include "framework/replay/forwarding_dialog.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
+#include "text/translate.h"
 
 namespace {
 
-constexpr const char* kWaitingText = "Ожидание соперника…";
-constexpr const char* kStalledText = "Нет связи с соперником, ожидание…";
-constexpr const char* kPeerLeftText = "Соперник покинул игру";
+constexpr const char* kWaitingText = N_("Ожидание соперника…");
+constexpr const char* kStalledText = N_("Нет связи с соперником, ожидание…");
 
 Message ToMessage(const net::GameInput& input) {
   Message m{input.kind};
@@ -254,10 +254,10 @@ void NetworkHost::ShowNotice(Notice notice) {
       inner_.SetStatusText(gameStatus_);
       break;
     case Notice::kWaiting:
-      inner_.SetStatusText(kWaitingText);
+      inner_.SetStatusText(Tr(kWaitingText));
       break;
     case Notice::kStalled:
-      inner_.SetStatusText(kStalledText);
+      inner_.SetStatusText(Tr(kStalledText));
       break;
   }
 }
@@ -274,18 +274,19 @@ void NetworkHost::Fail(const net::Problem& problem) {
   switch (problem.kind) {
     case net::Problem::Kind::kNone:
     case net::Problem::Kind::kPeerLeft:
-      text = kPeerLeftText;
+      text = Tr("Соперник покинул игру");
       status = 0;
       break;
     case net::Problem::Kind::kDiverged:
-      text = "Игры соперников разошлись на ходу " + std::to_string(problem.turn) +
-             ". Игра остановлена.";
+      text = Tr("Игры соперников разошлись на ходу ") + std::to_string(problem.turn) + ". " +
+             Tr("Игра остановлена.");
       break;
     case net::Problem::Kind::kBroken:
-      text = "Соперник нарушил правила сетевой игры. Игра остановлена.";
+      text =
+          std::string(Tr("Соперник нарушил правила сетевой игры.")) + " " + Tr("Игра остановлена.");
       break;
     case net::Problem::Kind::kStopped:
-      text = "Соперник остановил игру.";
+      text = Tr("Соперник остановил игру.");
       break;
   }
   inner_.MessageBox(text, res::AppTitle());

@@ -32,7 +32,8 @@ inline constexpr int kPicPopHealth = 206;
 inline constexpr int kPicPopFuel = 207;
 inline constexpr int kPicTitle = 202;
 inline constexpr int kPicStats = 230;
-inline constexpr int kPicAbout = 229;  // the gun sight of the About dialog
+inline constexpr int kPicStatsEnglish = 233;  // the same panel headed STATISTICS
+inline constexpr int kPicAbout = 229;         // the gun sight of the About dialog
 
 // Sounds (type "WAV").
 inline constexpr int kSndLaunch = 131;

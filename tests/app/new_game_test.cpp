@@ -31,8 +31,7 @@ class NewGameTest : public GameTest {
     view().ComposeFrame();
     view().DrawPlayerLabels();
     EXPECT_EQ(Snapshot(doc().m_bmpBack), shown) << "the back buffer holds a labelled frame";
-    EXPECT_EQ(CountDifferences(view().WindowSurface(), doc().m_bmpBack, 0, 0, 1010, 639, "window"),
-              0);
+    EXPECT_EQ(CountDifferences(host.ViewPixels(), doc().m_bmpBack, 0, 0, 1010, 639, "window"), 0);
   }
 };
 

@@ -134,6 +134,9 @@ TEST_F(ReplayTest, ARecordedMatchReplaysToTheSameEndStateAndFrame) {
     expected += "sounds launch " + std::to_string(sounds[0]) + " impact " +
                 std::to_string(sounds[1]) + " laser " + std::to_string(sounds[2]) + "\n";
     expected += "frame " + Hex(PixelHash(doc.m_bmpBack)) + "\n";
+    // The replay pauses exactly as long as the session did, on the virtual clock.
+    ASSERT_GT(host.NowMs(), 0u);
+    expected += "paused " + std::to_string(host.NowMs()) + " ms\n";
     backBuffer.assign(doc.m_bmpBack.Bits(), doc.m_bmpBack.Bits() + size_t(doc.m_bmpBack.Width()) *
                                                                        doc.m_bmpBack.Height());
     SetHost(nullptr);

@@ -18,7 +18,7 @@ class TitleMenuTest : public GameTest {
   // How far the window shows the title picture: the number of differing pixels.
   int TitleDifferences() {
     const res::Picture& title = Pic(res::kPicTitle);
-    const CBitmap& window = view().WindowSurface();
+    const CBitmap& window = host.ViewPixels();
     int n = 0;
     for (int y = 0; y < window.Height(); ++y) {
       for (int x = 0; x < window.Width(); ++x) n += At(window, x, y) != title.At(x, y);
@@ -79,7 +79,7 @@ TEST_F(TitleMenuTest, TitleShowsWithTheMenuAndPaintsDuringTheMenuRedrawOnlyTheTi
   std::vector<bool> backBufferEmpty;
   auto scribbleAndPaint = [&] {
     titleDifferences.push_back(TitleDifferences());  // as the dialog opened
-    CBitmap& window = view().WindowSurface();
+    CBitmap& window = host.ViewPixels();
     for (int i = 0; i < 200; ++i) window.Bits()[i * 3001 % (1010 * 640)] = 0x123456;
     host.PaintNow();  // a dialog moved over the window
     titleDifferences.push_back(TitleDifferences());
@@ -97,10 +97,9 @@ TEST_F(TitleMenuTest, TitleShowsWithTheMenuAndPaintsDuringTheMenuRedrawOnlyTheTi
 TEST_F(TitleMenuTest, PaintsDuringAMatchPresentTheFrameAndNeverTheTitle) {
   StartMatch();
   const std::vector<COLORREF> frame = Snapshot(doc().m_bmpBack);
-  view().WindowSurface().Bits()[1010 * 300 + 500] = 0x123456;
+  host.ViewPixels().Bits()[1010 * 300 + 500] = 0x123456;
   host.PaintNow();
-  EXPECT_EQ(CountDifferences(view().WindowSurface(), doc().m_bmpBack, 0, 0, 1010, 639, "window"),
-            0);
+  EXPECT_EQ(CountDifferences(host.ViewPixels(), doc().m_bmpBack, 0, 0, 1010, 639, "window"), 0);
   EXPECT_EQ(Snapshot(doc().m_bmpBack), frame);
   EXPECT_TRUE(host.Dialogs().empty()) << "the menu runs once per run of the program";
 }
@@ -124,8 +123,7 @@ TEST_F(TitleMenuTest, HelpAndAboutFromTheMenuBarLeaveTheMatchAlone) {
   EXPECT_EQ(left().m_nX, 123);
   EXPECT_EQ(doc().m_nTurn, 0);
   EXPECT_EQ(Snapshot(doc().m_bmpBack), frame);
-  EXPECT_EQ(CountDifferences(view().WindowSurface(), doc().m_bmpBack, 0, 0, 1010, 639, "window"),
-            0);
+  EXPECT_EQ(CountDifferences(host.ViewPixels(), doc().m_bmpBack, 0, 0, 1010, 639, "window"), 0);
 }
 
 }  // namespace

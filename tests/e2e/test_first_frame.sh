@@ -28,18 +28,14 @@ frame_ready() {
   shot=$(e2e_screenshot "$main" first_frame)
   [[ $(e2e_count_colour "$shot" 0 0 1010 700 C80078) -gt 50 ]]
 }
-e2e_wait_for 15 frame_ready || e2e_fail "no first frame with the left label within 15 s"
+e2e_wait_for "$E2E_TIMEOUT" frame_ready ||
+  e2e_fail "no first frame with the left label within $E2E_TIMEOUT s"
 shot=$(e2e_screenshot "$main" first_frame)
 
 # The menu bar sits above the view: the view's top is 520 rows above the left label box's.
-top=-1
-for ((y = 0; y < 700; ++y)); do
-  if [[ $(e2e_pixel "$shot" 52 "$y") == C80078 ]]; then
-    top=$y
-    break
-  fi
-done
-((top >= 0)) || e2e_fail "no crimson label box in column 52"
+box=$(e2e_shot "$shot" bbox 52 0 1 700 C80078)
+[[ $box != none ]] || e2e_fail "no crimson label box in column 52"
+read -r _ top _ _ <<<"$box"
 view_top=$((top - 520))
 ((view_top >= 0 && view_top < 60)) ||
   e2e_fail "the left label box starts at window row $top, not 520 rows below the view's top"
@@ -60,6 +56,6 @@ expect_label right 950 DCE700 325A5A
 e2e_key "$main" ctrl+n
 names=$(e2e_wait_dialog_width 336)
 e2e_key "$names" Escape
-status=$(e2e_wait_exit 10)
+status=$(e2e_wait_exit)
 [[ "$status" == 0 ]] || e2e_fail "cancelling the names ended the program with status $status"
 e2e_log "first frame: ok"

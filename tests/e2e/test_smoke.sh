@@ -3,7 +3,7 @@
 # sits at (0, 0) at its size, shows the menu bar and the status bar, stays up until it is
 # closed and then ends with status 0; with --scale 2 the same window is twice as large, every
 # pixel repeated. Whatever the view shows (the title picture, a dialog over it, or nothing yet)
-# does not matter here.
+# does not matter here, only that the title menu comes, as it holds the close box back.
 # Usage: test_smoke.sh path/to/branodol
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -20,27 +20,27 @@ measure_menu_bar() {
   MENU_H=$((y / scale))
 }
 
+# bars_drawn WIN NAME SCALE: both bars are drawn: the menu bar at the top and text ("Ready")
+# in the status bar's message pane. Sets MENU_H; the shot is NAME.
 bars_drawn() {
-  local shot
-  shot=$(e2e_screenshot "$1" bars) || return 1
-  [[ "$(e2e_pixel "$shot" 0 0)" == "$BACK" ]]
+  local shot height
+  shot=$(e2e_screenshot "$1" "$2") || return 1
+  [[ "$(e2e_pixel "$shot" 0 0)" == "$BACK" ]] || return 1
+  measure_menu_bar "$shot" "$3"
+  read -r _ height < <(e2e_shot_size "$shot")
+  (($(e2e_count_colour "$shot" 0 $(((MENU_H + 640) * $3)) $((120 * $3)) "$height" "$TEXT") >= 20))
 }
 
-# Closes the program the way a player would: the close box; if a dialog holds the main window
-# (the title menu), Escape in that dialog, which leaves the game at once.
+# Closes the program the way a player would: the close box. The title menu holds it back, so
+# then Escape in the menu, which leaves the game at once.
 close_program() {
-  local win="$1" other
-  e2e_close_window "$win"
-  if ! e2e_wait_for 3 bash -c "! kill -0 $E2E_PID 2>/dev/null"; then
-    for other in $(e2e_windows); do
-      [[ "$other" == "$win" ]] && continue
-      [[ -n "$(e2e_window_name "$other")" ]] || continue
-      e2e_log "a dialog ('$(e2e_window_name "$other")') is open: Escape"
-      e2e_key "$other" Escape
-    done
-  fi
+  local menu
+  menu=$(e2e_wait_dialog 384x308) || exit 1  # dialogs are not scaled
+  e2e_app_running || e2e_fail "the program ended on its own"
+  e2e_close_window "$1"
+  e2e_key "$menu" Escape
   local status
-  status=$(e2e_wait_exit 10)
+  status=$(e2e_wait_exit)
   [[ "$status" == 0 ]] || e2e_fail "the program ended with status $status, not 0"
 }
 
@@ -56,9 +56,8 @@ read -r x y width height < <(e2e_window_geometry "$win")
 ((height >= 640 + 30 && height <= 640 + 90)) ||
   e2e_fail "window height $height does not hold a 640-pixel view and two bars"
 
-e2e_wait_for 10 bars_drawn "$win" || e2e_fail "the menu bar never appeared"
-shot=$(e2e_screenshot "$win" scale1)
-measure_menu_bar "$shot" 1
+e2e_wait_for "$E2E_TIMEOUT" bars_drawn "$win" scale1 1 || e2e_fail "the bars never appeared"
+shot="$E2E_TMP/scale1.xwd"
 menu_h1=$MENU_H
 ((MENU_H >= 14 && MENU_H <= 40)) || e2e_fail "menu bar $MENU_H pixels high"
 status_h=$((height - MENU_H - 640))
@@ -81,8 +80,6 @@ ready=$(e2e_count_colour "$shot" 0 "$status_top" 120 "$status_h" "$TEXT")
 lit=$(e2e_count_colour "$shot" $((width - 150)) "$status_top" 150 "$status_h" "$TEXT")
 ((lit == 0)) || e2e_fail "a lock indicator shows although every lock is off"
 
-sleep 1
-e2e_app_running || e2e_fail "the program ended on its own"
 close_program "$win"
 
 # --- at scale 2 --------------------------------------------------------------------------------
@@ -91,9 +88,8 @@ win=$(e2e_wait_window)
 read -r x y width2 height2 < <(e2e_window_geometry "$win")
 [[ "$width2 $height2" == "$((2 * width)) $((2 * height))" ]] ||
   e2e_fail "scaled window is ${width2}x${height2}, not $((2 * width))x$((2 * height))"
-e2e_wait_for 10 bars_drawn "$win" || e2e_fail "the scaled menu bar never appeared"
-shot2=$(e2e_screenshot "$win" scale2)
-measure_menu_bar "$shot2" 2
+e2e_wait_for "$E2E_TIMEOUT" bars_drawn "$win" scale2 2 || e2e_fail "the scaled bars never appeared"
+shot2="$E2E_TMP/scale2.xwd"
 [[ "$MENU_H" == "$menu_h1" ]] || e2e_fail "scaled menu bar is $MENU_H pixels high, not $menu_h1"
 # Pixel repetition: four times the text pixels of the same part of the bar, and each pixel of
 # the first title's row a 2 x 2 block.

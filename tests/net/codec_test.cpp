@@ -21,7 +21,7 @@ Decoded DecodeBytes(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(Codec, EveryMessageSurvivesTheRoundTrip) {
-  const Versions v{"1.0.0", kProtocolVersion, 1};
+  const Versions v{"1.0.0", kProtocolVersion, 1, "ru"};
   const std::vector<WireMessage> messages = {
       Hello{v},
       Welcome{v},
@@ -90,6 +90,7 @@ TEST(Codec, RefusesBrokenPackets) {
          std::vector<uint8_t> b = Bytes({1, 40, 0});
          b.resize(b.size() + 40, '1');
          b.resize(b.size() + 8, 1);
+         b.insert(b.end(), {2, 0, 'r', 'u'});
          return b;
        }(),
        "longer than"},

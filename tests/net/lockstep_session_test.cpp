@@ -16,7 +16,7 @@ namespace {
 constexpr PeerId kGuestAtHost = 7;  // the guest as the host's transport names it
 constexpr PeerId kHostAtGuest = 1;
 
-const Versions kVersions{"1.0.0", kProtocolVersion, 1};
+const Versions kVersions{"1.0.0", kProtocolVersion, 1, "ru"};
 const GameInput kW{Message::Kind::kChar, 'w'};
 const GameInput kA{Message::Kind::kChar, 'a'};
 const GameInput kNewMatch{Message::Kind::kCommand, static_cast<uint32_t>(res::ID_FILE_NEW)};
@@ -90,6 +90,8 @@ TEST_F(SessionTest, HostRefusesStrangersAndKeepsWaitingForARealOpponent) {
   otherProgram.program = "0.9";
   Versions otherLog = kVersions;
   otherLog.eventLog = 2;
+  Versions otherLanguage = kVersions;
+  otherLanguage.language = "en";
   struct Case {
     const char* what;
     std::vector<uint8_t> first;
@@ -99,6 +101,7 @@ TEST_F(SessionTest, HostRefusesStrangersAndKeepsWaitingForARealOpponent) {
       {"another protocol", Encode(Hello{otherProtocol}), "protocol 2"},
       {"another program", Encode(Hello{otherProgram}), "program 0.9"},
       {"another event log", Encode(Hello{otherLog}), "event log 2"},
+      {"another language", Encode(Hello{otherLanguage}), "language en"},
       {"input before hello", Encode(Proposal{0, kW}), "expected a hello"},
   };
   PeerId peer = 20;

@@ -37,7 +37,7 @@
 
 namespace {
 
-const net::Versions kVersions{"test", net::kProtocolVersion, kEventLogVersion};
+const net::Versions kVersions{"test", net::kProtocolVersion, kEventLogVersion, "ru"};
 
 struct Script {
   std::vector<std::vector<Message>> left, right;  // each side's turns, in order

@@ -67,7 +67,7 @@ class StatisticsTest : public GameTest {
 
   // The window's top 639 rows, where the statistics screen lives.
   std::vector<COLORREF> Window() {
-    const CBitmap& surface = view().WindowSurface();
+    const CBitmap& surface = host.ViewPixels();
     std::vector<COLORREF> rows;
     for (int y = 0; y < 639; ++y) {
       for (int x = 0; x < 1010; ++x) rows.push_back(At(surface, x, y));

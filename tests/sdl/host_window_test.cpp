@@ -12,6 +12,7 @@
 #include "framework/sdl/sdl_keys.h"
 #include "framework/widgets/menu_bar.h"
 #include "framework/widgets/status_bar.h"
+#include "raster/canvas.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 
@@ -232,6 +233,109 @@ TEST_F(HostWindowTest, WindowHoldsMenuBarViewAndStatusBar) {
   host_->PresentView(view, {0, 600, 1010, 900});
   EXPECT_EQ(Pixel(0, viewTop + 639), RGB(10, 200, 30));
   EXPECT_EQ(Pixel(1, h - 1), menu_colors::kBack);
+}
+
+// The view as the window shows it, against what it should show: the number of wrong pixels.
+int WrongViewPixels(const std::function<COLORREF(int, int)>& shown, const CBitmap& expected) {
+  int wrong = 0;
+  for (int y = 0; y < 640; ++y) {
+    for (int x = 0; x < 1010; ++x) {
+      const COLORREF want = x < expected.Width() && y < expected.Height()
+                                ? expected.Bits()[y * expected.Width() + x]
+                                : 0x000000;  // never presented: black
+      if (shown(x, y) != want && wrong++ == 0) {
+        ADD_FAILURE() << "first wrong pixel " << x << "," << y << ": " << std::hex << shown(x, y)
+                      << " instead of " << want;
+      }
+    }
+  }
+  return wrong;
+}
+
+// A present compares only what the bitmap logged since it was last presented; whatever else
+// happened to the window meanwhile (another bitmap presented, drawing straight into the view,
+// writes through Bits()) must not leave stale pixels behind.
+TEST_F(HostWindowTest, PresentsNeverLeaveStalePixels) {
+  Start();
+  const int viewTop = menu_->Height();
+  const auto shown = [&](int x, int y) { return Pixel(x, viewTop + y); };
+  Canvas frame(1035, 639, RGB(10, 200, 30));
+  Canvas other(1010, 640, RGB(200, 10, 30));
+  CDC view;
+  view.SelectObject(&host_->ViewPixels());
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const CBitmap* expected;
+  };
+  const Step steps[] = {
+      {"the first frame",
+       [&] {
+         host_->PresentView(frame.bitmap, {0, 0, 1010, 639});
+       },
+       &frame.bitmap},
+      {"drawn on and presented again",
+       [&] {
+         frame.dc.Rectangle(100, 100, 140, 130);
+         frame.dc.SetPixel(1009, 638, 0);
+         host_->PresentView(frame.bitmap, {0, 0, 1010, 639});
+       },
+       &frame.bitmap},
+      {"written through Bits()",
+       [&] {
+         frame.bitmap.Bits()[639 * 1035 / 2] = RGB(1, 2, 3);
+         host_->PresentView(frame.bitmap, {0, 0, 1010, 639});
+       },
+       &frame.bitmap},
+      {"another bitmap",
+       [&] {
+         host_->PresentView(other.bitmap, {0, 0, 1010, 640});
+       },
+       &other.bitmap},
+      {"the frame again, unchanged since its last present",
+       [&] {
+         host_->PresentView(frame.bitmap, {0, 0, 1010, 639});
+       },
+       nullptr},
+      {"drawn straight into the view",
+       [&] {
+         view.Rectangle(300, 300, 320, 310);
+         host_->PresentView(host_->ViewPixels(), {300, 300, 320, 310});
+       },
+       &host_->ViewPixels()},
+      {"the frame over it",
+       [&] {
+         host_->PresentView(frame.bitmap, {0, 0, 1010, 639});
+       },
+       nullptr},
+      {"the view's pixels written, then the frame unchanged",
+       [&] {
+         host_->ViewPixels().Bits()[200 * 1010 + 200] = RGB(9, 9, 9);
+         host_->PresentView(frame.bitmap, {0, 0, 1010, 639});
+       },
+       nullptr},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    // Where no expected bitmap is named, the frame covers all but row 639, which keeps what
+    // "another bitmap" left there.
+    if (step.expected) {
+      EXPECT_EQ(WrongViewPixels(shown, *step.expected), 0);
+    } else {
+      Canvas expected(1010, 640, RGB(200, 10, 30));
+      expected.dc.BitBlt(0, 0, 1010, 639, &frame.dc, 0, 0, SRCCOPY);
+      EXPECT_EQ(WrongViewPixels(shown, expected.bitmap), 0);
+    }
+  }
+  // An expose shows again what was last presented.
+  Window(SDL_WINDOWEVENT_EXPOSED);
+  Message m;
+  ASSERT_TRUE(host_->GetMessage(m));
+  EXPECT_EQ(m.kind, Message::Kind::kPaint);
+  Canvas expected(1010, 640, RGB(200, 10, 30));
+  expected.dc.BitBlt(0, 0, 1010, 639, &frame.dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(WrongViewPixels(shown, expected.bitmap), 0);
 }
 
 TEST_F(HostWindowTest, StatusTextAndLocksRedrawTheStatusBar) {

@@ -19,9 +19,10 @@ class ForwardingHost : public IHost {
     return inner_.WaitMessage(out, timeoutMs);
   }
   uint64_t NowMs() const override { return inner_.NowMs(); }
-  void PresentView(const CBitmap& view, const CRect& area) override {
-    inner_.PresentView(view, area);
+  void PresentView(const CBitmap& pixels, const CRect& area) override {
+    inner_.PresentView(pixels, area);
   }
+  CBitmap& ViewPixels() override { return inner_.ViewPixels(); }
   void Sleep(uint32_t ms) override { inner_.Sleep(ms); }
   void RunModal(IDialogModel& dialog) override { inner_.RunModal(dialog); }
   void MessageBox(const std::string& text, const std::string& caption) override {

@@ -1,13 +1,19 @@
 // The SDL host: one window holding the menu bar, the view and the status bar, drawn into the
 // window surface through the software framebuffer (no renderer, no vertical sync), and the
 // window's message queue. The window's client area is composed from three sources kept here:
-// the bars' own surfaces, the view's surface (the last one presented) and, over the view, the
-// open drop-down menu, so any part of the window can be recomposed at any time.
+// the bars' own surfaces, the view's pixels as last presented and, over the view, the open
+// drop-down menu, so any part of the window can be recomposed at any time.
+//
+// A present touches only what changed: the areas the frame's bitmap logged since it was last
+// presented, and of those only the 16-pixel chunks that differ from what the view shows, are
+// copied into the view's pixels, converted into the window surface and uploaded.
 #include "framework/sdl/sdl_host.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -15,6 +21,7 @@
 #include <vector>
 
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/sdl/present_diff.h"
 #include "framework/sdl/sdl_audio.h"
 #include "framework/sdl/sdl_dialog.h"
 #include "framework/sdl/sdl_keys.h"
@@ -35,6 +42,36 @@ CRect Intersect(const CRect& a, const CRect& b) {
 
 CRect Offset(const CRect& r, int dx, int dy) {
   return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+bool operator==(const CRect& a, const CRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+int64_t Area(const CRect& r) {
+  return r.IsEmpty() ? 0 : int64_t{r.Width()} * r.Height();
+}
+
+// Joins overlapping rectangles where the box around both is no larger than the two apart, so
+// that pixels are compared about once and never many times more than needed. Sprites drawn
+// on one spot (a ring and its half rings, a tank's hull and wheels) come out as one box.
+void JoinOverlapping(std::vector<CRect>& rects) {
+  for (size_t i = 0; i < rects.size();) {
+    bool joined = false;
+    for (size_t j = i + 1; j < rects.size(); ++j) {
+      const CRect& a = rects[i];
+      const CRect& b = rects[j];
+      const CRect both{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                       std::max(a.bottom, b.bottom)};
+      const bool inside = Area(Intersect(a, b)) == std::min(Area(a), Area(b));
+      if (!inside && (Intersect(a, b).IsEmpty() || Area(both) > Area(a) + Area(b))) continue;
+      rects[i] = both;
+      rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+      joined = true;
+      break;
+    }
+    if (!joined) ++i;
+  }
 }
 
 struct WindowDeleter {
@@ -65,14 +102,25 @@ struct SdlHost::Impl {
   CBitmap menuPixels;
   CBitmap statusPixels;
   CBitmap dropPixels;
-  CRect dropArea;                 // where the drop-down is shown, window coordinates
-  const CBitmap* view = nullptr;  // the view surface last presented; it lives as long as we do
+  CRect dropArea;  // where the drop-down is shown, window coordinates
+
+  // The view's pixels as the window shows them, and which bitmap they were last presented from:
+  // while `shown` is unchanged since, a present of that bitmap needs only the areas it logged
+  // after `sourceVersion`, inside the same area.
+  CBitmap shown;
+  bool presented = false;  // before the first present the view shows black
+  const CBitmap* source = nullptr;
+  uint64_t sourceVersion = 0;
+  CRect sourceArea;
+  uint64_t shownVersion = 0;
+  std::vector<CRect> regions;  // scratch for presents
+  std::vector<CRect> boxes;
 
   KeyTranslator keys;
   std::deque<Message> queue;
   std::deque<SDL_Event> pending;  // events that came in during a pause, not yet handled
   bool closed = false;
-  bool shown = false;
+  bool mapped = false;        // the window is on the screen
   bool paintPending = false;  // an expose came; the paint message follows the other input
   std::unique_ptr<SdlAudio> audio;
 
@@ -82,6 +130,7 @@ struct SdlHost::Impl {
   SDL_Surface* Surface();
   void Compose(const CRect& area);
   void Show(const CRect* areas, int count);
+  void Present(const CBitmap& pixels, const CRect& area);
   void RedrawWindow();
   void DrawMenu();
   void DrawStatus();
@@ -122,19 +171,8 @@ void SdlHost::Impl::Compose(const CRect& area) {
   const CRect viewBand = Intersect(area, {0, viewTop, width, statusTop});
   if (!viewBand.IsEmpty()) {
     const CRect inView = Offset(viewBand, 0, -viewTop);
-    if (view) {
-      CopyToSurface(*view, inView, target, viewBand.left, viewBand.top, Scale());
-      // A view narrower or lower than its window part leaves the rest unpainted.
-      const CRect covered =
-          Offset(Intersect(inView, {0, 0, view->Width(), view->Height()}), 0, viewTop);
-      if (covered.IsEmpty()) {
-        FillSurface(target, viewBand, kUnpaintedView, Scale());
-      } else {
-        FillSurface(target, {covered.right, viewBand.top, viewBand.right, viewBand.bottom},
-                    kUnpaintedView, Scale());
-        FillSurface(target, {viewBand.left, covered.bottom, covered.right, viewBand.bottom},
-                    kUnpaintedView, Scale());
-      }
+    if (presented) {
+      CopyToSurface(shown, inView, target, viewBand.left, viewBand.top, Scale());
     } else {
       FillSurface(target, viewBand, kUnpaintedView, Scale());
     }
@@ -152,15 +190,50 @@ void SdlHost::Impl::Compose(const CRect& area) {
 }
 
 void SdlHost::Impl::Show(const CRect* areas, int count) {
-  if (!shown || !Surface()) return;
-  SDL_Rect rects[4];
-  int n = 0;
-  for (int i = 0; i < count && n < 4; ++i) {
+  if (!mapped || !Surface()) return;
+  std::vector<SDL_Rect> rects;
+  rects.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
     const CRect r = Intersect(areas[i], {0, 0, width, height});
     if (r.IsEmpty()) continue;
-    rects[n++] = {r.left * Scale(), r.top * Scale(), r.Width() * Scale(), r.Height() * Scale()};
+    rects.push_back({r.left * Scale(), r.top * Scale(), r.Width() * Scale(), r.Height() * Scale()});
   }
-  if (n > 0) SDL_UpdateWindowSurfaceRects(window.get(), rects, n);
+  if (!rects.empty()) {
+    SDL_UpdateWindowSurfaceRects(window.get(), rects.data(), static_cast<int>(rects.size()));
+  }
+}
+
+void SdlHost::Impl::Present(const CBitmap& pixels, const CRect& area) {
+  presented = true;
+  const CRect inView = Intersect(
+      area, {0, 0, std::min(width, pixels.Width()), std::min(viewHeight, pixels.Height())});
+  if (inView.IsEmpty()) return;
+  boxes.clear();
+  if (&pixels == &shown) {
+    boxes.push_back(inView);  // drawn straight into the window: all of it is new
+    source = nullptr;
+  } else {
+    regions.clear();
+    const bool sinceLast = source == &pixels && shown.Version() == shownVersion &&
+                           inView == sourceArea && pixels.ChangesSince(sourceVersion, regions);
+    if (!sinceLast) regions.assign(1, inView);
+    for (CRect& r : regions) r = Intersect(r, inView);
+    JoinOverlapping(regions);
+    const raster::ConstSurface frame{pixels.Bits(), pixels.Width(), pixels.Height()};
+    const raster::Surface view{shown.Bits(), shown.Width(), shown.Height()};
+    for (const CRect& r : regions) {
+      if (!r.IsEmpty()) CopyDifferences(frame, view, r, boxes);
+    }
+    source = &pixels;
+    sourceVersion = pixels.Version();
+    sourceArea = inView;
+    shownVersion = shown.Version();
+  }
+  for (CRect& box : boxes) {
+    box = Offset(box, 0, viewTop);
+    Compose(box);
+  }
+  Show(boxes.data(), static_cast<int>(boxes.size()));
 }
 
 void SdlHost::Impl::RedrawWindow() {
@@ -396,6 +469,7 @@ bool SdlHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events
   d.viewHeight = windowSpec.viewHeight;
   d.statusTop = d.viewTop + d.viewHeight;
   d.height = d.statusTop + d.status->Height();
+  d.shown.CreateBitmap(d.width, d.viewHeight, 0xFFFFFF);
   d.menuPixels.CreateBitmap(d.width, d.menu->Height(), menu_colors::kBack);
   d.statusPixels.CreateBitmap(d.width, d.status->Height(), menu_colors::kBack);
   d.DrawMenu();
@@ -420,7 +494,7 @@ void SdlHost::ShowMainWindow() {
   Impl& d = *impl_;
   if (!d.window) return;
   SDL_ShowWindow(d.window.get());
-  d.shown = true;
+  d.mapped = true;
   d.RestoreFocus();
   d.RedrawWindow();
 }
@@ -469,14 +543,12 @@ uint64_t SdlHost::NowMs() const {
   return SDL_GetTicks64();
 }
 
-void SdlHost::PresentView(const CBitmap& view, const CRect& area) {
-  Impl& d = *impl_;
-  d.view = &view;
-  const CRect inView = Intersect(area, {0, 0, d.width, d.viewHeight});
-  if (inView.IsEmpty()) return;
-  const CRect inWindow = Offset(inView, 0, d.viewTop);
-  d.Compose(inWindow);
-  d.Show(&inWindow, 1);
+void SdlHost::PresentView(const CBitmap& pixels, const CRect& area) {
+  impl_->Present(pixels, area);
+}
+
+CBitmap& SdlHost::ViewPixels() {
+  return impl_->shown;
 }
 
 void SdlHost::Sleep(uint32_t ms) {

@@ -26,7 +26,8 @@ class SdlHost : public IHost {
   bool GetMessage(Message& out) override;
   Wait WaitMessage(Message& out, uint32_t timeoutMs) override;
   uint64_t NowMs() const override;
-  void PresentView(const CBitmap& view, const CRect& area) override;
+  void PresentView(const CBitmap& pixels, const CRect& area) override;
+  CBitmap& ViewPixels() override;
   void Sleep(uint32_t ms) override;
   void RunModal(IDialogModel& dialog) override;
   void MessageBox(const std::string& text, const std::string& caption) override;

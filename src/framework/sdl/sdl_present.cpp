@@ -1,10 +1,13 @@
-// Pixel copies from our surfaces into SDL surfaces. This is the whole cost of presenting a
-// frame besides the X11 upload, so the common layouts get tight row loops; any other layout
-// (16- or 24-bit visuals) goes through SDL_MapRGB per pixel, slow but right.
+// Pixel copies from our surfaces into SDL surfaces. Presents copy only what changed, but that may
+// be the whole view, so the common layouts get tight row loops (the swap of red and blue in the
+// processor's widest vectors); any other layout (16- or 24-bit visuals) goes through SDL_MapRGB
+// per pixel, slow but right.
 #include "framework/sdl/sdl_present.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "framework/sdl/pixel_swap.h"
 
 // The e2e tests and players run debug builds too; the present loops must stay vectorised there.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -47,10 +50,7 @@ BRANODOL_HOT_LOOP void SameRow(const uint32_t* __restrict s, uint32_t* __restric
 BRANODOL_HOT_LOOP void SwappedRow(const uint32_t* __restrict s, uint32_t* __restrict d, int n,
                                   int scale, uint32_t alpha) {
   if (scale == 1) {
-    for (int i = 0; i < n; ++i) {
-      const uint32_t v = s[i];
-      d[i] = ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu) | alpha;
-    }
+    SwapRedBlue(s, d, n, alpha);
     return;
   }
   for (int i = 0; i < n; ++i) {

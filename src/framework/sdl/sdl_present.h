@@ -1,6 +1,6 @@
 // Copying our 0x00BBGGRR pixels into an SDL surface (the window's), enlarged by pixel
-// repetition. The window surface of X11 is XRGB8888, so the common path swaps red and blue in a
-// loop the compiler vectorises; a surface already in our layout takes plain row copies.
+// repetition. The window surface of X11 is XRGB8888, so the common path swaps red and blue
+// (pixel_swap.h); a surface already in our layout takes plain row copies.
 #pragma once
 
 #include <SDL.h>

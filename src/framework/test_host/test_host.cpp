@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "render/raster/raster_ops.h"
+
 TestHost::TestHost() = default;
 TestHost::~TestHost() = default;
 
@@ -18,8 +20,10 @@ void TestHost::PaintNow() {
 }
 
 COLORREF TestHost::ViewPixel(int x, int y) const {
-  if (!view_ || x < 0 || y < 0 || x >= view_->Width() || y >= view_->Height()) return CLR_INVALID;
-  return view_->Bits()[static_cast<size_t>(y) * view_->Width() + x];
+  if (!presented_ || x < 0 || y < 0 || x >= view_.Width() || y >= view_.Height()) {
+    return CLR_INVALID;
+  }
+  return view_.Bits()[static_cast<size_t>(y) * view_.Width() + x];
 }
 
 void TestHost::ClearRecords() {
@@ -33,6 +37,7 @@ void TestHost::ClearRecords() {
 bool TestHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) {
   window_ = windowSpec;
   events_ = events;
+  view_.CreateBitmap(windowSpec.width, windowSpec.viewHeight, 0xFFFFFF);
   return true;
 }
 
@@ -43,9 +48,14 @@ bool TestHost::GetMessage(Message& out) {
   return true;
 }
 
-void TestHost::PresentView(const CBitmap& view, const CRect& area) {
-  view_ = &view;
+void TestHost::PresentView(const CBitmap& pixels, const CRect& area) {
+  presented_ = true;
   presents_.push_back({nowMs_, area});
+  if (&pixels == &view_) return;  // drawn straight into the window
+  raster::CopyBlock(raster::Surface{view_.Bits(), view_.Width(), view_.Height()}, area.left,
+                    area.top, area.Width(), area.Height(),
+                    raster::ConstSurface{pixels.Bits(), pixels.Width(), pixels.Height()}, area.left,
+                    area.top);
 }
 
 IHost::Wait TestHost::WaitMessage(Message& out, uint32_t timeoutMs) {

@@ -78,8 +78,9 @@ class TestHost : public IHost {
   const WindowSpec& Window() const { return window_; }
   bool WindowShown() const { return shown_; }
   const std::string& StatusText() const { return statusText_; }
-  // The window's view pixels as last presented (what a player would see), or null.
-  const CBitmap* ViewSurface() const { return view_; }
+  // The window's view pixels as last presented (what a player would see), or null before the
+  // first present. Presents copy into it, so it is what the window showed at that moment.
+  const CBitmap* ViewSurface() const { return presented_ ? &view_ : nullptr; }
   COLORREF ViewPixel(int x, int y) const;
   void ClearRecords();
 
@@ -89,7 +90,8 @@ class TestHost : public IHost {
   bool GetMessage(Message& out) override;
   // With nothing queued, the virtual clock moves on by the whole timeout.
   Wait WaitMessage(Message& out, uint32_t timeoutMs) override;
-  void PresentView(const CBitmap& view, const CRect& area) override;
+  void PresentView(const CBitmap& pixels, const CRect& area) override;
+  CBitmap& ViewPixels() override { return view_; }
   void Sleep(uint32_t ms) override;
   // Answers from the next script; a button that does not end the dialog leaves it idling
   // (OnIdle, the clock moving on) until something else ends it.
@@ -114,5 +116,6 @@ class TestHost : public IHost {
   std::vector<DialogRecord> dialogs_;
   std::optional<int> exitStatus_;
   std::string statusText_;
-  const CBitmap* view_ = nullptr;
+  CBitmap view_;
+  bool presented_ = false;
 };

@@ -140,6 +140,9 @@ bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int sx,
   const raster::ConstSurface from = SurfaceOf(source);
   if (target.bits == nullptr || from.bits == nullptr || rop != SRCCOPY) return false;
   const CBitmap& sourceBitmap = *source->GetSelectedBitmap();
+  if (&sourceBitmap != bitmap_ && OnBlockCopy(x, y, width, height, sourceBitmap, sx, sy)) {
+    return true;
+  }
   const bool whole = &sourceBitmap != bitmap_ && x == 0 && y == 0 && sx == 0 && sy == 0 &&
                      target.width == from.width && target.height == from.height &&
                      width >= target.width && height >= target.height;
@@ -147,7 +150,8 @@ bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int sx,
     Changed(raster::CopyBlock(target, x, y, width, height, from, sx, sy));
     return true;
   }
-  if (const CBitmap::CopyRecord* record = bitmap_->CopyOf(sourceBitmap)) {
+  const CBitmap::CopyRecord* record = bitmap_->CopyOf(sourceBitmap);
+  if (record) {
     for (int i = 0; i < record->count; ++i) {
       const CRect& a = record->areas[i];
       raster::CopyBlock(target, a.left, a.top, a.Width(), a.Height(), from, a.left, a.top);
@@ -155,7 +159,7 @@ bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int sx,
   } else {
     raster::CopyBlock(target, 0, 0, target.width, target.height, from, 0, 0);
   }
-  bitmap_->CopiedFrom(sourceBitmap);
+  bitmap_->CopiedFrom(sourceBitmap, record);
   OnPixelsChanged(CRect{0, 0, target.width, target.height});
   return true;
 }

@@ -20,7 +20,8 @@
 // A BitBlt of a whole bitmap onto another of the same size (restoring the back buffer from the
 // battlefield each frame) copies only what was drawn onto the target since it last received
 // that same source, when neither has changed in any other way meanwhile: the result is the
-// same, and it is reported as the whole area, as any copy is.
+// same, and it is reported as the whole area, as any copy is. Every bitmap also logs the areas
+// it changed (CBitmap::ChangesSince), so a host shows only what changed since its last present.
 #pragma once
 
 #include <string_view>
@@ -71,6 +72,14 @@ class CDC {
   // Called after every operation that changed pixels, with the changed area (already clipped).
   // The window's drawing context overrides it to show the change at once.
   virtual void OnPixelsChanged(const CRect& area) { (void)area; }
+  // Called by BitBlt from another bitmap before it copies anything; true when the context has
+  // dealt with the copy itself. The window's context shows the source at once instead of
+  // copying it into the window's pixels first.
+  virtual bool OnBlockCopy(int x, int y, int width, int height, const CBitmap& source, int sx,
+                           int sy) {
+    (void)x, (void)y, (void)width, (void)height, (void)source, (void)sx, (void)sy;
+    return false;
+  }
 
  private:
   raster::Surface Target();  // the selected bitmap's pixels, not yet marked changed

@@ -16,7 +16,9 @@ constexpr COLORREF kColorMask = 0x00FFFFFF;
 constexpr int64_t kMaxPixels = int64_t{1} << 28;
 }  // namespace
 
-CBitmap::CBitmap() : version_(NextVersion()) {}
+CBitmap::CBitmap() {
+  ChangedWhole();
+}
 CBitmap::~CBitmap() = default;
 
 uint64_t CBitmap::NextVersion() {
@@ -24,33 +26,70 @@ uint64_t CBitmap::NextVersion() {
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+namespace {
+
+CRect Join(const CRect& a, const CRect& b) {
+  return CRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+               std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+void CBitmap::ChangedWhole() {
+  version_ = NextVersion();
+  log_.base = version_;
+  log_.count = 0;
+}
+
+void CBitmap::Logged(const CRect& area) {
+  if (log_.count == ChangeLog::kMaxAreas) {
+    for (int i = 0; i < ChangeLog::kMaxAreas / 2; ++i) {
+      log_.areas[i] = Join(log_.areas[2 * i], log_.areas[2 * i + 1]);
+      log_.versions[i] = log_.versions[2 * i + 1];
+    }
+    log_.count = ChangeLog::kMaxAreas / 2;
+  }
+  log_.areas[log_.count] = area;
+  log_.versions[log_.count++] = version_;
+}
+
+bool CBitmap::ChangesSince(uint64_t version, std::vector<CRect>& out) const {
+  if (version < log_.base || version > version_) return false;
+  for (int i = 0; i < log_.count; ++i) {
+    if (log_.versions[i] > version) out.push_back(log_.areas[i]);
+  }
+  return true;
+}
+
 void CBitmap::Drawn(const CRect& area) {
   if (area.IsEmpty()) return;
   const bool tracking = copy_.valid && copy_.version == version_;
   version_ = NextVersion();
+  Logged(area);
   if (!tracking) {
     copy_.valid = false;
     return;
   }
   copy_.version = version_;
-  const auto join = [](const CRect& a, const CRect& b) {
-    return CRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                 std::max(a.bottom, b.bottom)};
-  };
   if (copy_.count == CopyRecord::kMaxAreas) {
     // Full: what is drawn one after the other mostly lies close together (the sparks of one
     // trail, the flames of one explosion), so each pair joins into the box around both. The
     // boxes still cover all that was drawn, and so all that differs from the source.
     for (int i = 0; i < CopyRecord::kMaxAreas / 2; ++i) {
-      copy_.areas[i] = join(copy_.areas[2 * i], copy_.areas[2 * i + 1]);
+      copy_.areas[i] = Join(copy_.areas[2 * i], copy_.areas[2 * i + 1]);
     }
     copy_.count = CopyRecord::kMaxAreas / 2;
   }
   copy_.areas[copy_.count++] = area;
 }
 
-void CBitmap::CopiedFrom(const CBitmap& source) {
-  version_ = NextVersion();
+void CBitmap::CopiedFrom(const CBitmap& source, const CopyRecord* areas) {
+  if (areas == nullptr) {
+    ChangedWhole();
+  } else {
+    version_ = NextVersion();
+    for (int i = 0; i < areas->count; ++i) Logged(areas->areas[i]);
+  }
   copy_.valid = true;
   copy_.sourceVersion = source.version_;
   copy_.version = version_;
@@ -90,7 +129,7 @@ bool CBitmap::LoadBitmap(UINT resourceId) {
   for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = picture.pixels[i] & kColorMask;
   width_ = picture.width;
   height_ = picture.height;
-  version_ = NextVersion();
+  ChangedWhole();
   return true;
 }
 
@@ -99,7 +138,7 @@ bool CBitmap::CreateBitmap(int width, int height, COLORREF fill) {
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill & kColorMask);
   width_ = width;
   height_ = height;
-  version_ = NextVersion();
+  ChangedWhole();
   return true;
 }
 
@@ -117,7 +156,7 @@ void CBitmap::DeleteObject() {
   width_ = 0;
   height_ = 0;
   pixels_ = {};
-  version_ = NextVersion();
+  ChangedWhole();
 }
 
 bool CPen::CreatePen(int style, int width, COLORREF color) {

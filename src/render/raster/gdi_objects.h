@@ -36,10 +36,18 @@ class CBitmap {
   // Writable pixels. Write through the pointer before the next drawing call on this bitmap or
   // from it: taking it marks the pixels changed, and later writes would go unnoticed.
   COLORREF* Bits() {
-    version_ = NextVersion();
+    ChangedWhole();
     return pixels_.data();
   }
   const COLORREF* Bits() const { return pixels_.data(); }
+
+  // Which pixels changed, for whoever shows this bitmap: Version() names its present pixels (no
+  // two states of any bitmaps share a version), and ChangesSince adds to `out` boxes that cover
+  // every pixel changed since it had `version`. False when it cannot tell: `version` is not one
+  // it had since it last changed as a whole (Bits(), LoadBitmap, CreateBitmap), so anything may
+  // differ.
+  uint64_t Version() const { return version_; }
+  bool ChangesSince(uint64_t version, std::vector<CRect>& out) const;
 
   // The runs of pixels other than `key`, for transparent copies. Built when an unchanged bitmap
   // is copied with the same key a second time and kept until its pixels change; null before.
@@ -52,12 +60,23 @@ class CBitmap {
   // `version` is still this bitmap's version, it holds the pixels of the source as they were at
   // `sourceVersion`, except inside the areas drawn since.
   struct CopyRecord {
-    static constexpr int kMaxAreas = 48;
+    static constexpr int kMaxAreas = 128;
     bool valid = false;
     uint64_t sourceVersion = 0;
     uint64_t version = 0;
     int count = 0;
     CRect areas[kMaxAreas];
+  };
+
+  // The areas drawn since the last change of the whole bitmap, each with the version it made.
+  // When full, neighbours in time join into the box around both with the later version, so the
+  // log still covers every change, only more coarsely.
+  struct ChangeLog {
+    static constexpr int kMaxAreas = 256;
+    uint64_t base = 0;  // the version of the last change of the whole bitmap
+    int count = 0;
+    CRect areas[kMaxAreas];
+    uint64_t versions[kMaxAreas];
   };
 
   // Every change of any bitmap gets a version no bitmap has had before, so a version names one
@@ -67,8 +86,11 @@ class CBitmap {
   // For CDC: the pixels without marking them changed; it reports what it drew to Drawn().
   COLORREF* UnmarkedBits() { return pixels_.data(); }
   void Drawn(const CRect& area);
-  // For CDC::BitBlt: records that the whole of this bitmap now holds `source`'s pixels.
-  void CopiedFrom(const CBitmap& source);
+  // For CDC::BitBlt: records that the whole of this bitmap now holds `source`'s pixels, having
+  // copied only `areas` (all of it when null).
+  void CopiedFrom(const CBitmap& source, const CopyRecord* areas);
+  void ChangedWhole();  // a new version; every pixel may have changed
+  void Logged(const CRect& area);
   // The areas that differ from `source`, if this bitmap holds a copy of its current pixels
   // apart from them; null when it does not.
   const CopyRecord* CopyOf(const CBitmap& source) const;
@@ -78,6 +100,7 @@ class CBitmap {
   std::vector<COLORREF> pixels_;
   uint64_t version_;  // changes whenever the pixels may have changed
   CopyRecord copy_;
+  ChangeLog log_;
   mutable std::unique_ptr<raster::OpaqueRuns> runs_;
   mutable uint64_t askedVersion_ = 0;  // the last request that found no runs (0: none yet)
   mutable COLORREF askedKey_ = 0;

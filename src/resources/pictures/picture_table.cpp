@@ -1,6 +1,6 @@
 // The look-up of built-in pictures by resource number. Each is painted on first use.
 #include <map>
-#include <mutex>
+#include <mutex>  // std::once_flag
 
 #include "resources/picture.h"
 #include "resources/pictures/painters.h"
@@ -41,23 +41,38 @@ const std::map<int, Painter>& Painters() {
       {kPicPopFuel, paint::PopFuel},
       {kPicTitle, paint::Title},
       {kPicStats, paint::StatsPanel},
+      {kPicStatsEnglish, paint::StatsPanelEnglish},
       {kPicAbout, paint::AboutSight},
   };
   return table;
 }
 
+// One slot per picture, made once with the table: each is painted at most once, by whichever
+// thread asks first, while others asking for the same picture wait and those asking for other
+// pictures go on (the painters share no state).
+struct Slot {
+  Painter painter;
+  std::once_flag painted;
+  Picture picture;
+};
+
+std::map<int, Slot>& Slots() {
+  static std::map<int, Slot> slots = [] {
+    std::map<int, Slot> made;
+    for (const auto& [id, painter] : Painters()) made[id].painter = painter;
+    return made;
+  }();
+  return slots;
+}
+
 }  // namespace
 
 const Picture* FindPicture(int id) {
-  static std::mutex mutex;
-  static std::map<int, Picture> painted;
-  const auto& painters = Painters();
-  auto painter = painters.find(id);
-  if (painter == painters.end()) return nullptr;
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = painted.find(id);
-  if (it == painted.end()) it = painted.emplace(id, painter->second()).first;
-  return &it->second;
+  auto slot = Slots().find(id);
+  if (slot == Slots().end()) return nullptr;
+  Slot& s = slot->second;
+  std::call_once(s.painted, [&s] { s.picture = s.painter(); });
+  return &s.picture;
 }
 
 const std::vector<int>& PictureIds() {
