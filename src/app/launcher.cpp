@@ -71,7 +71,7 @@ const OptionSpec kOptions[] = {
        o.sound = false;
        return std::string();
      }},
-    {"--scale", nullptr, "N", N_("окно в N раз больше (от 1 до 4)"),
+    {"--scale", nullptr, "N", N_("окно и его диалоги в N раз больше (от 1 до 4)"),
      [](LaunchOptions& o, const std::string& v) {
        if (v.size() != 1 || v[0] < '1' || v[0] > '4') {
          return std::string("--scale takes a whole number from 1 to 4");

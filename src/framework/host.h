@@ -21,7 +21,7 @@ struct WindowSpec {
   std::string caption;  // UTF-8; never changes
   int x = 0, y = 0;
   int width = 1010;            // view width
-  int viewHeight = 640;        // view height; menu and status bars come on top of it
+  int viewHeight = 639;        // view height; menu and status bars come on top of it
   const Menu* menu = nullptr;  // none: no menu bar
   const AcceleratorTable* accelerators = nullptr;  // none: no accelerators
   PictureView icon;                                // empty: the host's default icon

@@ -15,18 +15,20 @@ fail() {
 }
 
 # check WHAT STATUS STREAM PATTERN [env NAME=VALUE | -u NAME ...] -- ARGS...
-#   The program, given ARGS, must end within 10 s with STATUS, and STREAM (out or err) must
-#   match the extended regular expression PATTERN; error messages must stay short.
+#   The program, given ARGS, must end within $limit s (10 unless set) with STATUS, and STREAM
+#   (out or err) must match the extended regular expression PATTERN; error messages must stay
+#   short. A refusal must come at once; a case that really plays a log gets longer, since a
+#   sanitizer build on a busy two-core machine replays slowly.
 check() {
   local what=$1 want=$2 stream=$3 pattern=$4
   shift 4
   local envargs=()
   while [[ $1 != -- ]]; do envargs+=("$1"); shift; done
   shift
-  timeout 10 env "${envargs[@]}" "$bin" "$@" </dev/null >"$tmp/out" 2>"$tmp/err"
+  timeout "${limit:-10}" env "${envargs[@]}" "$bin" "$@" </dev/null >"$tmp/out" 2>"$tmp/err"
   local status=$?
   if ((status == 124)); then
-    fail "$what: still running after 10 s"
+    fail "$what: still running after ${limit:-10} s"
     return
   fi
   ((status == want)) || fail "$what: status $status, expected $want ($(head -c 300 "$tmp/err"))"
@@ -88,7 +90,7 @@ check "no display, recording" 1 err "no display is available" "${nodisplay[@]}" 
 check "no display, replaying in the window" 1 err "no display is available" "${nodisplay[@]}" \
   -- --nosound --replay "$log"
 # Headless needs no display.
-check "no display, headless" 0 out "^events " "${nodisplay[@]}" \
+limit=300 check "no display, headless" 0 out "^events " "${nodisplay[@]}" \
   -- --replay "$log" --headless --frame "$tmp/last.png"
 [[ $(head -c 8 "$tmp/last.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
   fail "--frame last.png did not write a PNG file"

@@ -23,7 +23,7 @@ repeat_key() {
 }
 
 # crosshair_box NAME: the bounding box of the crosshair's pen in view coordinates, or "none".
-crosshair_box() { g_q "$(g_shot "$1")" bbox 0 0 1010 640 "$AIM"; }
+crosshair_box() { g_q "$(g_shot "$1")" bbox 0 0 1010 "$G_VIEW_HEIGHT" "$AIM"; }
 # The pen covers the 40 x 40 frame and the ticks, which reach one pixel beyond its top and
 # left and two beyond its right and bottom edges (lines of width 3 drawn from the frame in).
 expected_box() { echo "$(($1 - 21)) $(($2 - 21)) $(($1 + 21)) $(($2 + 21))"; }
@@ -39,7 +39,7 @@ wait_crosshair() {
 # Names of their own: the status bar tells the turns apart by them.
 g_play "Ann" "Bob"
 first="$E2E_TMP/start.xwd"
-[[ $(g_q "$first" count 0 0 1010 640 "$AIM") == 0 ]] ||
+[[ $(g_q "$first" count 0 0 1010 "$G_VIEW_HEIGHT" "$AIM") == 0 ]] ||
   e2e_fail "the first frame already holds the crosshair's colour"
 
 # --- aiming -------------------------------------------------------------------------------
@@ -89,7 +89,7 @@ done
 strike_over() {
   local after
   after=$(g_shot after_strike)
-  STRIKE="crosshair $(g_q "$after" count 0 0 1010 640 "$AIM"),"
+  STRIKE="crosshair $(g_q "$after" count 0 0 1010 "$G_VIEW_HEIGHT" "$AIM"),"
   STRIKE+=" saucer $(g_q "$after" diff "$first" 850 0 104 50),"
   STRIKE+=" card $(g_q "$after" diff "$first" 100 50 54 64),"
   STRIKE+=" ring $(g_q "$after" diff "$before" 920 50 80 80)"

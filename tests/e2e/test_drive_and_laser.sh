@@ -54,9 +54,9 @@ best=0
 deadline=$((SECONDS + E2E_TIMEOUT))
 while :; do
   shot=$(g_shot beam)
-  n=$(g_q "$shot" count $((tip - 12)) 0 25 640 "$BEAM")
+  n=$(g_q "$shot" count $((tip - 12)) 0 25 "$G_VIEW_HEIGHT" "$BEAM")
   if ((n > 0)); then
-    read -r x0 _ x1 _ < <(g_q "$shot" bbox $((tip - 12)) 0 25 640 "$BEAM")
+    read -r x0 _ x1 _ < <(g_q "$shot" bbox $((tip - 12)) 0 25 "$G_VIEW_HEIGHT" "$BEAM")
     ((x0 >= tip - 3 && x1 <= tip + 3)) ||
       e2e_fail "beam pixels in columns $x0 ... $x1, not around the barrel tip at $tip"
     ((n > best)) && best=$n
@@ -66,7 +66,7 @@ while :; do
   ((SECONDS < deadline)) || e2e_fail "the laser shot never ended (at most $best beam pixels)"
 done
 ((best >= 30)) || e2e_fail "no beam seen during the shot (at most $best beam pixels)"
-[[ $(g_q "$shot" count 0 0 1010 640 "$BEAM") == 0 ]] ||
+[[ $(g_q "$shot" count 0 0 1010 "$G_VIEW_HEIGHT" "$BEAM") == 0 ]] ||
   e2e_fail "the beam is still shown after the shot"
 e2e_log "laser: up to $best beam pixels in one frame"
 

@@ -31,8 +31,8 @@ show_menu() {
 show_menu en Branodol english
 show_menu ru "Бранодол" russian
 
-read -r w h <"$E2E_TMP/english.size"
-[[ "$(cat "$E2E_TMP/russian.size")" == "$w $h" ]] || e2e_fail "the menus differ in size"
+read -r w h < <(e2e_shot_size "$E2E_TMP/english.xwd")
+[[ "$(e2e_shot_size "$E2E_TMP/russian.xwd")" == "$w $h" ]] || e2e_fail "the menus differ in size"
 # The four buttons stand at x 55 to 210 and y 31 to 141 dialog units: the captions inside them
 # are all that may differ, and they must.
 box=$("$shot_tool" "$E2E_TMP/english.xwd" diffbox "$E2E_TMP/russian.xwd" 0 0 "$w" "$h") ||

@@ -17,7 +17,7 @@ n_start guest --join "127.0.0.1:$port" --record "$E2E_TMP/guest.events"
 n_menu_play host
 sleep 0.5
 n_use host
-g_dialog 384x308 >/dev/null
+e2e_wait_dialog 384x308 >/dev/null
 n_menu_play guest
 
 # guest_names: the guest's names dialog opens on its own (second) edit; the first is the
@@ -25,12 +25,12 @@ n_menu_play guest
 guest_names() {
   n_use guest
   local names
-  names=$(g_dialog 336x269) || exit 1
+  names=$(e2e_wait_dialog 336x269) || exit 1
   e2e_type "$names" "Гость"
   e2e_key "$names" Tab Tab Tab
   e2e_type "$names" "x"
   e2e_key "$names" BackSpace Return
-  e2e_wait_for 10 g_no_dialog || e2e_fail "the guest's names dialog is still open after OK"
+  e2e_wait_for 10 e2e_no_dialog || e2e_fail "the guest's names dialog is still open after OK"
 }
 guest_names
 n_wait_match host start_host

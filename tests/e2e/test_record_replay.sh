@@ -15,7 +15,7 @@ XKEYS=$(e2e_helper "${E2E_XKEYS:-}" e2e_xkeys xkeys.cpp -lXi -lX11) || exit
 
 LOG="$E2E_TMP/match.events"
 VIEW_W=1010
-VIEW_ROWS=639  # the back buffer's height; the view's last row lies below it
+VIEW_ROWS=639  # the view's rows: the back buffer's height
 BAR=F0F0F0     # the menu bar's colour
 
 e2e_start_xvfb

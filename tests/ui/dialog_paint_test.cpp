@@ -1,9 +1,11 @@
 // The painted look of a dialog, read back pixel by pixel: face colour, the default button's
 // black frame, the pushed-in look, white edits with a caret, Russian text that renders and
-// never leaves its control (static texts show whole lines only), and the About picture at its
-// own size.
+// never leaves its control (static texts show whole lines only), the About picture at its
+// own size, and dialogs shown larger: the same look with every line thicker, the texts drawn
+// afresh in a larger font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,128 @@ TEST_F(DialogPaintTest, LongTextsStayInsideTheirControls) {
   EXPECT_GT(CountInside({20, 23, 140, 36}, dlg::kTextColor), 50) << "second line";
   EXPECT_EQ(CountInside({20, 36, 140, 40}, dlg::kTextColor), 0) << "no cut-off third line";
   EXPECT_GT(CountInside(dlg::EditTextArea(editRect), dlg::kTextColor), 20);
+}
+
+// The pixels of `bitmap` inside `r` that have `color`, as a mask over `r`.
+std::vector<bool> InkOf(const CBitmap& bitmap, const CRect& r, COLORREF color) {
+  std::vector<bool> ink;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x)
+      ink.push_back(bitmap.Bits()[y * bitmap.Width() + x] == color);
+  }
+  return ink;
+}
+
+// True when the mask over a `width`-wide rectangle is made of n x n blocks of one value each,
+// for some placement of the block grid: what a text enlarged by pixel repetition looks like.
+bool MadeOfBlocks(const std::vector<bool>& ink, int width, int n) {
+  const int height = static_cast<int>(ink.size()) / width;
+  for (int dy = 0; dy < n; ++dy) {
+    for (int dx = 0; dx < n; ++dx) {
+      bool uniform = true;
+      for (int by = dy; by + n <= height && uniform; by += n) {
+        for (int bx = dx; bx + n <= width && uniform; bx += n) {
+          for (int k = 0; k < n * n && uniform; ++k) {
+            uniform = ink[(by + k / n) * width + bx + k % n] == ink[by * width + bx];
+          }
+        }
+      }
+      if (uniform) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(DialogPaintTest, LargerScalesDrawTheSameLookWithTheTextsRenderedLarger) {
+  // Where a control holds text, at any scale: the rest of the dialog must be the unscaled one
+  // with every pixel repeated.
+  auto textArea = [](const dlg::Widget& w, int scale) -> CRect {
+    const CRect& r = w.rect;
+    switch (w.kind) {
+      case ControlKind::kPushButton:
+        return {r.left + 3 * scale, r.top + 3 * scale, r.right - 3 * scale, r.bottom - 3 * scale};
+      case ControlKind::kEdit:
+        return dlg::EditTextArea(r, scale);
+      case ControlKind::kStatic:
+        return r;
+      case ControlKind::kGroupBox:
+        return {r.left + 6 * scale, r.top, r.right - 2 * scale, r.top + dlg::kFontHeight * scale};
+      case ControlKind::kPicture:
+        break;
+    }
+    return {};
+  };
+  TestPictures pictures;
+  std::vector<uint32_t> sight(32 * 32);
+  for (size_t i = 0; i < sight.size(); ++i) sight[i] = static_cast<uint32_t>(i * 7919);
+  for (const int id : {res::kDlgMenu, res::kDlgAbout, res::kDlgHelp, res::kDlgNames}) {
+    const DialogTemplate& t = *res::FindDialogTemplate(id);
+    for (const dlg::Widget& w : dlg::BuildWidgets(t)) {
+      if (w.kind == ControlKind::kPicture) pictures.Add(w.pictureId, 32, 32, sight);
+    }
+    Model model(t);
+    model.texts[res::IDC_EDIT_FIRST] = "Вася";
+    model.texts[res::IDC_EDIT_SECOND] = "Petya";
+    const std::vector<dlg::Widget> unscaledWidgets = dlg::BuildWidgets(t);
+    dlg::DialogWidgets unscaled(model, unscaledWidgets, *font_);
+    Paint(unscaled, dlg::ClientSize(t));
+    CBitmap reference;
+    reference.CreateBitmap(bitmap_.Width(), bitmap_.Height());
+    std::copy(bitmap_.Bits(), bitmap_.Bits() + bitmap_.Width() * bitmap_.Height(),
+              reference.Bits());
+
+    for (int scale = 2; scale <= 4; ++scale) {
+      SCOPED_TRACE("dialog " + std::to_string(id) + " at scale " + std::to_string(scale));
+      CFont cfont;
+      dlg::CreateDialogFont(&cfont, scale);
+      dlg::DialogFont font(SharedTtfFontEngine(), cfont);
+      ASSERT_EQ(font.LineHeight(), dlg::kFontHeight * scale);
+      const std::vector<dlg::Widget> widgets = dlg::BuildWidgets(t, scale);
+      dlg::DialogWidgets scaled(model, widgets, font, scale);
+      ASSERT_TRUE(bitmap_.CreateBitmap(dlg::ClientSize(t, scale).x, dlg::ClientSize(t, scale).y));
+      dlg::PaintDialog(scaled, bitmap_, font);
+      ASSERT_EQ(bitmap_.Width(), reference.Width() * scale);
+
+      int outside = 0;
+      for (int y = 0; y < bitmap_.Height(); ++y) {
+        for (int x = 0; x < bitmap_.Width(); ++x) {
+          bool inText = false;
+          for (const dlg::Widget& w : widgets)
+            inText = inText || Contains(textArea(w, scale), x, y);
+          if (inText || At(x, y) == reference.Bits()[y / scale * reference.Width() + x / scale]) {
+            continue;
+          }
+          if (++outside <= 3) ADD_FAILURE() << "pixel " << x << ", " << y << " is not repeated";
+        }
+      }
+      EXPECT_EQ(outside, 0);
+
+      for (size_t i = 0; i < widgets.size(); ++i) {
+        const CRect area = textArea(widgets[i], scale);
+        if (area.IsEmpty()) continue;
+        const std::vector<bool> ink = InkOf(bitmap_, area, dlg::kTextColor);
+        const std::vector<bool> unscaledInk =
+            InkOf(reference, textArea(unscaledWidgets[i], 1), dlg::kTextColor);
+        const long count = std::count(ink.begin(), ink.end(), true);
+        const long unscaledCount = std::count(unscaledInk.begin(), unscaledInk.end(), true);
+        if (unscaledCount == 0) continue;
+        // About scale x scale as much ink: the text grew in both directions, ...
+        EXPECT_GT(count * 2, unscaledCount * scale * scale) << widgets[i].text;
+        EXPECT_LT(count, unscaledCount * scale * scale * 2) << widgets[i].text;
+        // ... and its strokes are the larger font's, not the small one's blown up (which the
+        // check would tell).
+        EXPECT_FALSE(MadeOfBlocks(ink, area.Width(), scale)) << widgets[i].text;
+        const CRect small = textArea(unscaledWidgets[i], 1);
+        std::vector<bool> blownUp;
+        for (int y = 0; y < small.Height() * scale; ++y) {
+          for (int x = 0; x < small.Width() * scale; ++x) {
+            blownUp.push_back(unscaledInk[y / scale * small.Width() + x / scale]);
+          }
+        }
+        EXPECT_TRUE(MadeOfBlocks(blownUp, small.Width() * scale, scale));
+      }
+    }
+  }
 }
 
 TEST_F(DialogPaintTest, AboutPictureAtItsOwnSize) {

@@ -54,12 +54,14 @@ class FakeModel : public IDialogModel {
 };
 
 struct Fixture {
-  explicit Fixture(int templateId) : model(templateId) {}
+  explicit Fixture(int templateId, int scale = 1)
+      : model(templateId), metrics(scale), scale(scale) {}
   dlg::DialogWidgets Open() {
-    return dlg::DialogWidgets(model, dlg::BuildWidgets(model.Template()), metrics);
+    return dlg::DialogWidgets(model, dlg::BuildWidgets(model.Template(), scale), metrics, scale);
   }
   FakeModel model;
   FakeMetrics metrics;
+  int scale;
 };
 
 int IdAt(const dlg::DialogWidgets& d, int index) {
@@ -312,6 +314,39 @@ TEST(DialogWidgets, ClickingAnEditFocusesItAndPlacesTheCaret) {
   EXPECT_EQ(edit.edit.Text(), "abЯcdef");
   // Enter from the edit: the default button OK, whose thick border came back to it.
   EXPECT_EQ(IdAt(d, d.DefaultIndex()), IDOK);
+}
+
+TEST(DialogWidgets, MouseHitsTheSameControlsAndLettersAtEveryScale) {
+  // A point of the unscaled dialog, `scale` times further out, lands on the same thing.
+  for (int scale = 1; scale <= 4; ++scale) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    Fixture small(res::kDlgNames);
+    const dlg::DialogWidgets unscaled = small.Open();
+    Fixture f(res::kDlgNames, scale);
+    f.model.initial[res::IDC_EDIT_FIRST] = "abcdef";
+    dlg::DialogWidgets d = f.Open();
+    for (const dlg::Widget& w : unscaled.Widgets()) {
+      const CRect& r = w.rect;
+      const int want = unscaled.HitTest({r.left, r.top});
+      EXPECT_EQ(d.HitTest({r.left * scale, r.top * scale}), want) << w.text;
+      EXPECT_EQ(d.HitTest({r.right * scale - 1, r.bottom * scale - 1}), want) << w.text;
+      if (want >= 0) {
+        EXPECT_NE(d.HitTest({r.right * scale, r.top * scale}), want) << w.text;
+        EXPECT_NE(d.HitTest({r.left * scale, r.bottom * scale}), want) << w.text;
+      }
+    }
+    // Between "ab" and "c": 11 unscaled pixels into the text area.
+    const dlg::Widget& edit = ById(d, res::IDC_EDIT_FIRST);
+    const CRect area = dlg::EditTextArea(edit.rect, scale);
+    d.OnMouseDown({area.left + 11 * scale, CentreOf(edit).y});
+    d.OnText("Я");
+    EXPECT_EQ(edit.edit.Text(), "abЯcdef");
+    // Cancel pressed and released on its last pixel.
+    const CRect cancel = ById(d, IDCANCEL).rect;
+    d.OnMouseDown({cancel.right - 1, cancel.bottom - 1});
+    d.OnMouseUp({cancel.right - 1, cancel.bottom - 1});
+    EXPECT_EQ(f.model.commands, std::vector<int>{IDCANCEL});
+  }
 }
 
 }  // namespace

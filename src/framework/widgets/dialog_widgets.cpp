@@ -14,8 +14,8 @@ bool Contains(const CRect& r, CPoint p) {
 }  // namespace
 
 DialogWidgets::DialogWidgets(IDialogModel& model, std::vector<Widget> widgets,
-                             ITextMetrics& metrics)
-    : model_(model), metrics_(metrics), widgets_(std::move(widgets)) {
+                             ITextMetrics& metrics, int scale)
+    : model_(model), metrics_(metrics), widgets_(std::move(widgets)), scale_(ClampScale(scale)) {
   for (size_t i = 0; i < widgets_.size(); ++i) {
     Widget& w = widgets_[i];
     if (w.kind != ControlKind::kEdit) continue;
@@ -83,7 +83,7 @@ void DialogWidgets::MoveFocus(bool backwards) {
 
 void DialogWidgets::KeepCaretVisible(int index) {
   Widget& w = widgets_[index];
-  w.edit.ScrollToCaret(metrics_, EditTextArea(w.rect).Width());
+  w.edit.ScrollToCaret(metrics_, EditTextArea(w.rect, scale_).Width());
 }
 
 void DialogWidgets::Press(int id) {
@@ -165,7 +165,7 @@ void DialogWidgets::OnMouseDown(CPoint p) {
   const int index = HitTest(p);
   if (index < 0) return;
   if (IsEdit(index)) {
-    const CRect area = EditTextArea(widgets_[index].rect);
+    const CRect area = EditTextArea(widgets_[index].rect, scale_);
     widgets_[index].edit.SetCaretFromX(p.x - area.left, metrics_);
     SetFocus(index);
     return;

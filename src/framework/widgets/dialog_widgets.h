@@ -43,8 +43,11 @@ enum class DialogKey {
 
 class DialogWidgets {
  public:
-  // Fills the edits from model.GetItemText and puts the focus on the first tab stop.
-  DialogWidgets(IDialogModel& model, std::vector<Widget> widgets, ITextMetrics& metrics);
+  // Fills the edits from model.GetItemText and puts the focus on the first tab stop. `widgets`
+  // are laid out at `scale` and `metrics` is the font of that scale; mouse positions are pixels
+  // of that same layout.
+  DialogWidgets(IDialogModel& model, std::vector<Widget> widgets, ITextMetrics& metrics,
+                int scale = 1);
 
   // `repeat`: the key is auto-repeating; buttons ignore repeats so that a held key does not
   // run through a chain of dialogs.
@@ -59,6 +62,7 @@ class DialogWidgets {
   void OnClose();  // the close box: IDCANCEL
 
   const std::vector<Widget>& Widgets() const { return widgets_; }
+  int Scale() const { return scale_; }  // how many times larger than the dialog units say
   int Focus() const { return focus_; }  // index into Widgets(), -1 for none
   // The button drawn with the thick border, the one Enter presses: the focused push button,
   // else the template's default button; -1 for none.
@@ -82,6 +86,7 @@ class DialogWidgets {
   IDialogModel& model_;
   ITextMetrics& metrics_;
   std::vector<Widget> widgets_;
+  int scale_;
   int focus_ = -1;
   int pressed_ = -1;  // button held down by the mouse
   bool pressedInside_ = false;

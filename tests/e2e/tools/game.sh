@@ -12,7 +12,7 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
-G_VIEW_HEIGHT=640   # the view's rows in the window, between the menu bar and the status bar
+G_VIEW_HEIGHT=639   # the view's rows in the window, between the menu bar and the status bar
 G_BAR=F0F0F0        # the colour of both bars
 G_MAIN=""
 G_TOP=""            # the view's first row in the window

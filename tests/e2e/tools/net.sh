@@ -12,7 +12,7 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/game.sh"
 
-declare -A N_PID N_STATUS N_DISPLAY N_XVFB N_MAIN N_TOP
+declare -A N_PID N_STATUS N_DISPLAY N_XVFB N_MAIN N_TOP N_READY
 
 n_cleanup() {
   local side
@@ -53,38 +53,47 @@ n_start() {
   n_use "$side"
   N_MAIN[$side]=$(e2e_wait_window)
   G_MAIN=${N_MAIN[$side]}
+  # As g_start: the window drawn with both bars; the shot "SIDE_ready" is its G_READY.
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  G_READY=$(g_shot "${side}_ready")
+  until g_ready_shown "$G_READY"; do
+    ((SECONDS < deadline)) || e2e_fail "the $side's window shows no view and no status"
+    e2e_app_running || e2e_fail "the $side ended before its window was drawn"
+    sleep 0.05
+    G_READY=$(g_shot "${side}_ready")
+  done
+  N_READY[$side]=$G_READY
+  N_TOP[$side]=$G_TOP
 }
 
-# n_use SIDE: DISPLAY, E2E_PID, E2E_STATUS_FILE, G_MAIN and G_TOP of that side.
+# n_use SIDE: DISPLAY, E2E_PID, E2E_STATUS_FILE, G_MAIN, G_TOP and G_READY of that side.
 n_use() {
   export DISPLAY=${N_DISPLAY[$1]}
   E2E_PID=${N_PID[$1]}
   E2E_STATUS_FILE=${N_STATUS[$1]}
   G_MAIN=${N_MAIN[$1]:-}
   G_TOP=${N_TOP[$1]:-}
+  G_READY=${N_READY[$1]:-}
 }
 
 # n_menu_play SIDE: "ИГРА" in that side's title menu.
 n_menu_play() {
   n_use "$1"
   local menu
-  menu=$(g_dialog 384x308) || exit 1
+  menu=$(e2e_wait_dialog 384x308) || exit 1
   e2e_key "$menu" Return
 }
 
-# n_wait_match SIDE NAME: as g_wait_match on that side (the shot is $E2E_TMP/NAME.xwd); keeps
-# its view's first row. Not in a subshell: it sets the side's N_TOP.
+# n_wait_match SIDE NAME: as g_wait_match on that side; the shot is $E2E_TMP/NAME.xwd.
 n_wait_match() {
   n_use "$1"
-  g_wait_match "$2"
-  N_TOP[$1]=$G_TOP
+  g_wait_match "$2" >/dev/null
 }
 
 # n_same_view SHOT_A SHOT_B: the number of view pixels that differ between two shots (of either
 # side), status bar left out.
 n_same_view() {
-  "$G_SHOT" --top "${N_TOP[host]}" "$1" diff "$2" 0 0 1010 639 2>/dev/null ||
-    e2e_fail "cannot compare $(basename "$1") with $(basename "$2")"
+  e2e_shot --top "${N_TOP[host]}" "$1" diff "$2" 0 0 1010 639
 }
 
 # n_message_box SIDE [TIMEOUT]: waits for that side's message box (the window captioned
