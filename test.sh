@@ -56,7 +56,7 @@ if [[ "${1:-}" != --quick ]]; then
   phase "fuzz build and run"
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRANODOL_FUZZ=ON -DBRANODOL_BENCH=OFF >/dev/null
-  cmake --build build/fuzz -j "$jobs" --target fuzz_game fuzz_event_log
+  cmake --build build/fuzz -j "$jobs" --target fuzz_game fuzz_event_log fuzz_codec
   mkdir -p build/fuzz/corpus
   ASAN_OPTIONS=detect_leaks=0 build/fuzz/tests/fuzz_game -max_total_time="${FUZZ_SECONDS:-60}" \
     -timeout=30 -rss_limit_mb=4096 -artifact_prefix=build/fuzz/ build/fuzz/corpus tests/fuzz/corpus
@@ -68,6 +68,12 @@ if [[ "${1:-}" != --quick ]]; then
   build/fuzz/tests/fuzz_event_log -max_total_time="${EVENT_LOG_FUZZ_SECONDS:-20}" -timeout=10 \
     -rss_limit_mb=4096 -artifact_prefix=build/fuzz/event_log- \
     build/fuzz/event_log_corpus build/fuzz/event_log_seeds
+
+  # The network decoder on anything a peer could send. A crash leaves its input in
+  # build/fuzz/codec-*; keep it in tests/fuzz/codec/regressions/.
+  mkdir -p build/fuzz/codec_corpus
+  build/fuzz/tests/fuzz_codec -max_total_time="${CODEC_FUZZ_SECONDS:-20}" -max_len=600 \
+    -artifact_prefix=build/fuzz/codec- build/fuzz/codec_corpus tests/fuzz/codec/corpus
 fi
 phase ""
 echo "== total: $SECONDS s"

@@ -36,7 +36,7 @@ uint64_t TurnSeed(uint64_t seed, const CBRAMORIIDoc& doc) {
 int ComputerHost::ComputerToMove(bool& isLeft) const {
   const TurnInfo turn = ReadTurnInfo();
   const MatchSetup* setup = AppMatchSetup();
-  if (!turn.matchOn || !setup) return 0;
+  if (!turn.matchOn || turn.gameOver || !setup) return 0;
   isLeft = turn.leftToMove;
   const PlayerSetup& player = setup->Side(isLeft);
   return player.kind == PlayerKind::kComputer ? player.level : 0;

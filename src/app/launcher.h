@@ -24,10 +24,22 @@ struct LaunchOptions {
   std::optional<tr::Language> language;  // --lang en|ru; otherwise the environment decides
   MatchSetup setup;                      // --computer SIDE:LEVEL, for either side
   std::optional<uint64_t> seed;          // the computer's seed; drawn at start when not given
+  bool hostGame = false;                 // --host [PORT]: wait for one opponent, play left
+  std::string joinAddress;  // --join ADDRESS[:PORT]: play the right tank against that host
+  uint16_t port = 0;        // with --host or --join; kDefaultPort when not given
+  std::string playerName;   // --name NAME: the local player's name, no names dialog
+  bool hasPlayerName = false;
 };
 
 // Parses the value of --computer: "left" or "right", a colon, a level from 1 to 3.
 bool ParseComputerOption(const std::string& value, MatchSetup& setup, std::string& error);
+
+// The port a network game uses unless told otherwise.
+inline constexpr uint16_t kDefaultPort = 47810;
+// How long --join waits for the host to answer, and the silence after which a network
+// opponent counts as gone.
+inline constexpr uint32_t kJoinTimeoutMs = 5000;
+inline constexpr uint32_t kNetworkTimeoutMs = 15000;
 
 // Parses the arguments (without the program name). On an error returns false and sets `error`.
 // --help and --version end the parsing: nothing after them is looked at.

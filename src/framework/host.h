@@ -45,6 +45,17 @@ class IDialogModel {
   // close box). The dialog may end itself through EndDialog.
   virtual void OnCommand(int id) = 0;
   virtual bool Ended() const = 0;
+  // While the dialog is open the host calls this at least every kDialogIdleMs, and also after a
+  // button that did not end it: an input source that is not the person at the keyboard (a
+  // network peer) may then end the dialog or change its texts.
+  static constexpr uint32_t kDialogIdleMs = 50;
+  virtual void OnIdle() {}
+  // A control the user cannot change (drawn greyed, skipped by the focus). All are enabled
+  // unless the model says otherwise.
+  virtual bool IsItemEnabled(int id) const {
+    (void)id;
+    return true;
+  }
 };
 
 // Callbacks from the host into the framework.

@@ -7,10 +7,10 @@ TurnInfo ReadTurnInfo() {
   TurnInfo info;
   const CWinApp* app = AfxGetApp();
   const auto* view = app ? static_cast<const CBRAMORIIView*>(app->View()) : nullptr;
-  if (!view || !view->GetDoc()) return info;
+  if (!view || !view->GetDocument()) return info;
   const CBRAMORIIDoc& doc = *view->GetDoc();
+  info.matchOn = doc.m_bStarted;
   info.gameOver = view->m_bGameOver;
-  info.matchOn = doc.m_bStarted && !view->m_bGameOver;
   info.leftToMove = doc.m_nTurn != 0;
   info.alienMode = doc.m_bAlienMode;
   return info;

@@ -31,7 +31,8 @@ class ScriptedPersonHost : public ForwardingHost {
   std::deque<std::function<void(TestHost&)>> turns;
 
   bool GetMessage(Message& out) override {
-    if (host_.PendingMessages() == 0 && !turns.empty() && ReadTurnInfo().matchOn) {
+    if (host_.PendingMessages() == 0 && !turns.empty() && ReadTurnInfo().matchOn &&
+        !ReadTurnInfo().gameOver) {
       turns.front()(host_);
       turns.pop_front();
     }

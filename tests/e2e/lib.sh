@@ -105,7 +105,8 @@ e2e_start_xvfb() {
   e2e_log "Xvfb on $DISPLAY ($screen)"
 }
 
-# e2e_start_app [OPTIONS...]: starts the binary on the display; stdout/stderr go to files.
+# e2e_start_app [OPTIONS...]: starts the binary on the display; stdout/stderr go to files
+# ($E2E_TMP/app.stdout and app.stderr, or NAME.stdout and NAME.stderr with E2E_APP_NAME=NAME).
 # Sound goes to SDL's disk driver, into $E2E_TMP/audio.N.raw (E2E_AUDIO_FILE, N counting the
 # starts), paced in real time as a sound card would play it. A small parent
 # shell records the exit status, so e2e_wait_exit works from any subshell, $(...) included.
@@ -122,7 +123,7 @@ e2e_start_app() {
       wait $!
       echo $? >"$statusfile.tmp" && mv "$statusfile.tmp" "$statusfile"' \
     "$pidfile" "$E2E_STATUS_FILE" "$E2E_BIN" "$@" \
-    >"$E2E_TMP/app.stdout" 2>"$E2E_TMP/app.stderr" &
+    >"$E2E_TMP/${E2E_APP_NAME:-app}.stdout" 2>"$E2E_TMP/${E2E_APP_NAME:-app}.stderr" &
   local deadline=$((SECONDS + E2E_TIMEOUT))
   until [[ -s "$pidfile" ]]; do
     ((SECONDS < deadline)) || e2e_fail "the program did not start"

@@ -34,8 +34,10 @@ class Model : public IDialogModel {
   void OnCommand(int) override {}
   bool Ended() const override { return false; }
   bool GetItemCheck(int id) const override { return checks.count(id) && checks.at(id); }
+  bool IsItemEnabled(int id) const override { return !disabled.count(id); }
   std::map<int, std::string> texts;
   std::map<int, bool> checks;
+  std::set<int> disabled;
 
  private:
   const DialogTemplate& template_;
@@ -117,6 +119,27 @@ TEST_F(DialogPaintTest, NamesDialogLook) {
 
   // The group caption "Первый игрок" is drawn in black on the face colour.
   EXPECT_GT(CountInside({30, 26, 150, 42}, dlg::kTextColor), 20) << "Первый игрок";
+}
+
+TEST_F(DialogPaintTest, ADisabledEditIsGreyAndHasNoCaret) {
+  const DialogTemplate& t = *res::FindDialogTemplate(res::kDlgNames);
+  Model model(t);
+  model.texts[res::IDC_EDIT_FIRST] = "Вася";
+  model.disabled = {res::IDC_EDIT_FIRST};
+  std::vector<dlg::Widget> widgets = dlg::BuildWidgets(t);
+  const CRect first = dlg::EditTextArea(widgets[4].rect);
+  const CRect second = dlg::EditTextArea(widgets[6].rect);
+  dlg::DialogWidgets d(model, std::move(widgets), *font_);
+  Paint(d, dlg::ClientSize(t));
+
+  // The disabled one: the face colour inside, its text in grey, nothing black.
+  const int grey = CountInside(first, dlg::kShadowColor);
+  EXPECT_GT(grey, 20);
+  EXPECT_EQ(CountInside(first, dlg::kTextColor), 0);
+  EXPECT_EQ(CountInside(first, dlg::kFaceColor) + grey, first.Width() * first.Height());
+  // The focus went to the other edit: white, with the caret.
+  EXPECT_GT(CountInside(second, dlg::kTextColor), 0);
+  EXPECT_GT(CountInside(second, dlg::kWindowColor), second.Width() * second.Height() / 2);
 }
 
 TEST_F(DialogPaintTest, FocusCaretAndPushedButton) {

@@ -3,7 +3,10 @@
 // presses that count only when released inside the button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -41,9 +44,11 @@ class FakeModel : public IDialogModel {
   bool Ended() const override { return ended; }
   bool GetItemCheck(int id) const override { return checks.count(id) && checks.at(id); }
   void SetItemCheck(int id, bool checked) override { checks[id] = checked; }
+  bool IsItemEnabled(int id) const override { return !disabled.count(id); }
 
   std::map<int, std::string> initial;
   std::map<int, bool> checks;
+  std::set<int> disabled;
   std::vector<std::string> log;
   std::vector<int> commands;
   bool ended = false;
@@ -236,6 +241,39 @@ TEST(DialogWidgets, ADialogThatDoesNotEndStaysUsable) {
   d.OnKey(DialogKey::kEscape, false, false);
   EXPECT_EQ(f.model.commands, (std::vector<int>{IDOK, IDCANCEL}));
   EXPECT_EQ(f.model.log[f.model.log.size() - 3], "set 1006 x");
+}
+
+TEST(DialogWidgets, ADisabledEditTakesNoFocusClicksOrTyping) {
+  Fixture f(res::kDlgNames);
+  f.model.initial[res::IDC_EDIT_FIRST] = "Вася";
+  f.model.disabled = {res::IDC_EDIT_FIRST};
+  dlg::DialogWidgets d = f.Open();
+  // The dialog opens on the edit that may be typed in, and Tab never lands on the other.
+  EXPECT_EQ(IdAt(d, d.Focus()), res::IDC_EDIT_SECOND);
+  std::vector<int> order;
+  for (size_t i = 0; i < f.model.Template().controls.size(); ++i) {
+    d.OnKey(DialogKey::kTab, false, false);
+    order.push_back(IdAt(d, d.Focus()));
+    if (order.back() == res::IDC_EDIT_SECOND) break;
+  }
+  ASSERT_EQ(order.back(), res::IDC_EDIT_SECOND) << "Tab comes round again";
+  EXPECT_EQ(std::count(order.begin(), order.end(), res::IDC_EDIT_FIRST), 0);
+  EXPECT_EQ(std::count(order.begin(), order.end(), IDOK), 1);
+  EXPECT_EQ(std::count(order.begin(), order.end(), IDCANCEL), 1);
+  // A click on it leaves the focus where it was.
+  d.OnMouseDown(CentreOf(ById(d, res::IDC_EDIT_FIRST)));
+  d.OnMouseUp(CentreOf(ById(d, res::IDC_EDIT_FIRST)));
+  EXPECT_EQ(IdAt(d, d.Focus()), res::IDC_EDIT_SECOND);
+  d.OnText("Петя");
+  // Disabled while focused (the answer was given): typing no longer reaches it.
+  f.model.disabled.insert(res::IDC_EDIT_SECOND);
+  d.OnText("!");
+  d.OnKey(DialogKey::kBackspace, false, false);
+  EXPECT_EQ(ById(d, res::IDC_EDIT_SECOND).edit.Text(), "Петя");
+  f.model.disabled.erase(res::IDC_EDIT_SECOND);
+  // OK stores only what the user could change; the model keeps the disabled edit's text.
+  d.OnKey(DialogKey::kEnter, false, false);
+  EXPECT_EQ(f.model.log, (std::vector<std::string>{"set 1008 Петя", "command 1"}));
 }
 
 TEST(DialogWidgets, MouseClickCountsOnlyWhenReleasedInsideTheButton) {

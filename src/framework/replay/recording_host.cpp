@@ -2,18 +2,15 @@
 // dialogs, whose answers are caught at the button that ends them.
 #include "framework/replay/recording_host.h"
 
+#include "framework/replay/forwarding_dialog.h"
+
 namespace {
 
 // Sees which button ended the dialog, the edits' texts and the ticks at that moment.
-class WatchedDialog : public IDialogModel {
+class WatchedDialog : public ForwardingDialog {
  public:
-  explicit WatchedDialog(IDialogModel& inner) : inner_(inner) {}
+  explicit WatchedDialog(IDialogModel& inner) : ForwardingDialog(inner) {}
 
-  const DialogTemplate& Template() const override { return inner_.Template(); }
-  std::string GetItemText(int id) const override { return inner_.GetItemText(id); }
-  void SetItemText(int id, const std::string& text) override { inner_.SetItemText(id, text); }
-  bool GetItemCheck(int id) const override { return inner_.GetItemCheck(id); }
-  void SetItemCheck(int id, bool checked) override { inner_.SetItemCheck(id, checked); }
   void OnCommand(int id) override {
     if (!inner_.Ended()) {
       answer_.button = id;
@@ -28,12 +25,8 @@ class WatchedDialog : public IDialogModel {
     }
     inner_.OnCommand(id);
   }
-  bool Ended() const override { return inner_.Ended(); }
 
   DialogAnswer answer_;
-
- private:
-  IDialogModel& inner_;
 };
 
 }  // namespace

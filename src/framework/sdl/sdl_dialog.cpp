@@ -228,7 +228,10 @@ void RunWindow(IDialogModel& model, std::vector<dlg::Widget> controls, CPoint si
       dirty = false;
     }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 500) == 0) continue;
+    if (SDL_WaitEventTimeout(&e, IDialogModel::kDialogIdleMs) == 0) {
+      model.OnIdle();
+      continue;
+    }
     do {
       const Uint32 id = EventWindowId(e);
       if (id != 0 && id == self.windowId) {
@@ -248,6 +251,7 @@ void RunWindow(IDialogModel& model, std::vector<dlg::Widget> controls, CPoint si
       }
       if (foreign) foreign(e);
     } while (!model.Ended() && SDL_PollEvent(&e) != 0);
+    if (!model.Ended()) model.OnIdle();
   }
 
   if (!textInputWasActive) SDL_StopTextInput();

@@ -92,6 +92,13 @@ void TestHost::RunModal(IDialogModel& dialog) {
   for (const auto& [id, text] : script.typed) dialog.SetItemText(id, text);
   for (const auto& [id, ticked] : script.checks) dialog.SetItemCheck(id, ticked);
   dialog.OnCommand(script.button);
+  // A button that did not end the dialog leaves it open and idle, as a window's modal loop
+  // would, until something else ends it; ten minutes of the virtual clock is plenty.
+  for (uint64_t idle = 0; !dialog.Ended() && idle < kDialogPatienceMs;
+       idle += IDialogModel::kDialogIdleMs) {
+    nowMs_ += IDialogModel::kDialogIdleMs;
+    dialog.OnIdle();
+  }
   if (!dialog.Ended()) {
     throw std::logic_error("button " + std::to_string(script.button) + " did not end dialog " +
                            std::to_string(dialog.Template().id));

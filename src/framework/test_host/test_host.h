@@ -20,6 +20,10 @@ struct TestExit {
   int status;
 };
 
+// How long (virtual time) a scripted dialog stays open idling after a button that did not end
+// it, before the script counts as wrong.
+inline constexpr uint64_t kDialogPatienceMs = 10 * 60 * 1000;
+
 class TestHost : public IHost {
  public:
   // How a scripted dialog is answered.
@@ -91,6 +95,8 @@ class TestHost : public IHost {
   void PresentView(const CBitmap& pixels, const CRect& area) override;
   CBitmap& ViewPixels() override { return view_; }
   void Sleep(uint32_t ms) override;
+  // Answers from the next script; a button that does not end the dialog leaves it idling
+  // (OnIdle, the clock moving on) until something else ends it.
   void RunModal(IDialogModel& dialog) override;
   void MessageBox(const std::string& text, const std::string& caption) override;
   bool PlayWave(const uint8_t* data, size_t size) override;

@@ -101,8 +101,10 @@ void PaintButton(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget
   if (focused) canvas.DottedFrame(Inset(w.rect, canvas.Units(4)), kTextColor);
 }
 
-void PaintEdit(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget& w, bool focused) {
-  canvas.Fill(w.rect, kWindowColor);
+// A disabled edit has the dialog's face inside and grey text, and never a caret.
+void PaintEdit(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget& w, bool focused,
+               bool enabled) {
+  canvas.Fill(w.rect, enabled ? kWindowColor : kFaceColor);
   canvas.Bevel(w.rect, kShadowColor, kHighlightColor);
   canvas.Bevel(Inset(w.rect, canvas.Unit()), kDarkShadowColor, kFaceColor);
   const CRect area = EditTextArea(w.rect, canvas.Unit());
@@ -110,9 +112,9 @@ void PaintEdit(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget& 
   const std::string& text = w.edit.Text();
   for (const EditControl::Glyph& g : w.edit.VisibleGlyphs(font, area.Width())) {
     font.Draw(target, area, area.left + g.x, y, std::string_view(text).substr(g.offset, g.length),
-              kTextColor);
+              enabled ? kTextColor : kShadowColor);
   }
-  if (focused) {
+  if (focused && enabled) {
     const int x = area.left + w.edit.CaretX(font);
     canvas.Fill(
         {x, std::max(y, area.top), x + canvas.Unit(), std::min(y + font.LineHeight(), area.bottom)},
@@ -242,7 +244,7 @@ void PaintDialog(const DialogWidgets& dialog, CBitmap& target, DialogFont& font)
                     focused);
         break;
       case ControlKind::kEdit:
-        PaintEdit(canvas, target, font, w, focused);
+        PaintEdit(canvas, target, font, w, focused, dialog.IsEnabled(i));
         break;
       case ControlKind::kStatic:
         PaintStatic(target, font, w);

@@ -24,12 +24,17 @@ DialogWidgets::DialogWidgets(IDialogModel& model, std::vector<Widget> widgets,
     KeepCaretVisible(static_cast<int>(i));
   }
   // A dialog that asks for text opens ready for typing; otherwise the first tab stop leads.
-  for (size_t i = 0; i < widgets_.size() && focus_ < 0; ++i) {
-    if (widgets_[i].kind == ControlKind::kEdit && widgets_[i].tabStop) focus_ = static_cast<int>(i);
+  for (int i = 0; i < static_cast<int>(widgets_.size()) && focus_ < 0; ++i) {
+    if (IsEdit(i) && widgets_[i].tabStop && IsEnabled(i)) focus_ = i;
   }
-  for (size_t i = 0; i < widgets_.size() && focus_ < 0; ++i) {
-    if (widgets_[i].tabStop) focus_ = static_cast<int>(i);
+  for (int i = 0; i < static_cast<int>(widgets_.size()) && focus_ < 0; ++i) {
+    if (widgets_[i].tabStop && IsEnabled(i)) focus_ = i;
   }
+}
+
+bool DialogWidgets::IsEnabled(int index) const {
+  return index >= 0 && index < static_cast<int>(widgets_.size()) &&
+         model_.IsItemEnabled(widgets_[index].id);
 }
 
 bool DialogWidgets::IsButton(int index) const {
@@ -87,7 +92,10 @@ int DialogWidgets::DefaultIndex() const {
 
 int DialogWidgets::HitTest(CPoint p) const {
   for (int i = static_cast<int>(widgets_.size()) - 1; i >= 0; --i) {
-    if ((IsButton(i) || IsEdit(i) || IsToggle(i)) && Contains(widgets_[i].rect, p)) return i;
+    if ((IsButton(i) || IsEdit(i) || IsToggle(i)) && IsEnabled(i) &&
+        Contains(widgets_[i].rect, p)) {
+      return i;
+    }
   }
   return -1;
 }
@@ -104,7 +112,7 @@ void DialogWidgets::MoveFocus(bool backwards) {
   int index = focus_ < 0 ? (backwards ? 0 : count - 1) : focus_;
   for (int step = 0; step < count; ++step) {
     index = (index + (backwards ? count - 1 : 1)) % count;
-    if (widgets_[index].tabStop) {
+    if (widgets_[index].tabStop && IsEnabled(index)) {
       if (IsEdit(index)) widgets_[index].edit.End();  // ready to go on typing
       SetFocus(index);
       return;
@@ -121,8 +129,8 @@ void DialogWidgets::Press(int id) {
   pressed_ = -1;
   pressedInside_ = false;
   spaceHeld_ = -1;
-  for (const Widget& w : widgets_) {
-    if (w.kind == ControlKind::kEdit) model_.SetItemText(w.id, w.edit.Text());
+  for (int i = 0; i < static_cast<int>(widgets_.size()); ++i) {
+    if (IsEdit(i) && IsEnabled(i)) model_.SetItemText(widgets_[i].id, widgets_[i].edit.Text());
   }
   model_.OnCommand(id);
 }
@@ -147,7 +155,7 @@ void DialogWidgets::OnKey(DialogKey key, bool shift, bool repeat) {
     default:
       break;
   }
-  if (!IsEdit(focus_)) return;
+  if (!IsEdit(focus_) || !IsEnabled(focus_)) return;
   EditControl& edit = widgets_[focus_].edit;
   switch (key) {
     case DialogKey::kLeft:
@@ -187,7 +195,7 @@ int DialogWidgets::PressedIndex() const {
 }
 
 void DialogWidgets::OnText(std::string_view utf8) {
-  if (!IsEdit(focus_)) return;
+  if (!IsEdit(focus_) || !IsEnabled(focus_)) return;
   widgets_[focus_].edit.Insert(utf8);
   KeepCaretVisible(focus_);
 }

@@ -73,6 +73,9 @@ class DialogWidgets {
   // The button, check box, radio button or edit under `p`, -1 for none. Later controls lie on
   // top of earlier ones.
   int HitTest(CPoint p) const;
+  // The model lets the user change that control. A disabled one takes no focus, no clicks and
+  // no typing, and keeps the text the model gave it.
+  bool IsEnabled(int index) const;
 
  private:
   bool IsButton(int index) const;
