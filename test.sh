@@ -6,14 +6,26 @@
 #   ./test.sh --quick   one build, no package, sanitizer and fuzz passes
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/ensure-deps.sh test
 jobs=$(nproc)
 
+# phase NAME: starts timing a phase; the time of the one before is printed, as at the end.
+phase_name="" phase_start=$SECONDS
+phase() {
+  [[ -n "$phase_name" ]] && echo "== $phase_name: $((SECONDS - phase_start)) s"
+  phase_name="$1" phase_start=$SECONDS
+}
+
+phase deps
+scripts/ensure-deps.sh test
+
 # The style is checked before anything builds.
+phase style
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
+phase "build (RelWithDebInfo)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j "$jobs"
+phase "tests (RelWithDebInfo)"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
 # ---- The Debian package -------------------------------------------------------------------------
@@ -31,18 +43,21 @@ fi
 # -------------------------------------------------------------------------------------------------
 
 if [[ "${1:-}" != --quick ]]; then
+  phase "build (ASan, UBSan)"
   cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRANODOL_SANITIZE=ON \
     -DBRANODOL_BENCH=OFF >/dev/null
   cmake --build build/asan -j "$jobs"
+  phase "tests (ASan, UBSan)"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure -j "$jobs" -E '^e2e\.'
 
   # A bounded fuzz run, one process: random key, command and name sequences under ASan and UBSan,
   # leaks and undefined behaviour fatal. A crash leaves its input in build/fuzz/; keep it in
   # tests/fuzz/regressions/ as a regression test. The run ends with its count of events.
+  phase "fuzz build and run"
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRANODOL_FUZZ=ON -DBRANODOL_BENCH=OFF >/dev/null
-  cmake --build build/fuzz -j "$jobs" --target fuzz_game fuzz_event_log
+  cmake --build build/fuzz -j "$jobs" --target fuzz_game fuzz_event_log fuzz_codec
   mkdir -p build/fuzz/corpus
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     build/fuzz/tests/fuzz_game -max_total_time="${FUZZ_SECONDS:-60}" -timeout=30 \
@@ -55,5 +70,13 @@ if [[ "${1:-}" != --quick ]]; then
   build/fuzz/tests/fuzz_event_log -max_total_time="${EVENT_LOG_FUZZ_SECONDS:-20}" -timeout=10 \
     -rss_limit_mb=4096 -artifact_prefix=build/fuzz/event_log- \
     build/fuzz/event_log_corpus build/fuzz/event_log_seeds
+
+  # The network decoder on anything a peer could send. A crash leaves its input in
+  # build/fuzz/codec-*; keep it in tests/fuzz/codec/regressions/.
+  mkdir -p build/fuzz/codec_corpus
+  build/fuzz/tests/fuzz_codec -max_total_time="${CODEC_FUZZ_SECONDS:-20}" -max_len=600 \
+    -artifact_prefix=build/fuzz/codec- build/fuzz/codec_corpus tests/fuzz/codec/corpus
 fi
+phase ""
+echo "== total: $SECONDS s"
 echo "All tests passed."

@@ -91,7 +91,7 @@ struct SdlFrame {
     tankLeft = ToSdl(d.m_bmpTankLeft, true);
     tankRight = ToSdl(d.m_bmpTankRight, true);
     back.reset(SDL_CreateRGBSurfaceWithFormat(0, kFieldW, kFieldH, 32, SDL_PIXELFORMAT_XBGR8888));
-    window.reset(SDL_CreateRGBSurfaceWithFormat(0, 1010, 640, 32, SDL_PIXELFORMAT_XBGR8888));
+    window.reset(SDL_CreateRGBSurfaceWithFormat(0, 1010, 639, 32, SDL_PIXELFORMAT_XBGR8888));
     Compose();  // the first blit of each sprite builds its RLE form
   }
 

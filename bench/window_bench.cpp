@@ -124,7 +124,7 @@ void BM_SurfaceCopy(benchmark::State& state) {
   const CBitmap& back = g_game->Doc().m_bmpBack;
   SDL_Surface* surface = SDL_GetWindowSurface(g_window);
   for (auto _ : state) {
-    CopyToSurface(back, CRect{0, 0, 1010, 640}, surface, 0, 0, 1);
+    CopyToSurface(back, CRect{0, 0, 1010, 639}, surface, 0, 0, 1);
     benchmark::ClobberMemory();
   }
 }

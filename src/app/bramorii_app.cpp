@@ -7,6 +7,7 @@
 #include "resources/resource_ids.h"
 
 CBRAMORIIApp::CBRAMORIIApp() : CWinApp(GameResources()) {}
+CBRAMORIIApp::CBRAMORIIApp(const MatchSetup& setup) : CWinApp(GameResources()), m_setup(setup) {}
 
 bool CBRAMORIIApp::InitInstance() {
   AddDocTemplate(
@@ -14,4 +15,9 @@ bool CBRAMORIIApp::InitInstance() {
   if (!ProcessShellCommand()) return false;
   ShowMainWindow();
   return true;
+}
+
+MatchSetup* AppMatchSetup() {
+  auto* app = static_cast<CBRAMORIIApp*>(AfxGetApp());
+  return app ? &app->m_setup : nullptr;
 }

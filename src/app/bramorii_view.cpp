@@ -4,6 +4,7 @@
 #include "app/help_dlg.h"
 #include "framework/host.h"
 #include "resources/resource_ids.h"
+#include "text/translate.h"
 
 CBRAMORIIView::CBRAMORIIView() = default;
 CBRAMORIIView::~CBRAMORIIView() = default;
@@ -30,9 +31,9 @@ void CBRAMORIIView::OnFileNew() {
 
 void CBRAMORIIView::OnIdle() {
   const CBRAMORIIDoc* doc = GetDoc();
-  std::string status = "Ready";
+  std::string status = Tr("Ready");
   if (doc->m_bStarted && !m_bGameOver) {
-    status = "Ходит: " + (doc->m_nTurn ? doc->m_tankLeft : doc->m_tankRight).m_strName;
+    status = Tr("Ходит: ") + (doc->m_nTurn ? doc->m_tankLeft : doc->m_tankRight).m_strName;
   }
   if (status != m_strStatus) {
     m_strStatus = status;

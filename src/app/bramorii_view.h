@@ -10,8 +10,8 @@
 #include "framework/client_dc.h"
 #include "framework/view.h"
 #include "game/bramorii_doc.h"
+#include "render/scene.h"
 
-enum class TankSide { kLeft, kRight };
 enum class Obstacle { kHouse, kTree };
 // The two orders of the steps of a tank hit: the cannon's and the laser's (which plays the
 // explosion and the labels before it subtracts the damage).
@@ -79,10 +79,6 @@ class CBRAMORIIView : public CView {
 
   // --- Laser (src/game/laser.cpp) ---
   void FireLaser(TankSide shooter);
-  bool ProbeMirrorH(double hx, double hy, double sx, double sy) const;
-  bool ProbeMirrorV(double hx, double hy, double sx, double sy) const;
-  bool ProbeHouse(double hx, double hy, double sx, double sy) const;
-  bool ProbeTree(double hx, double hy, double sx, double sy) const;
 
   // --- Alien aiming and strike (src/game/alien_aim.cpp, src/game/alien_strike.cpp) ---
   void PrepareAimFrame();

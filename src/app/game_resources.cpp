@@ -1,6 +1,6 @@
 #include "app/game_resources.h"
 
-#include "resources/dialog_template.h"
+#include "app/translated_resources.h"
 #include "resources/menu_resource.h"
 #include "resources/picture.h"
 #include "resources/resource_ids.h"
@@ -16,7 +16,7 @@ class GameResourceTable final : public IAppResources {
  public:
   std::string Title() const override { return res::AppTitle(); }
   const Menu* FindMenu(int id) const override {
-    return id == res::kMainResource ? &res::MainMenu() : nullptr;
+    return id == res::kMainResource ? &TranslatedMainMenu() : nullptr;
   }
   const AcceleratorTable* FindAccelerators(int id) const override {
     return id == res::kMainResource ? &res::MainAccelerators() : nullptr;
@@ -26,9 +26,11 @@ class GameResourceTable final : public IAppResources {
     return id == res::kMainResource ? FindPicture(res::kPicAbout) : PictureView{};
   }
   const DialogTemplate* FindDialogTemplate(int id) const override {
-    return res::FindDialogTemplate(id);
+    return TranslatedDialogTemplate(id);
   }
-  PictureView FindPicture(int id) const override { return ViewOf(res::FindPicture(id)); }
+  PictureView FindPicture(int id) const override {
+    return ViewOf(res::FindPicture(TranslatedPictureId(id)));
+  }
 };
 
 }  // namespace

@@ -7,10 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 
+#include "ai/computer_host.h"
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
 #include "app/game_resources.h"
+#include "app/language.h"
+#include "app/match_report.h"
 #include "app/version.h"
 #include "framework/host.h"
 #include "framework/replay/event_log.h"
@@ -20,11 +24,15 @@
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/sdl/sdl_host.h"
 #include "framework/test_host/test_host.h"
+#include "net/lockstep_session.h"
+#include "net/network_host.h"
+#include "net/transport.h"
 #include "render/raster/bmp_file.h"
 #include "render/raster/png_file.h"
 #include "resources/pictures/paint_ahead.h"
 #include "resources/resource_ids.h"
 #include "sound/sound_effect.h"
+#include "text/translate.h"
 
 namespace {
 
@@ -34,9 +42,23 @@ struct OptionSpec {
   const char* name;
   const char* alias;  // a short form, or null
   const char* value;  // the value's name in the usage; null for a flag
-  const char* help;
+  const char* help;   // Russian, marked for translation
   std::string (*apply)(LaunchOptions& options, const std::string& value);  // the error, or empty
+  bool valueOptional = false;  // the value may be left out (the next argument is an option)
 };
+
+// A port number from 1 to 65535, digits only.
+bool ParsePort(const std::string& text, uint16_t& port) {
+  if (text.empty() || text.size() > 5) return false;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value == 0 || value > 65535) return false;
+  port = static_cast<uint16_t>(value);
+  return true;
+}
 
 std::string FileName(std::string& out, const std::string& value, const char* option) {
   if (value.empty()) return std::string(option) + " needs a file name";
@@ -46,12 +68,12 @@ std::string FileName(std::string& out, const std::string& value, const char* opt
 
 static_assert(kMaxEventLogBytes == 64u << 20, "--replay's line in the usage names the limit");
 const OptionSpec kOptions[] = {
-    {"--nosound", nullptr, nullptr, "play no sounds and report no missing sound device",
+    {"--nosound", nullptr, nullptr, N_("без звука, и без сообщения об отсутствии звуковой карты"),
      [](LaunchOptions& o, const std::string&) {
        o.sound = false;
        return std::string();
      }},
-    {"--scale", nullptr, "N", "show the window N times larger (1 to 4)",
+    {"--scale", nullptr, "N", N_("окно и его диалоги в N раз больше (от 1 до 4)"),
      [](LaunchOptions& o, const std::string& v) {
        if (v.size() != 1 || v[0] < '1' || v[0] > '4') {
          return std::string("--scale takes a whole number from 1 to 4");
@@ -59,28 +81,93 @@ const OptionSpec kOptions[] = {
        o.scale = v[0] - '0';
        return std::string();
      }},
-    {"--record", nullptr, "FILE", "write every key, command and dialog answer of the session",
+    {"--record", nullptr, "FILE", N_("записать каждую клавишу, команду и ответ диалога сеанса"),
      [](LaunchOptions& o, const std::string& v) { return FileName(o.recordPath, v, "--record"); }},
-    {"--replay", nullptr, "FILE", "play a recorded session again (a regular file, at most 64 MB)",
+    {"--computer", nullptr, "SIDE:LEVEL",
+     N_("за сторону SIDE (left или right) играет компьютер уровня LEVEL от 1 до 3"),
+     [](LaunchOptions& o, const std::string& v) {
+       std::string error;
+       ParseComputerOption(v, o.setup, error);
+       return error;
+     }},
+    {"--replay", nullptr, "FILE",
+     N_("проиграть записанный сеанс снова (обычный файл не больше 64 МБ)"),
      [](LaunchOptions& o, const std::string& v) { return FileName(o.replayPath, v, "--replay"); }},
-    {"--headless", nullptr, nullptr, "with --replay: no window, no display; print the end state",
+    {"--headless", nullptr, nullptr,
+     N_("с --replay: без окна и без дисплея; напечатать итоговое состояние"),
      [](LaunchOptions& o, const std::string&) {
        o.headless = true;
        return std::string();
      }},
-    {"--frame", nullptr, "OUT", "with --headless: write the last frame (PNG if OUT ends in .png)",
+    {"--frame", nullptr, "OUT",
+     N_("с --headless: записать последний кадр (PNG, если OUT кончается на .png)"),
      [](LaunchOptions& o, const std::string& v) { return FileName(o.framePath, v, "--frame"); }},
-    {"--help", "-h", nullptr, "print this help and end",
+    {"--lang", nullptr, "en|ru", N_("язык игры: en английский, ru русский (иначе по локали)"),
+     [](LaunchOptions& o, const std::string& v) {
+       o.language = tr::ParseLanguage(v);
+       return o.language ? std::string() : std::string("--lang takes en or ru");
+     }},
+    {"--host", nullptr, "[PORT]",
+     N_("ждать соперника на порту PORT (по умолчанию 47810), играть левым танком"),
+     [](LaunchOptions& o, const std::string& v) {
+       o.hostGame = true;
+       if (!v.empty() && !ParsePort(v, o.port))
+         return "--host takes a port from 1 to 65535, not \"" + ExcerptText(v) + "\"";
+       return std::string();
+     },
+     true},
+    {"--join", nullptr, "ADDRESS[:PORT]",
+     N_("играть правым танком в игре, открытой по этому адресу"),
+     [](LaunchOptions& o, const std::string& v) {
+       const size_t colon = v.rfind(':');
+       o.joinAddress = v.substr(0, colon);
+       if (o.joinAddress.empty()) return std::string("--join needs the host's address");
+       if (colon != std::string::npos && !ParsePort(v.substr(colon + 1), o.port))
+         return "--join takes ADDRESS or ADDRESS:PORT with a port from 1 to 65535, not \"" +
+                ExcerptText(v) + "\"";
+       return std::string();
+     }},
+    {"--name", nullptr, "NAME", N_("с --host или --join: ваше имя; диалог имён не открывается"),
+     [](LaunchOptions& o, const std::string& v) {
+       if (v.empty()) return std::string("--name needs a name");
+       o.playerName = v;
+       o.hasPlayerName = true;
+       return std::string();
+     }},
+    {"--help", "-h", nullptr, N_("напечатать эту справку и закончить"),
      [](LaunchOptions& o, const std::string&) {
        o.help = true;
        return std::string();
      }},
-    {"--version", nullptr, nullptr, "print the name and version and end",
+    {"--version", nullptr, nullptr, N_("напечатать имя и версию и закончить"),
      [](LaunchOptions& o, const std::string&) {
        o.version = true;
        return std::string();
      }},
 };
+
+}  // namespace
+
+bool ParseComputerOption(const std::string& value, MatchSetup& setup, std::string& error) {
+  const size_t colon = value.find(':');
+  const std::string side = value.substr(0, colon);
+  const std::string level = colon == std::string::npos ? "" : value.substr(colon + 1);
+  if ((side != "left" && side != "right") || level.size() != 1 || level[0] < '1' ||
+      level[0] > '3') {
+    error = "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3";
+    return false;
+  }
+  PlayerSetup& player = setup.Side(side == "left");
+  if (player.kind == PlayerKind::kComputer) {
+    error = "--computer is given twice for the " + side + " side";
+    return false;
+  }
+  player.kind = PlayerKind::kComputer;
+  player.level = level[0] - '0';
+  return true;
+}
+
+namespace {
 
 std::string OptionColumn(const OptionSpec& o) {
   std::string column = o.alias ? std::string(o.alias) + ", " + o.name : std::string(o.name);
@@ -120,14 +207,6 @@ class HeadlessHost : public TestHost {
   bool logEnded = false;
 };
 
-std::string DescribeTank(const char* side, const CTank& t) {
-  return std::string(side) + " " + QuoteText(t.m_strName) + " health " +
-         std::to_string(t.m_nHealth) + " fuel " + std::to_string(t.m_nFuel) + " shots " +
-         std::to_string(t.m_nShots) + " hits " + std::to_string(t.m_nHits) + " x " +
-         std::to_string(t.m_nX) + " barrel " + std::to_string(t.m_nBarrelX) + " " +
-         std::to_string(t.m_nBarrelY) + "\n";
-}
-
 std::string DescribeSounds(const TestHost& host) {
   int launch = 0, impact = 0, laser = 0;
   for (const TestHost::SoundRecord& sound : host.Sounds()) {
@@ -142,33 +221,61 @@ std::string DescribeSounds(const TestHost& host) {
 
 // The match as the replay left it; empty when no match was started.
 std::string DescribeMatch(const CBRAMORIIView* view, const TestHost& host) {
-  if (!view || !view->GetDoc()->m_bStarted) return {};
-  const CBRAMORIIDoc& doc = *view->GetDoc();
-  std::string out = DescribeTank("left", doc.m_tankLeft) + DescribeTank("right", doc.m_tankRight);
-  out += std::string("turn ") + (doc.m_nTurn ? "left" : "right") + "\n";
-  // The statistics screen names the right player the winner when the left one fell below zero.
-  const char* winner = "none";
-  if (view->m_bGameOver) winner = doc.m_tankLeft.m_nHealth < 0 ? "right" : "left";
-  out += std::string("winner ") + winner + "\n";
-  out += DescribeSounds(host);
+  if (!view) return {};
+  const std::string state = DescribeMatchState(*view);
+  if (state.empty()) return {};
   char hash[32];
-  std::snprintf(hash, sizeof hash, "frame %016llx\n", PixelHash(doc.m_bmpBack));
-  return out + hash;
+  std::snprintf(hash, sizeof hash, "frame %016llx\n",
+                static_cast<unsigned long long>(MatchFrameHash(*view)));
+  return state + DescribeSounds(host) + hash;
+}
+
+net::Versions OwnVersions() {
+  return {BRANODOL_VERSION, net::kProtocolVersion, static_cast<uint32_t>(kEventLogVersion),
+          tr::CurrentLanguage() == tr::Language::kEnglish ? "en" : "ru"};
+}
+
+// --host: listens; --join: connects and is welcomed. False with `why` set when not.
+bool OpenNetworkGame(const LaunchOptions& options, std::unique_ptr<net::EnetTransport>& transport,
+                     std::unique_ptr<net::LockstepSession>& session, std::string& why) {
+  net::EnetOptions link;
+  link.keepAlive = net::Encode(net::Heartbeat{});
+  link.peerTimeoutMs = kNetworkTimeoutMs + 5000;  // the session's own time-out decides
+  net::LockstepSession::Options rules;
+  rules.versions = OwnVersions();
+  rules.timeoutMs = kNetworkTimeoutMs;
+  if (options.hostGame) {
+    transport = net::EnetTransport::Listen("", options.port, link, why);
+    if (!transport) return false;
+    rules.role = net::Role::kHost;
+    session = std::make_unique<net::LockstepSession>(*transport, rules);
+    Complain("waiting for an opponent on port " + std::to_string(transport->Port()));
+    return true;
+  }
+  transport =
+      net::EnetTransport::Connect(options.joinAddress, options.port, kJoinTimeoutMs, link, why);
+  if (!transport) return false;
+  rules.role = net::Role::kGuest;
+  session = std::make_unique<net::LockstepSession>(*transport, rules);
+  if (session->Join(kJoinTimeoutMs, why)) return true;
+  session->Close(NetworkHost::kGoodbyeMs);
+  return false;
 }
 
 }  // namespace
 
 std::string LaunchUsage() {
   std::string usage =
-      "usage: branodol [--nosound] [--scale N] [--record FILE]\n"
-      "       branodol --replay FILE [--nosound] [--scale N]\n"
-      "       branodol --replay FILE --headless [--frame OUT.bmp|OUT.png]\n";
+      Tr("запуск: branodol [--nosound] [--scale N] [--lang en|ru] [--record FILE]\n"
+         "        branodol --host [PORT] | --join ADDRESS[:PORT] [--name NAME] [--record FILE]\n"
+         "        branodol --replay FILE [--nosound] [--scale N] [--lang en|ru]\n"
+         "        branodol --replay FILE --headless [--frame OUT.bmp|OUT.png] [--lang en|ru]\n");
   size_t width = 0;
   for (const OptionSpec& o : kOptions) width = std::max(width, OptionColumn(o).size());
   for (const OptionSpec& o : kOptions) {
     std::string column = OptionColumn(o);
     column.resize(width + 2, ' ');
-    usage += "  " + column + o.help + "\n";
+    usage += "  " + column + Tr(o.help) + "\n";
   }
   return usage;
 }
@@ -189,7 +296,10 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& opt
       error = "unknown option \"" + ExcerptText(a) + "\"";
       return false;
     }
-    const std::string value = spec->value && i + 1 < args.size() ? args[++i] : std::string();
+    std::string value;
+    if (spec->value && i + 1 < args.size() &&
+        !(spec->valueOptional && args[i + 1].rfind("-", 0) == 0))
+      value = args[++i];
     error = spec->apply(options, value);
     if (!error.empty()) return false;
     if (options.help || options.version) return true;
@@ -198,6 +308,15 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& opt
   if (!options.framePath.empty() && !options.headless) error = "--frame needs --headless";
   if (!options.recordPath.empty() && !options.replayPath.empty())
     error = "--record and --replay cannot be used together";
+  const bool network = options.hostGame || !options.joinAddress.empty();
+  if (options.hostGame && !options.joinAddress.empty())
+    error = "--host and --join cannot be used together";
+  if (network && !options.replayPath.empty()) error = "--replay cannot be used in a network game";
+  if (options.hasPlayerName && !network) error = "--name needs --host or --join";
+  const bool computer = options.setup.left.kind == PlayerKind::kComputer ||
+                        options.setup.right.kind == PlayerKind::kComputer;
+  if (network && computer) error = "--computer cannot be used in a network game";
+  if (network && options.port == 0) options.port = kDefaultPort;
   return error.empty();
 }
 
@@ -260,6 +379,8 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
 }
 
 int Launch(const LaunchOptions& options) {
+  const tr::EnvLookup env = [](const char* name) { return std::getenv(name); };
+  if (std::string why = SelectLanguage(options.language, env); !why.empty()) Complain(why);
   if (options.help) {
     std::fputs(LaunchUsage().c_str(), stdout);
     return 0;
@@ -289,8 +410,7 @@ int Launch(const LaunchOptions& options) {
     }
     events = std::move(parsed.events);
   }
-  if (std::string why = MissingDisplay([](const char* name) { return std::getenv(name); });
-      !why.empty()) {
+  if (std::string why = MissingDisplay(env); !why.empty()) {
     Complain(why);
     return 1;
   }
@@ -301,22 +421,51 @@ int Launch(const LaunchOptions& options) {
     Complain("cannot write " + ExcerptText(options.recordPath));
     return 2;
   }
+  // The network comes before the window: a guest that cannot join ends without one.
+  std::unique_ptr<net::EnetTransport> transport;
+  std::unique_ptr<net::LockstepSession> session;
+  if (options.hostGame || !options.joinAddress.empty()) {
+    std::string why;
+    if (!OpenNetworkGame(options, transport, session, why)) {
+      Complain(why);
+      return 1;
+    }
+  }
   // The pictures are painted while SDL starts, the title shows and the dialogs wait.
   res::PaintAhead painting;
   SdlHost sdl(SdlHostOptions{options.sound, options.scale});
   if (!sdl.Init()) return 1;
   IHost* host = &sdl;
+  std::unique_ptr<ComputerHost> computer;
+  std::unique_ptr<NetworkHost> network;
   std::unique_ptr<RecordingHost> recorder;
   std::unique_ptr<ReplayHost> replayer;
-  if (!options.recordPath.empty()) {
-    recorder = std::make_unique<RecordingHost>(sdl, log);
-    host = recorder.get();
-  } else if (!options.replayPath.empty()) {
+  if (!options.replayPath.empty()) {
+    // A replay plays the computer's and the peer's recorded keys; it never asks either.
     replayer = std::make_unique<ReplayHost>(sdl, std::move(events), true);
     host = replayer.get();
+  } else {
+    if (session) {
+      NetworkSetup setup;
+      setup.role = options.hostGame ? net::Role::kHost : net::Role::kGuest;
+      if (options.hasPlayerName) setup.name = options.playerName;
+      network = std::make_unique<NetworkHost>(sdl, *session, setup);
+      host = network.get();
+    } else {
+      // Any match may get a computer player from the names dialog, so the layer is always there.
+      const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
+      computer = std::make_unique<ComputerHost>(sdl, seed);
+      host = computer.get();
+      if (!options.recordPath.empty()) log.Write(FormatSeed(seed));
+    }
+    if (!options.recordPath.empty()) {
+      recorder = std::make_unique<RecordingHost>(*host, log);
+      host = recorder.get();
+    }
   }
   SetHost(host);
-  CBRAMORIIApp app;
+  CBRAMORIIApp app(options.setup);
   const int status = app.Run();
+  if (session) session->Close(NetworkHost::kGoodbyeMs);  // the close box: tell the peer at once
   return replayer && !replayer->Divergence().empty() ? 2 : status;
 }

@@ -3,27 +3,50 @@
 // print its end state.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "app/match_setup.h"
+#include "text/translate.h"
 
 struct LaunchOptions {
   bool sound = true;
   int scale = 1;
-  std::string recordPath;  // --record FILE
-  std::string replayPath;  // --replay FILE
-  bool headless = false;   // --headless (with --replay)
-  std::string framePath;   // --frame OUT.bmp|OUT.png (with --headless)
-  bool help = false;       // -h, --help: print the usage and end
-  bool version = false;    // --version: print the name and version and end
+  std::string recordPath;                // --record FILE
+  std::string replayPath;                // --replay FILE
+  bool headless = false;                 // --headless (with --replay)
+  std::string framePath;                 // --frame OUT.bmp|OUT.png (with --headless)
+  bool help = false;                     // -h, --help: print the usage and end
+  bool version = false;                  // --version: print the name and version and end
+  std::optional<tr::Language> language;  // --lang en|ru; otherwise the environment decides
+  MatchSetup setup;                      // --computer SIDE:LEVEL, for either side
+  std::optional<uint64_t> seed;          // the computer's seed; drawn at start when not given
+  bool hostGame = false;                 // --host [PORT]: wait for one opponent, play left
+  std::string joinAddress;  // --join ADDRESS[:PORT]: play the right tank against that host
+  uint16_t port = 0;        // with --host or --join; kDefaultPort when not given
+  std::string playerName;   // --name NAME: the local player's name, no names dialog
+  bool hasPlayerName = false;
 };
+
+// Parses the value of --computer: "left" or "right", a colon, a level from 1 to 3.
+bool ParseComputerOption(const std::string& value, MatchSetup& setup, std::string& error);
+
+// The port a network game uses unless told otherwise.
+inline constexpr uint16_t kDefaultPort = 47810;
+// How long --join waits for the host to answer, and the silence after which a network
+// opponent counts as gone.
+inline constexpr uint32_t kJoinTimeoutMs = 5000;
+inline constexpr uint32_t kNetworkTimeoutMs = 15000;
 
 // Parses the arguments (without the program name). On an error returns false and sets `error`.
 // --help and --version end the parsing: nothing after them is looked at.
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& options,
                         std::string& error);
 
-std::string LaunchUsage();    // every option on one line
+std::string LaunchUsage();    // every option on one line, in the current language
 std::string LaunchVersion();  // "branodol 1.0.0"
 
 // Why no window can be shown, or empty when one can. With neither DISPLAY nor WAYLAND_DISPLAY
@@ -32,7 +55,7 @@ std::string LaunchVersion();  // "branodol 1.0.0"
 using EnvLookup = std::function<const char*(const char*)>;
 std::string MissingDisplay(const EnvLookup& env);
 
-// Runs the program; returns the process status.
+// Chooses the language, then runs the program; returns the process status.
 int Launch(const LaunchOptions& options);
 
 struct HeadlessReplay {

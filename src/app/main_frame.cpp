@@ -1,11 +1,12 @@
 #include "app/main_frame.h"
 
 #include "framework/host.h"
+#include "text/translate.h"
 
 bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
   if (!CFrameWnd::PreCreateWindow(cs)) return false;
   cs.style = kStyle;
-  cs.name = "Бранодол";
+  cs.name = Tr("Бранодол");
   cs.x = 0;
   cs.y = 0;
   cs.cx = 1010;
@@ -15,6 +16,6 @@ bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 
 int CMainFrame::OnCreate() {
   // The status bar's panes are the host's: the message pane, then CAP, NUM and SCRL.
-  Host().SetStatusText("Ready");
+  Host().SetStatusText(Tr("Ready"));
   return 0;
 }

@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "app/bramorii_view.h"
+#include "app/match_setup.h"
 #include "app/names_dlg.h"
 #include "framework/afx_services.h"
+#include "text/translate.h"
 #include "text/utf8.h"
 
 namespace {
@@ -20,17 +22,41 @@ void CBRAMORIIView::NewGame() {
   CTank& left = doc.m_tankLeft;
   CTank& right = doc.m_tankRight;
 
+  MatchSetup* setup = AppMatchSetup();
   CNamesDlg names;
+  // The boxes start as the command line or the last match left them.
+  if (setup) {
+    names.m_bFirstComputer = setup->left.kind == PlayerKind::kComputer;
+    names.m_bSecondComputer = setup->right.kind == PlayerKind::kComputer;
+    names.m_nFirstLevel = setup->left.level - 1;
+    names.m_nSecondLevel = setup->right.level - 1;
+  }
   if (names.DoModal() != 1) AfxExitProcess(0);  // Cancel, Escape or the close box
 
   left.SetName(names.m_strFirst);
   right.SetName(names.m_strSecond);
-  if (left.GetName().empty()) left.SetName("Новый игрок1");
-  if (right.GetName().empty()) right.SetName("Новый игрок2");
+  // A computer needs no name typed for it; "Компьютер" would not survive the cut.
+  if (left.GetName().empty()) {
+    left.SetName(names.m_bFirstComputer ? Tr("ЭВМ") : Tr("Новый игрок1"));
+  }
+  if (right.GetName().empty()) {
+    right.SetName(names.m_bSecondComputer ? Tr("ЭВМ") : Tr("Новый игрок2"));
+  }
   // The defaults are cut too: two players who typed nothing carry the same label. Names are cut
   // by characters, never inside one, and what is kept stays exactly as typed.
   left.SetName(std::string(utf8::First(left.GetName(), kNameChars)));
   right.SetName(std::string(utf8::First(right.GetName(), kNameChars)));
+
+  if (setup) {
+    const auto seat = [](PlayerSetup& player, const std::string& name, bool computer, int index) {
+      player.name = name;
+      player.kind = computer ? PlayerKind::kComputer : PlayerKind::kHuman;
+      // No level ticked keeps the last one.
+      if (index >= 0) player.level = index + MatchSetup::kMinLevel;
+    };
+    seat(setup->left, left.GetName(), names.m_bFirstComputer, names.m_nFirstLevel);
+    seat(setup->right, right.GetName(), names.m_bSecondComputer, names.m_nSecondLevel);
+  }
 
   doc.ResetForMatch();
   // Without this a match begun after the statistics screen would still count as over: paints

@@ -12,8 +12,9 @@
 #include "framework/host.h"
 #include "framework/view.h"
 
-// Height of the view in pixels: the battlefield's whole 639 rows and one more.
-inline constexpr int kViewHeight = 640;
+// Height of the view in pixels: the battlefield's 639 rows, so every row of the view belongs to
+// the frame. The title picture is a row taller; its last row is clipped away like its right edge.
+inline constexpr int kViewHeight = 639;
 
 class CSingleDocTemplate {
   struct Key {};  // only Create makes templates

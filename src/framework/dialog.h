@@ -22,6 +22,11 @@ class CDataExchange {
 
 // Binds the text of edit `id` to `value`, both ways; no validation, no length limit.
 void DDX_Text(CDataExchange* pDX, int id, CString& value);
+// Binds check box `id` to `value`, both ways.
+void DDX_Check(CDataExchange* pDX, int id, bool& value);
+// Binds the radio group that starts with `firstId` to the index of its ticked button, both ways;
+// -1 when none is ticked.
+void DDX_Radio(CDataExchange* pDX, int firstId, int& index);
 
 class CDialog : public CWnd, public IDialogModel {
  public:
@@ -37,6 +42,8 @@ class CDialog : public CWnd, public IDialogModel {
   const DialogTemplate& Template() const override;
   std::string GetItemText(int id) const override;
   void SetItemText(int id, const std::string& text) override;
+  bool GetItemCheck(int id) const override;
+  void SetItemCheck(int id, bool checked) override;
   void OnCommand(int id) override;
   bool Ended() const override { return ended_; }
 
@@ -53,4 +60,5 @@ class CDialog : public CWnd, public IDialogModel {
   bool ended_ = false;
   int result_ = -1;
   std::map<int, std::string> itemText_;
+  std::map<int, bool> itemCheck_;
 };

@@ -6,11 +6,13 @@
 #include <vector>
 
 enum class ControlKind {
-  kPushButton,  // `defaultButton` marks the one Enter presses
-  kEdit,        // single line, horizontal auto-scroll, no length limit
-  kStatic,      // left-aligned text that wraps inside its rectangle
-  kGroupBox,    // a frame, with an optional caption
-  kPicture,     // shows the picture `pictureId`
+  kPushButton,   // `defaultButton` marks the one Enter presses
+  kEdit,         // single line, horizontal auto-scroll, no length limit
+  kStatic,       // left-aligned text that wraps inside its rectangle
+  kGroupBox,     // a frame, with an optional caption
+  kPicture,      // shows the picture `pictureId`
+  kCheckBox,     // a box that is ticked or not, with its text to the right
+  kRadioButton,  // one of a group: the run of radio buttons next to each other in the template
 };
 
 struct DialogControl {

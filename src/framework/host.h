@@ -21,7 +21,7 @@ struct WindowSpec {
   std::string caption;  // UTF-8; never changes
   int x = 0, y = 0;
   int width = 1010;            // view width
-  int viewHeight = 640;        // view height; menu and status bars come on top of it
+  int viewHeight = 639;        // view height; menu and status bars come on top of it
   const Menu* menu = nullptr;  // none: no menu bar
   const AcceleratorTable* accelerators = nullptr;  // none: no accelerators
   PictureView icon;                                // empty: the host's default icon
@@ -35,10 +35,27 @@ class IDialogModel {
   virtual const DialogTemplate& Template() const = 0;
   virtual std::string GetItemText(int id) const = 0;
   virtual void SetItemText(int id, const std::string& text) = 0;
+  // Whether check box or radio button `id` is ticked. A dialog without them need not care.
+  virtual bool GetItemCheck(int id) const {
+    (void)id;
+    return false;
+  }
+  virtual void SetItemCheck(int id, bool checked) { (void)id, (void)checked; }
   // A button was pressed (IDOK for Enter on the default button, IDCANCEL for Escape and the
   // close box). The dialog may end itself through EndDialog.
   virtual void OnCommand(int id) = 0;
   virtual bool Ended() const = 0;
+  // While the dialog is open the host calls this at least every kDialogIdleMs, and also after a
+  // button that did not end it: an input source that is not the person at the keyboard (a
+  // network peer) may then end the dialog or change its texts.
+  static constexpr uint32_t kDialogIdleMs = 50;
+  virtual void OnIdle() {}
+  // A control the user cannot change (drawn greyed, skipped by the focus). All are enabled
+  // unless the model says otherwise.
+  virtual bool IsItemEnabled(int id) const {
+    (void)id;
+    return true;
+  }
 };
 
 // Callbacks from the host into the framework.

@@ -5,6 +5,7 @@
 
 #include "app/bramorii_view.h"
 #include "framework/afx_services.h"
+#include "game/damage.h"
 #include "game/numeric.h"
 #include "game/rng.h"
 #include "resources/resource_ids.h"
@@ -13,8 +14,7 @@
 namespace {
 
 constexpr int kStrikeHoleRadius = 40;
-constexpr int kStrikeDamagePerFactor = 4;  // against 3 for the cannon and the laser
-constexpr int kUfoY = 10;                  // the saucer's top, and the y the fireball starts from
+constexpr int kUfoY = 10;  // the saucer's top, and the y the fireball starts from
 
 // The row of a spark `rise` pixels above the strike's path at `column`, in integer arithmetic.
 // Widened to 64 bits so an aim far off the field cannot overflow; results on the field are the

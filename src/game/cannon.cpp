@@ -7,6 +7,7 @@
 #include "app/bramorii_view.h"
 #include "framework/afx_services.h"
 #include "game/numeric.h"
+#include "game/shell_flight.h"
 #include "game/shell_state.h"
 #include "resources/resource_ids.h"
 #include "sound/sound_effect.h"
@@ -97,49 +98,54 @@ void CBRAMORIIView::FireShell(TankSide side) {
   const bool left = side == TankSide::kLeft;
   CTank& shooter = left ? doc->m_tankLeft : doc->m_tankRight;
   CTank& opponent = left ? doc->m_tankRight : doc->m_tankLeft;
-  const int bx = shooter.m_nBarrelX;
-  const int by = shooter.m_nBarrelY;
-  // The outer end of the barrel as drawn; the right barrel pivots 25 pixels left of its tank.
-  const double x0 = left ? shooter.m_nX + 20.0 + bx : shooter.m_nX - 25.0 - bx;
-  const double y0 = shooter.m_nY - 50.0 - by;
-  const int ground = shooter.m_nY;
+  const ShellLaunch launch = LaunchFromBarrel(shooter, left, g_nPower);
 
   shooter.m_nShots += 1;
   g_nShellX = 0;
   g_nShellY = 0;
-  g_nShellDirX = left ? bx : -bx;
-  g_nShellDirY = by;
+  g_nShellDirX = launch.dirX;
+  g_nShellDirY = launch.dirY;
   PlaySoundEffect(res::kSndLaunch);
 
-  // t is summed, not multiplied: the drift of the sum is part of the path.
-  for (double t = 0.1; t < 100000.0; t += 0.1) {
-    Sleep(5);
-    const double p = g_nPower;
-    const int x = TruncSat(x0 + ((p * t) * g_nShellDirX) / 10.0);
-    const int y =
-        TruncSat(y0 - ((p * t * g_nShellDirY) / 10.0 - (t * 1.0) * (t * 1.0) * 10.0 / 2.0));
-    g_nShellX = x;
-    g_nShellY = y;
-    // The tests read the frame without the shell, which is drawn only after them.
-    ComposeFrame();
-    DrawPlayerLabels();
-    if (left ? IsRightTankPixel(x, y) : IsLeftTankPixel(x, y)) {
-      ScoreHit(shooter, opponent, x, y);
-      return;
+  // The window's flight: a pause and a frame per step, the shell drawn after the tests.
+  struct WindowFrame {
+    CBRAMORIIView& view;
+    bool left;
+    bool Step(int x, int y) {
+      Sleep(5);
+      g_nShellX = x;
+      g_nShellY = y;
+      // The tests read the frame without the shell, which is drawn only after them.
+      view.ComposeFrame();
+      view.DrawPlayerLabels();
+      return true;
     }
-    if (IsHousePixel(x, y)) {
-      PunchHole(Obstacle::kHouse, x, y, kShellHoleRadius);
-      return;
+    bool IsTarget(int x, int y) const {
+      return left ? view.IsRightTankPixel(x, y) : view.IsLeftTankPixel(x, y);
     }
-    if (IsTreePixel(x, y)) {
-      PunchHole(Obstacle::kTree, x, y, kShellHoleRadius);
-      return;
+    bool IsHouse(int x, int y) const { return view.IsHousePixel(x, y); }
+    bool IsTree(int x, int y) const { return view.IsTreePixel(x, y); }
+    void Fly(int x, int y) {
+      view.DrawShell(x, y);
+      view.PresentFrame();
     }
-    if (y >= ground) {
-      GroundImpact(x, y);
-      return;
-    }
-    DrawShell(x, y);
-    PresentFrame();
+  } frame{*this, left};
+
+  const ShellStop stop = TraceShell(launch, frame);
+  switch (stop.end) {
+    case ShellEnd::kTank:
+      ScoreHit(shooter, opponent, stop.x, stop.y);
+      break;
+    case ShellEnd::kHouse:
+      PunchHole(Obstacle::kHouse, stop.x, stop.y, kShellHoleRadius);
+      break;
+    case ShellEnd::kTree:
+      PunchHole(Obstacle::kTree, stop.x, stop.y, kShellHoleRadius);
+      break;
+    case ShellEnd::kGround:
+      GroundImpact(stop.x, stop.y);
+      break;
+    case ShellEnd::kNone:
+      break;
   }
 }

@@ -6,6 +6,8 @@
 
 #include "app/bramorii_view.h"
 #include "framework/afx_services.h"
+#include "game/damage.h"
+#include "game/hit_colours.h"
 #include "game/numeric.h"
 #include "resources/resource_ids.h"
 #include "sound/sound_effect.h"
@@ -13,25 +15,6 @@
 namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr int kDamagePerFactor = 3;  // a cannon or laser hit costs 3x the shooter's factor
-
-// Each object is drawn in colours no other object uses, so one pixel names its owner. The right
-// tank's set is the left one's with blue raised by one.
-constexpr std::array<COLORREF, 6> kLeftTankColours = {0x003366, 0x171717, 0x666699,
-                                                      0x669966, 0xCCFFCC, 0x3366CC};
-constexpr std::array<COLORREF, 6> kRightTankColours = {0x013366, 0x181717, 0x676699,
-                                                       0x679966, 0xCDFFCC, 0x3466CC};
-constexpr std::array<COLORREF, 5> kHouseColours = {0x222222, 0xFFECCC, 0x00CCFF, 0x0066FF,
-                                                   0xC0C0C0};
-constexpr std::array<COLORREF, 4> kTreeColours = {0x0969C1, 0x00FF00, 0x009900, 0x111111};
-
-template <size_t N>
-bool InSet(COLORREF colour, const std::array<COLORREF, N>& set) {
-  for (COLORREF c : set) {
-    if (c == colour) return true;
-  }
-  return false;
-}
 
 // A hit point may lie anywhere a saturated shell position can; the sprite offsets around it
 // must not overflow.
@@ -42,19 +25,19 @@ int Shift(int value, int delta) {
 }  // namespace
 
 bool CBRAMORIIView::IsLeftTankPixel(int x, int y) const {
-  return InSet(GetDoc()->m_dcBack.GetPixel(x, y), kLeftTankColours);
+  return IsLeftTankColour(GetDoc()->m_dcBack.GetPixel(x, y));
 }
 
 bool CBRAMORIIView::IsRightTankPixel(int x, int y) const {
-  return InSet(GetDoc()->m_dcBack.GetPixel(x, y), kRightTankColours);
+  return IsRightTankColour(GetDoc()->m_dcBack.GetPixel(x, y));
 }
 
 bool CBRAMORIIView::IsHousePixel(int x, int y) const {
-  return InSet(GetDoc()->m_dcBack.GetPixel(x, y), kHouseColours);
+  return IsHouseColour(GetDoc()->m_dcBack.GetPixel(x, y));
 }
 
 bool CBRAMORIIView::IsTreePixel(int x, int y) const {
-  return InSet(GetDoc()->m_dcBack.GetPixel(x, y), kTreeColours);
+  return IsTreeColour(GetDoc()->m_dcBack.GetPixel(x, y));
 }
 
 void CBRAMORIIView::ScoreHit(CTank& shooter, CTank& target, int x, int y, HitOrder order) {

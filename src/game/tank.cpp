@@ -22,6 +22,26 @@ void CTank::ResetForMatch(int x) {
   m_nShots = 0;
 }
 
+void CTank::CopyMatchFields(const CTank& other) {
+  m_nMarkSide = other.m_nMarkSide;
+  m_dMarkRadius = other.m_dMarkRadius;
+  m_bAlienHelp = other.m_bAlienHelp;
+  m_strName = other.m_strName;
+  m_nHits = other.m_nHits;
+  m_nShots = other.m_nShots;
+  m_dMark1X = other.m_dMark1X;
+  m_dMark1Y = other.m_dMark1Y;
+  m_dMark2X = other.m_dMark2X;
+  m_dMark2Y = other.m_dMark2Y;
+  m_nHealth = other.m_nHealth;
+  m_nFuel = other.m_nFuel;
+  m_nX = other.m_nX;
+  m_nY = other.m_nY;
+  m_nBarrelX = other.m_nBarrelX;
+  m_nBarrelY = other.m_nBarrelY;
+  m_nDamageFactor = other.m_nDamageFactor;
+}
+
 void CTank::RollWheels(bool toLarger) {
   m_dMarkRadius = kMarkRadius;
   const double r = m_dMarkRadius;

@@ -38,6 +38,10 @@ class CTank {
   void SetMark1(double x, double y) { m_dMark1X = x, m_dMark1Y = y; }
   void SetMark2(double x, double y) { m_dMark2X = x, m_dMark2Y = y; }
 
+  // Every field a match changes, and the name, taken from `other`; the drawing objects stay.
+  // Lets a second record stand in for a tank, as the computer player's predictions need.
+  void CopyMatchFields(const CTank& other);
+
   // Turns both wheel markers one step (0.5) for one pixel of travel; toLarger: moving right.
   void RollWheels(bool toLarger);
 

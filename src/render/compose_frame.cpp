@@ -3,6 +3,7 @@
 // read the composed pixels, so the order of the copies below is a rule of the game, not a
 // matter of looks: whatever comes later covers what came earlier.
 #include "app/bramorii_view.h"
+#include "render/scene.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ void DrawHalfRing(CDC& target, int x, int y, const CDC& ring, int rows) {
 
 void CBRAMORIIView::ComposeFrame() {
   CBRAMORIIDoc& doc = *GetDoc();
-  CDC& back = doc.m_dcBack;
-  const CTank& left = doc.m_tankLeft;
-  const CTank& right = doc.m_tankRight;
+  ComposeScene(doc, doc.m_tankLeft, doc.m_tankRight, doc.m_dcBack);
+}
 
-  RestoreField();
+void ComposeScene(CBRAMORIIDoc& doc, const CTank& left, const CTank& right, CDC& back) {
+  back.BitBlt(0, 0, doc.m_bmField.bmWidth, doc.m_bmField.bmHeight, &doc.m_dcField, 0, 0, SRCCOPY);
   DrawSprite(back, doc.m_nHouseX, doc.m_nHouseY, doc.m_dcHouse, doc.m_bmHouse);
 
   DrawSprite(back, doc.m_nCardLeftX, doc.m_nCardLeftY,
@@ -49,8 +50,9 @@ void CBRAMORIIView::ComposeFrame() {
   DrawSprite(back, 10, 10, doc.m_dcGaugeFrameLeft, doc.m_bmGaugeFrameLeft);
   DrawSprite(back, 800, 10, doc.m_dcGaugeFrameRight, doc.m_bmGaugeFrameRight);
 
-  DrawTank(left, TankSide::kLeft);
-  DrawTank(right, TankSide::kRight);  // second, so it lies on top where the tanks overlap
+  DrawTankInto(doc, left, TankSide::kLeft, back);
+  DrawTankInto(doc, right, TankSide::kRight,
+               back);  // second, so it lies on top where the tanks overlap
 }
 
 void CBRAMORIIView::PresentFrame() {

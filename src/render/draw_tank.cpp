@@ -3,6 +3,7 @@
 // B for the right), which is what lets a single back-buffer pixel tell the tanks apart.
 #include "app/bramorii_view.h"
 #include "game/numeric.h"
+#include "render/scene.h"
 
 namespace {
 
@@ -38,8 +39,10 @@ TankKit KitFor(CBRAMORIIDoc& doc, const CTank& tank, TankSide side) {
 }  // namespace
 
 void CBRAMORIIView::DrawTank(const CTank& tank, TankSide side) {
-  CBRAMORIIDoc& doc = *GetDoc();
-  CDC& back = doc.m_dcBack;
+  DrawTankInto(*GetDoc(), tank, side, GetDoc()->m_dcBack);
+}
+
+void DrawTankInto(CBRAMORIIDoc& doc, const CTank& tank, TankSide side, CDC& back) {
   const TankKit k = KitFor(doc, tank, side);
   const int x = tank.m_nX;
   const int y = tank.m_nY;

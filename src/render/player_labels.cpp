@@ -2,13 +2,14 @@
 // on crimson for the left player, dark slate on yellow for the right. The label colours belong
 // to no tank's colour set, so a label over a barrel never reads as a tank.
 #include "app/bramorii_view.h"
+#include "render/scene.h"
 
 void CBRAMORIIView::DrawPlayerLabels() {
   CBRAMORIIDoc& doc = *GetDoc();
-  CDC& back = doc.m_dcBack;
-  const CTank& left = doc.m_tankLeft;
-  const CTank& right = doc.m_tankRight;
+  DrawLabelsInto(doc.m_tankLeft, doc.m_tankRight, doc.m_dcBack);
+}
 
+void DrawLabelsInto(const CTank& left, const CTank& right, CDC& back) {
   back.SetBkColor(0x7800C8);
   back.SetTextColor(0xFFFFFA);
   back.TextOut(left.m_nX - 50, left.m_nY - 80, left.m_strName);

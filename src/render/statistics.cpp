@@ -6,6 +6,8 @@
 
 #include "app/bramorii_view.h"
 #include "game/numeric.h"
+#include "render/statistics_layout.h"
+#include "text/translate.h"
 
 namespace {
 
@@ -45,24 +47,27 @@ void CBRAMORIIView::DrawStatistics() {
   CDC& dc = *m_pDC;
 
   CFont font;
-  font.CreateFont(30, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0x20, "Arial");
+  CreateStatisticsFont(font);
   CFont* previousFont = dc.SelectObject(&font);
 
-  doc.m_dcBack.TransparentBlt(100, 50, doc.m_bmStats.bmWidth, doc.m_bmStats.bmHeight,
-                              &doc.m_dcStats, 0, 0, doc.m_bmStats.bmWidth, doc.m_bmStats.bmHeight,
-                              0xFFFFFF);
+  doc.m_dcBack.TransparentBlt(kStatisticsPanelX, kStatisticsPanelY, doc.m_bmStats.bmWidth,
+                              doc.m_bmStats.bmHeight, &doc.m_dcStats, 0, 0, doc.m_bmStats.bmWidth,
+                              doc.m_bmStats.bmHeight, 0xFFFFFF);
   dc.SetBkColor(0xFFECCC);  // the panel's own fill, so the text boxes merge with it
   PresentFrame();
 
   dc.SetTextColor(0x3333CC);
-  dc.TextOut(250, 200, "ПОБЕДИЛ ");
+  const auto write = [&dc](const StatisticsLabel& label) {
+    dc.TextOut(label.x, label.y, Tr(label.text));
+  };
+  write(kWinnerLabel);
   dc.TextOut(400, 200, left.m_nHealth < 0 ? right.m_strName : left.m_strName);
 
   dc.SetTextColor(0x000000);
   dc.TextOut(350, 230, left.m_strName);
   dc.TextOut(520, 230, right.m_strName);
-  dc.TextOut(170, 260, "ВЫСТРЕЛОВ:");
-  dc.TextOut(170, 300, "ПОПАДАНИЙ:");
+  write(kShotsLabel);
+  write(kHitsLabel);
   dc.TextOut(200, 340, "%:");
 
   WriteNumber(dc, kLeftColumnX, 260, left.m_nShots);
@@ -72,6 +77,6 @@ void CBRAMORIIView::DrawStatistics() {
   WriteAccuracy(dc, kLeftColumnX, 340, left);
   WriteAccuracy(dc, kRightColumnX, 340, right);
 
-  dc.TextOut(200, 400, "Для выхода нажмите 'Пробел' ");
+  write(kExitLabel);
   dc.SelectObject(previousFont);
 }

@@ -1,10 +1,12 @@
 // The four dialogs of the program. Texts are the game's own and stay exactly as written,
-// double spaces and typos included.
+// double spaces and typos included. They are Russian, marked for translation; the application
+// translates them when it hands the templates to the framework.
 #include <map>
 
 #include "framework/framework_ids.h"
 #include "resources/dialog_template.h"
 #include "resources/resource_ids.h"
+#include "text/translate.h"
 
 namespace res {
 namespace {
@@ -23,6 +25,12 @@ DialogControl Group(const char* text, int x, int y, int cx, int cy) {
 DialogControl Edit(int id, int x, int y, int cx, int cy) {
   return {K::kEdit, id, "", x, y, cx, cy, false, true, 0};
 }
+DialogControl Check(int id, const char* text, int x, int y, int cx, int cy) {
+  return {K::kCheckBox, id, text, x, y, cx, cy, false, true, 0};
+}
+DialogControl Radio(int id, const char* text, int x, int y, int cx, int cy) {
+  return {K::kRadioButton, id, text, x, y, cx, cy, false, true, 0};
+}
 
 DialogTemplate Make(int id, int cx, int cy, std::vector<DialogControl> controls) {
   return {id, "Dialog", cx, cy, "MS Sans Serif", 8, std::move(controls)};
@@ -32,18 +40,18 @@ std::map<int, DialogTemplate> BuildAll() {
   std::map<int, DialogTemplate> all;
   all.emplace(kDlgMenu, Make(kDlgMenu, 256, 190,
                              {
-                                 Button(IDC_MENU_PLAY, "ИГРА", 55, 31, 155, 20),
-                                 Button(IDC_MENU_HELP, "СПРАВКА", 55, 58, 155, 20),
-                                 Button(IDC_MENU_ABOUT, "О ПРОГРАММЕ", 55, 87, 155, 20),
-                                 Button(IDC_MENU_EXIT, "ВЫХОД", 55, 121, 155, 20),
+                                 Button(IDC_MENU_PLAY, N_("ИГРА"), 55, 31, 155, 20),
+                                 Button(IDC_MENU_HELP, N_("СПРАВКА"), 55, 58, 155, 20),
+                                 Button(IDC_MENU_ABOUT, N_("О ПРОГРАММЕ"), 55, 87, 155, 20),
+                                 Button(IDC_MENU_EXIT, N_("ВЫХОД"), 55, 121, 155, 20),
                                  Group("", 7, 7, 242, 176),
                              }));
   all.emplace(kDlgAbout, Make(kDlgAbout, 213, 65,
                               {
-                                  Button(IDOK, "OK", 150, 14, 50, 14, true),
+                                  Button(IDOK, N_("OK"), 150, 14, 50, 14, true),
                                   {K::kPicture, -1, "", 13, 14, 21, 20, false, false, kPicAbout},
-                                  Text("Бранодол, версия 1.0", 36, 14, 112, 11),
-                                  Text("Подробнее: файл README", 35, 37, 126, 10),
+                                  Text(N_("Бранодол, версия 1.0"), 36, 14, 112, 11),
+                                  Text(N_("Подробнее: файл README"), 35, 37, 126, 10),
                                   Group("", 7, 1, 199, 57),
                               }));
   all.emplace(
@@ -51,41 +59,53 @@ std::map<int, DialogTemplate> BuildAll() {
       Make(
           kDlgHelp, 360, 247,
           {
-              Button(IDOK, "OK", 297, 16, 50, 14, true),
-              Text("Бранодол", 116, 14, 88, 13),
-              Text("Игра представляет собой мультиплеер, в котрой нужно уничтожить  своего "
-                   "противника, в лице другого игрока. ",
+              Button(IDOK, N_("OK"), 297, 16, 50, 14, true),
+              Text(N_("Бранодол"), 116, 14, 88, 13),
+              Text(N_("Игра представляет собой мультиплеер, в котрой нужно уничтожить  своего "
+                      "противника, в лице другого игрока. "),
                    26, 28, 270, 18),
-              Text("Меню игры. Окружность показывает сосотояние игроков. Левая полуокружность "
-                   "-Здоровье, правая - Топливо для лазера.   ",
+              Text(N_("Меню игры. Окружность показывает сосотояние игроков. Левая полуокружность "
+                      "-Здоровье, правая - Топливо для лазера.   "),
                    28, 49, 268, 19),
-              Text("Управление танком: вперед - d, назад -a.", 27, 71, 192, 10),
-              Text("Управление дулом: вверх -w, вниз - s.", 25, 84, 138, 10),
-              Text("АТАКА БРАМОРАМИ - пробел(регулируется), АТАКА ЛАЗЕРОМ - u,  ", 25, 98, 186, 18),
-              Text("АТАКА ЛАЗЕРОМ. Если у вас достаточно топлива вы можете стрелять из лазера.", 26,
-                   121, 257, 20),
-              Text("Инопланетяне. В помощь могут прийти и неземные цивилизации!!! Эту помощь "
-                   "нужно заслужить!!!",
+              Text(N_("Управление танком: вперед - d, назад -a."), 27, 71, 192, 10),
+              Text(N_("Управление дулом: вверх -w, вниз - s."), 25, 84, 138, 10),
+              Text(N_("АТАКА БРАМОРАМИ - пробел(регулируется), АТАКА ЛАЗЕРОМ - u,  "), 25, 98, 186,
+                   18),
+              Text(N_("АТАКА ЛАЗЕРОМ. Если у вас достаточно топлива вы можете стрелять из лазера."),
+                   26, 121, 257, 20),
+              Text(N_("Инопланетяне. В помощь могут прийти и неземные цивилизации!!! Эту помощь "
+                      "нужно заслужить!!!"),
                    24, 143, 265, 17),
-              Text("РЕЖИМ ИНОПЛАНЕТЯН - f, управление прицелом: вверх - w,вниз - s, налево - d, "
-                   "вправо - a.Завершение атаки - i. ",
+              Text(N_("РЕЖИМ ИНОПЛАНЕТЯН - f, управление прицелом: вверх - w,вниз - s, налево - d, "
+                      "вправо - a.Завершение атаки - i. "),
                    24, 162, 266, 25),
-              Text("ВНИМАНИЕ!!! Убедитесь, что раскладка клавиатуры переведена на английский "
-                   "язык и не нажат Caps Lock",
+              Text(N_("ВНИМАНИЕ!!! Убедитесь, что раскладка клавиатуры переведена на английский "
+                      "язык и не нажат Caps Lock"),
                    26, 191, 237, 27),
               Group("", 13, 7, 340, 231),
           }));
   all.emplace(kDlgNames, Make(kDlgNames, 224, 166,
                               {
-                                  Button(IDOK, "OK", 176, 19, 32, 14, true),
-                                  Button(IDCANCEL, "Cancel", 176, 38, 32, 14),
-                                  Group("Первый игрок", 23, 18, 149, 61),
-                                  Group("Второй игрок", 23, 86, 149, 61),
+                                  Button(IDOK, N_("OK"), 176, 19, 32, 14, true),
+                                  Button(IDCANCEL, N_("Cancel"), 176, 38, 32, 14),
+                                  Group(N_("Первый игрок"), 23, 18, 149, 61),
+                                  Group(N_("Второй игрок"), 23, 86, 149, 61),
                                   Edit(IDC_EDIT_FIRST, 71, 41, 87, 13),
-                                  Text("Имя", 32, 41, 33, 15),
+                                  Text(N_("Имя"), 32, 41, 33, 15),
                                   Edit(IDC_EDIT_SECOND, 71, 108, 87, 13),
-                                  Text("Имя", 32, 109, 33, 13),
+                                  Text(N_("Имя"), 32, 109, 33, 13),
                                   Group("", 6, 7, 211, 152),
+                                  // Added after the original controls, so these keep their
+                                  // places: below each name, in its group box's free space,
+                                  // whether the computer plays that side, and how well.
+                                  Check(IDC_COMPUTER_FIRST, N_("Компьютер"), 32, 57, 60, 10),
+                                  Radio(IDC_LEVEL_FIRST_1, N_("новичок"), 32, 67, 44, 10),
+                                  Radio(IDC_LEVEL_FIRST_2, N_("стрелок"), 77, 67, 44, 10),
+                                  Radio(IDC_LEVEL_FIRST_3, N_("снайпер"), 122, 67, 44, 10),
+                                  Check(IDC_COMPUTER_SECOND, N_("Компьютер"), 32, 124, 60, 10),
+                                  Radio(IDC_LEVEL_SECOND_1, N_("новичок"), 32, 134, 44, 10),
+                                  Radio(IDC_LEVEL_SECOND_2, N_("стрелок"), 77, 134, 44, 10),
+                                  Radio(IDC_LEVEL_SECOND_3, N_("снайпер"), 122, 134, 44, 10),
                               }));
   return all;
 }

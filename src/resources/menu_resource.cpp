@@ -2,13 +2,14 @@
 
 #include "framework/framework_ids.h"
 #include "resources/resource_ids.h"
+#include "text/translate.h"
 
 namespace res {
 
 const Menu& MainMenu() {
   static const Menu menu = {
-      {"Файл", {{"Новая игра\tCtrl+N", ID_FILE_NEW}, {"Выход", ID_APP_EXIT}}},
-      {"Помощь", {{"О игре...", ID_APP_ABOUT}, {"Помощь", ID_GAME_HELP}}},
+      {N_("Файл"), {{N_("Новая игра\tCtrl+N"), ID_FILE_NEW}, {N_("Выход"), ID_APP_EXIT}}},
+      {N_("Помощь"), {{N_("О игре..."), ID_APP_ABOUT}, {N_("Помощь"), ID_GAME_HELP}}},
   };
   return menu;
 }

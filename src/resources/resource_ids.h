@@ -32,7 +32,8 @@ inline constexpr int kPicPopHealth = 206;
 inline constexpr int kPicPopFuel = 207;
 inline constexpr int kPicTitle = 202;
 inline constexpr int kPicStats = 230;
-inline constexpr int kPicAbout = 229;  // the gun sight of the About dialog
+inline constexpr int kPicStatsEnglish = 233;  // the same panel headed STATISTICS
+inline constexpr int kPicAbout = 229;         // the gun sight of the About dialog
 
 // Sounds (type "WAV").
 inline constexpr int kSndLaunch = 131;
@@ -56,6 +57,16 @@ inline constexpr int IDC_MENU_PLAY = 1012;
 inline constexpr int IDC_MENU_HELP = 1013;
 inline constexpr int IDC_MENU_ABOUT = 1014;
 inline constexpr int IDC_MENU_EXIT = 1015;
+// The names dialog's computer choices: a check box and three level radio buttons per player,
+// the radio buttons of one player consecutive, level 1 first.
+inline constexpr int IDC_COMPUTER_FIRST = 1020;
+inline constexpr int IDC_LEVEL_FIRST_1 = 1021;
+inline constexpr int IDC_LEVEL_FIRST_2 = 1022;
+inline constexpr int IDC_LEVEL_FIRST_3 = 1023;
+inline constexpr int IDC_COMPUTER_SECOND = 1030;
+inline constexpr int IDC_LEVEL_SECOND_1 = 1031;
+inline constexpr int IDC_LEVEL_SECOND_2 = 1032;
+inline constexpr int IDC_LEVEL_SECOND_3 = 1033;
 
 // Command ids (ID_APP_EXIT is the framework's).
 inline constexpr int ID_FILE_NEW = 57600;

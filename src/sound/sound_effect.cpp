@@ -4,11 +4,12 @@
 #include "framework/host.h"
 #include "resources/resource_ids.h"
 #include "resources/wave.h"
+#include "text/translate.h"
 
 void PlaySoundEffect(int id) {
   const res::Blob wave = res::FindResource(id, "wav");
   if (wave.data == nullptr || !Host().PlayWave(wave.data, wave.size))
-    AfxMessageBox(kSoundErrorText);
+    AfxMessageBox(Tr(kSoundErrorText));
 }
 
 int SoundEffectId(const uint8_t* data) {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "text/translate.h"
+
 // Plays sound `id` (res::kSndLaunch, kSndImpact or kSndLaser) from memory, cutting off any sound
 // still playing. When it cannot be found or played, shows the sound-board message box and returns;
 // the caller carries on as if it had played.
@@ -12,6 +14,6 @@ void PlaySoundEffect(int id);
 // other bytes: how a headless run names the sounds its host was given.
 int SoundEffectId(const uint8_t* data);
 
-// The text of that message box.
+// The text of that message box, before translation.
 inline constexpr const char* kSoundErrorText =
-    "ERROR !!! Can not play the sound. \nNot find sound board !!!";
+    N_("ERROR !!! Can not play the sound. \nNot find sound board !!!");

@@ -15,18 +15,20 @@ fail() {
 }
 
 # check WHAT STATUS STREAM PATTERN [env NAME=VALUE | -u NAME ...] -- ARGS...
-#   The program, given ARGS, must end within 10 s with STATUS, and STREAM (out or err) must
-#   match the extended regular expression PATTERN; error messages must stay short.
+#   The program, given ARGS, must end within $limit s (10 unless set) with STATUS, and STREAM
+#   (out or err) must match the extended regular expression PATTERN; error messages must stay
+#   short. A refusal must come at once; a case that really plays a log gets longer, since a
+#   sanitizer build on a busy two-core machine replays slowly.
 check() {
   local what=$1 want=$2 stream=$3 pattern=$4
   shift 4
   local envargs=()
   while [[ $1 != -- ]]; do envargs+=("$1"); shift; done
   shift
-  timeout 10 env "${envargs[@]}" "$bin" "$@" </dev/null >"$tmp/out" 2>"$tmp/err"
+  timeout "${limit:-10}" env "${envargs[@]}" "$bin" "$@" </dev/null >"$tmp/out" 2>"$tmp/err"
   local status=$?
   if ((status == 124)); then
-    fail "$what: still running after 10 s"
+    fail "$what: still running after ${limit:-10} s"
     return
   fi
   ((status == want)) || fail "$what: status $status, expected $want ($(head -c 300 "$tmp/err"))"
@@ -65,9 +67,18 @@ check "--frame ''" 2 err "^branodol: --frame needs a file name$" \
   -- --replay "$log" --headless --frame ''
 check "an unknown option" 2 err '^branodol: unknown option "--bogus"$' -- --bogus
 
-check "--help" 0 out "^  --replay FILE +play a recorded session" -- --help
+# Help is in the game's language: Russian by default and in the C locale, English when asked.
+russian=(-u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C)
+check "--help" 0 out "^  --replay FILE +проиграть записанный сеанс" "${russian[@]}" -- --help
 [[ ! -s "$tmp/err" ]] || fail "--help wrote to stderr"
-check "-h" 0 out "^  -h, --help +print this help" -- -h
+check "-h" 0 out "^  -h, --help +напечатать эту справку" "${russian[@]}" -- -h
+check "--help, LANG=en_US.UTF-8" 0 out "^  --replay FILE +play a recorded session" \
+  -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8 -- --help
+check "--lang en --help" 0 out "^  -h, --help +print this help" "${russian[@]}" -- --lang en --help
+check "--lang ru --help, LANGUAGE=en" 0 out "^  -h, --help +напечатать эту справку" \
+  LANGUAGE=en -- --lang ru --help
+check "--lang de" 2 err '^branodol: --lang takes en or ru$' -- --lang de
+check "--lang without a value" 2 err '^branodol: --lang takes en or ru$' -- --lang
 check "--version" 0 out "^branodol [0-9]+\.[0-9]+\.[0-9]+$" -- --version
 [[ $(wc -l <"$tmp/out") == 1 ]] || fail "--version printed more than one line"
 
@@ -79,7 +90,7 @@ check "no display, recording" 1 err "no display is available" "${nodisplay[@]}" 
 check "no display, replaying in the window" 1 err "no display is available" "${nodisplay[@]}" \
   -- --nosound --replay "$log"
 # Headless needs no display.
-check "no display, headless" 0 out "^events " "${nodisplay[@]}" \
+limit=300 check "no display, headless" 0 out "^events " "${nodisplay[@]}" \
   -- --replay "$log" --headless --frame "$tmp/last.png"
 [[ $(head -c 8 "$tmp/last.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
   fail "--frame last.png did not write a PNG file"

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/launcher.h"
+#include "support/language.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -42,6 +44,11 @@ TEST(LaunchOptions, ParsesTheWaysToRunAndRefusesTheirMisuse) {
       {{"--scale", "5"}, "--scale takes a whole number from 1 to 4"},
       {{"--scale", "0"}, "--scale takes a whole number from 1 to 4"},
       {{"--scale", "12"}, "--scale takes a whole number from 1 to 4"},
+      {{"--lang", "en", "--lang", "ru"}, ""},
+      {{"--lang"}, "--lang takes en or ru"},
+      {{"--lang", "de"}, "--lang takes en or ru"},
+      {{"--lang", "EN"}, "--lang takes en or ru"},
+      {{"--lang", "en_US"}, "--lang takes en or ru"},
       {{"--replay=m.events"}, "unknown option \"--replay=m.events\""},
       {{"m.events"}, "unknown option \"m.events\""},
       {{"--nosound", "-x"}, "unknown option \"-x\""},
@@ -53,6 +60,16 @@ TEST(LaunchOptions, ParsesTheWaysToRunAndRefusesTheirMisuse) {
       {{"-h", "--headless"}, ""},
       {{"--version", "--frame"}, ""},
       {{"--bogus", "--help"}, "unknown option \"--bogus\""},
+      {{"--computer", "right:3", "--computer", "left:1"}, ""},
+      {{"--computer", "right:3", "--record", "m.events"}, ""},
+      {{"--computer", "right:3", "--computer", "right:1"},
+       "--computer is given twice for the right side"},
+      {{"--computer"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
+      {{"--computer", "right"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
+      {{"--computer", "right:4"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
+      {{"--computer", "right:0"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
+      {{"--computer", "up:2"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
+      {{"--computer", "right:22"}, "--computer takes left:LEVEL or right:LEVEL, LEVEL from 1 to 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Joined(c.args));
@@ -72,6 +89,18 @@ TEST(LaunchOptions, ParsesTheWaysToRunAndRefusesTheirMisuse) {
   EXPECT_FALSE(options.sound);
   EXPECT_EQ(options.recordPath, "");
   EXPECT_FALSE(options.help || options.version);
+  EXPECT_EQ(options.setup.left.kind, PlayerKind::kHuman) << "people by default";
+  EXPECT_EQ(options.setup.right.kind, PlayerKind::kHuman);
+
+  LaunchOptions both;
+  ASSERT_TRUE(ParseLaunchOptions({"--computer", "right:3", "--computer", "left:1"}, both, error));
+  EXPECT_EQ(both.setup.right.kind, PlayerKind::kComputer);
+  EXPECT_EQ(both.setup.right.level, 3);
+  EXPECT_EQ(both.setup.left.kind, PlayerKind::kComputer);
+  EXPECT_EQ(both.setup.left.level, 1);
+  EXPECT_EQ(options.language, std::nullopt);  // the environment decides
+  ASSERT_TRUE(ParseLaunchOptions({"--lang", "en"}, options, error));
+  EXPECT_EQ(options.language, tr::Language::kEnglish);
 
   for (const char* flag : {"-h", "--help", "--version"}) {
     LaunchOptions o;
@@ -82,25 +111,30 @@ TEST(LaunchOptions, ParsesTheWaysToRunAndRefusesTheirMisuse) {
 }
 
 TEST(LaunchOptions, TheUsageGivesEachOptionOneLineAndTheVersionItsNumber) {
-  const std::string usage = LaunchUsage();
-  ASSERT_EQ(usage.back(), '\n');
-  // The help column starts at the same place on every option's line, and lines stay narrow.
-  size_t column = 0;
-  for (size_t start = 0; start < usage.size();) {
-    const size_t end = usage.find('\n', start);
-    const std::string line = usage.substr(start, end - start);
-    start = end + 1;
-    EXPECT_LE(line.size(), 100u) << line;
-    if (line.rfind("  -", 0) != 0) continue;
-    const size_t gap = line.find("  ", 2);
-    ASSERT_NE(gap, std::string::npos) << line;
-    const size_t help = line.find_first_not_of(' ', gap);
-    if (column == 0) column = help;
-    EXPECT_EQ(help, column) << line;
-  }
-  for (const char* option : {"--nosound", "--scale N", "--record FILE", "--replay FILE",
-                             "--headless", "--frame OUT", "-h, --help", "--version"}) {
-    EXPECT_NE(usage.find("\n  " + std::string(option) + "  "), std::string::npos) << option;
+  for (const tr::Language language : {tr::Language::kRussian, tr::Language::kEnglish}) {
+    const ScopedLanguage scoped(language);
+    const std::string usage = LaunchUsage();
+    SCOPED_TRACE(usage);
+    ASSERT_EQ(usage.back(), '\n');
+    // The help column starts at the same place on every option's line, and lines stay narrow.
+    size_t column = 0;
+    for (size_t start = 0; start < usage.size();) {
+      const size_t end = usage.find('\n', start);
+      const std::string line = usage.substr(start, end - start);
+      start = end + 1;
+      EXPECT_LE(utf8::Count(line), 100u) << line;
+      if (line.rfind("  -", 0) != 0) continue;
+      const size_t gap = line.find("  ", 2);
+      ASSERT_NE(gap, std::string::npos) << line;
+      const size_t help = line.find_first_not_of(' ', gap);
+      if (column == 0) column = help;
+      EXPECT_EQ(help, column) << line;
+    }
+    for (const char* option :
+         {"--nosound", "--scale N", "--record FILE", "--replay FILE", "--headless", "--frame OUT",
+          "--lang en|ru", "-h, --help", "--version"}) {
+      EXPECT_NE(usage.find("\n  " + std::string(option) + "  "), std::string::npos) << option;
+    }
   }
   EXPECT_EQ(LaunchVersion(), "branodol 1.0.0");
 }

@@ -87,6 +87,115 @@ TEST_F(NewGameTest, NamesAreKeptDefaultedOrCutToSevenCharacters) {
   }
 }
 
+TEST_F(NewGameTest, TheComputerBoxesChooseThePlayersAndNameAnEmptyComputer) {
+  struct Case {
+    const char* what;
+    MatchSetup before;  // from the command line or the last match
+    std::map<int, bool> ticked;
+    std::string first, second;
+    std::string left, right;
+    PlayerKind leftKind, rightKind;
+    int leftLevel, rightLevel;
+  };
+  MatchSetup rightSniper;
+  rightSniper.right = {"", PlayerKind::kComputer, 3};
+  const Case cases[] = {
+      {"nothing ticked: two people",
+       {},
+       {},
+       "",
+       "",
+       "Новый и",
+       "Новый и",
+       PlayerKind::kHuman,
+       PlayerKind::kHuman,
+       2,
+       2},
+      {"second ticked, no name: ЭВМ at the level chosen",
+       {},
+       {{res::IDC_COMPUTER_SECOND, true}, {res::IDC_LEVEL_SECOND_1, true}},
+       "Ann",
+       "",
+       "Ann",
+       "ЭВМ",
+       PlayerKind::kHuman,
+       PlayerKind::kComputer,
+       2,
+       1},
+      {"a typed name stays",
+       {},
+       {{res::IDC_COMPUTER_FIRST, true}},
+       "Deep",
+       "",
+       "Deep",
+       "Новый и",
+       PlayerKind::kComputer,
+       PlayerKind::kHuman,
+       2,
+       2},
+      {"both ticked: the demo",
+       {},
+       {{res::IDC_COMPUTER_FIRST, true},
+        {res::IDC_LEVEL_FIRST_3, true},
+        {res::IDC_COMPUTER_SECOND, true}},
+       "",
+       "",
+       "ЭВМ",
+       "ЭВМ",
+       PlayerKind::kComputer,
+       PlayerKind::kComputer,
+       3,
+       2},
+      {"pre-ticked by the command line and kept",
+       rightSniper,
+       {},
+       "Ann",
+       "",
+       "Ann",
+       "ЭВМ",
+       PlayerKind::kHuman,
+       PlayerKind::kComputer,
+       2,
+       3},
+      {"pre-ticked, then unticked",
+       rightSniper,
+       {{res::IDC_COMPUTER_SECOND, false}},
+       "Ann",
+       "",
+       "Ann",
+       "Новый и",
+       PlayerKind::kHuman,
+       PlayerKind::kHuman,
+       2,
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.reset();
+    host.ClearRecords();
+    app = std::make_unique<CBRAMORIIApp>(c.before);
+    host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
+    host.ScriptDialog({res::kDlgNames,
+                       {{res::IDC_EDIT_FIRST, c.first}, {res::IDC_EDIT_SECOND, c.second}},
+                       IDOK,
+                       {},
+                       c.ticked});
+    ASSERT_FALSE(Boot().has_value());
+    // The dialog opened with the boxes as the set-up had them.
+    const auto& opened = host.Dialogs().back().initialChecks;
+    EXPECT_EQ(opened.at(res::IDC_COMPUTER_SECOND), c.before.right.kind == PlayerKind::kComputer);
+    EXPECT_TRUE(opened.at(res::IDC_LEVEL_SECOND_1 + c.before.right.level - 1));
+    EXPECT_EQ(left().GetName(), c.left);
+    EXPECT_EQ(right().GetName(), c.right);
+    const MatchSetup& now = static_cast<CBRAMORIIApp&>(*app).m_setup;
+    EXPECT_EQ(now.left.kind, c.leftKind);
+    EXPECT_EQ(now.right.kind, c.rightKind);
+    EXPECT_EQ(now.left.level, c.leftLevel);
+    EXPECT_EQ(now.right.level, c.rightLevel);
+    EXPECT_EQ(now.right.name, c.right);
+  }
+}
+
 TEST_F(NewGameTest, CtrlNInTheMiddleOfAMatchGivesAFreshMatch) {
   StartMatch("Ann", "Bob");
   // A match well under way, with a hole in the house, one in the tree and a crater.

@@ -80,7 +80,8 @@ TEST_F(TitleMenuTest, TitleShowsWithTheMenuAndPaintsDuringTheMenuRedrawOnlyTheTi
   auto scribbleAndPaint = [&] {
     titleDifferences.push_back(TitleDifferences());  // as the dialog opened
     CBitmap& window = host.ViewPixels();
-    for (int i = 0; i < 200; ++i) window.Bits()[i * 3001 % (1010 * 640)] = 0x123456;
+    const int pixels = window.Width() * window.Height();
+    for (int i = 0; i < 200; ++i) window.Bits()[i * 3001 % pixels] = 0x123456;
     host.PaintNow();  // a dialog moved over the window
     titleDifferences.push_back(TitleDifferences());
     backBufferEmpty.push_back(doc().m_bmpBack.IsEmpty());
@@ -102,6 +103,21 @@ TEST_F(TitleMenuTest, PaintsDuringAMatchPresentTheFrameAndNeverTheTitle) {
   EXPECT_EQ(CountDifferences(host.ViewPixels(), doc().m_bmpBack, 0, 0, 1010, 639, "window"), 0);
   EXPECT_EQ(Snapshot(doc().m_bmpBack), frame);
   EXPECT_TRUE(host.Dialogs().empty()) << "the menu runs once per run of the program";
+}
+
+TEST_F(TitleMenuTest, EveryRowOfTheViewShowsTheFrameOnceTheMatchStarts) {
+  // The title filled the view before the match; no row of it may outlast the first frame.
+  StartMatch();
+  const CBitmap* shown = host.ViewSurface();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(host.Window().viewHeight, shown->Height());
+  const CBitmap& back = doc().m_bmpBack;
+  for (int y = 0; y < shown->Height(); ++y) {
+    ASSERT_LT(y, back.Height()) << "view row " << y << " lies below the battlefield";
+    int fromFrame = 0;
+    for (int x = 0; x < shown->Width(); ++x) fromFrame += host.ViewPixel(x, y) == At(back, x, y);
+    EXPECT_EQ(fromFrame, shown->Width()) << "row " << y << " is not the frame's";
+  }
 }
 
 TEST_F(TitleMenuTest, HelpAndAboutFromTheMenuBarLeaveTheMatchAlone) {

@@ -6,19 +6,25 @@
 #   e2e_start_xvfb                 # private display, stopped on exit
 #   e2e_start_app --nosound        # the binary with these options; sets E2E_PID
 #   win=$(e2e_wait_window)         # the main window's id ("Бранодол" of E2E_PID)
-#   e2e_screenshot "$win" shot     # shot.rgb + its size; e2e_pixel shot X Y -> RRGGBB
+#   menu=$(e2e_wait_dialog 384x308)     # a dialog window of that size (the title menu)
+#   shot=$(e2e_screenshot "$win" shot)  # shot.xwd; e2e_pixel "$shot" X Y -> RRGGBB
 #   e2e_key "$win" space           # keys to a window (focused first)
-#   status=$(e2e_wait_exit 10)     # the app's exit status, or fails after 10 s
+#   status=$(e2e_wait_exit)        # the app's exit status, or fails after $E2E_TIMEOUT s
 #
-# Every helper fails loudly (e2e_fail) instead of hanging; all waits have timeouts. Files go to
-# $E2E_TMP, kept when a test fails (the path is printed) and removed when it passes.
+# Every helper fails loudly (e2e_fail) instead of hanging. Nothing waits for a fixed time: each
+# wait polls for something the program shows (a window, a pixel, the status bar, its exit) and
+# gives up after E2E_TIMEOUT seconds. That bound is generous, as a loaded machine can be slow by
+# seconds and a wait that succeeds ends at once. Files go to $E2E_TMP, kept when a test fails
+# (the path is printed) and removed when it passes.
 
 E2E_TITLE="Бранодол"
 E2E_PID=""
 E2E_XVFB_PID=""
 E2E_TMP=""
 E2E_BIN=""
+E2E_SHOT_TOOL=""  # tools/shot.cpp as built, which answers every question about a screenshot
 E2E_FAILED=0
+E2E_TIMEOUT="${E2E_TIMEOUT:-60}"
 
 e2e_log() { echo "e2e: $*" >&2; }
 
@@ -41,8 +47,7 @@ e2e_cleanup() {
   local status=$?
   if [[ -n "$E2E_PID" ]] && kill -0 "$E2E_PID" 2>/dev/null; then
     kill "$E2E_PID" 2>/dev/null
-    sleep 0.2
-    kill -9 "$E2E_PID" 2>/dev/null
+    e2e_wait_for 5 e2e_app_ended || kill -9 "$E2E_PID" 2>/dev/null
   fi
   if [[ -n "$E2E_XVFB_PID" ]]; then
     kill "$E2E_XVFB_PID" 2>/dev/null
@@ -52,7 +57,11 @@ e2e_cleanup() {
     if [[ $status -eq 0 || $status -eq 77 ]] && [[ $E2E_FAILED -eq 0 ]]; then
       rm -rf "$E2E_TMP"
     else
-      echo "e2e: files of the failed run kept in $E2E_TMP" >&2
+      local shot
+      for shot in "$E2E_TMP"/*.xwd; do
+        [[ -f "$shot" ]] && convert "xwd:$shot" "png:${shot%.xwd}.png" 2>/dev/null
+      done
+      echo "e2e: files of the failed run kept in $E2E_TMP (the screenshots also as .png)" >&2
     fi
   fi
 }
@@ -68,9 +77,13 @@ e2e_init() {
   for tool in xwd convert; do
     command -v "$tool" >/dev/null || e2e_skip "$tool is not installed (x11-apps, imagemagick)"
   done
+  # The game's texts are checked in Russian whatever the machine's locale; a test of another
+  # language passes --lang.
+  export LANGUAGE=ru
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/branodol-e2e.XXXXXX") || e2e_fail "no scratch directory"
   trap e2e_cleanup EXIT
   trap 'exit 130' INT TERM
+  E2E_SHOT_TOOL=$(e2e_helper "${E2E_SHOT:-}" e2e_shot shot.cpp) || exit
 }
 
 # e2e_start_xvfb [WxHxDEPTH]: a private display on a free number; exports DISPLAY.
@@ -83,7 +96,7 @@ e2e_start_xvfb() {
     >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   local display=""
-  if ! read -r -t 20 display <"$fifo"; then
+  if ! read -r -t "$E2E_TIMEOUT" display <"$fifo"; then
     e2e_fail "Xvfb did not start: $(tail -3 "$E2E_TMP/xvfb.log")"
   fi
   [[ -n "$display" ]] || e2e_fail "Xvfb reported no display number"
@@ -92,7 +105,8 @@ e2e_start_xvfb() {
   e2e_log "Xvfb on $DISPLAY ($screen)"
 }
 
-# e2e_start_app [OPTIONS...]: starts the binary on the display; stdout/stderr go to files.
+# e2e_start_app [OPTIONS...]: starts the binary on the display; stdout/stderr go to files
+# ($E2E_TMP/app.stdout and app.stderr, or NAME.stdout and NAME.stderr with E2E_APP_NAME=NAME).
 # Sound goes to SDL's disk driver, into $E2E_TMP/audio.N.raw (E2E_AUDIO_FILE, N counting the
 # starts), paced in real time as a sound card would play it. A small parent
 # shell records the exit status, so e2e_wait_exit works from any subshell, $(...) included.
@@ -109,8 +123,8 @@ e2e_start_app() {
       wait $!
       echo $? >"$statusfile.tmp" && mv "$statusfile.tmp" "$statusfile"' \
     "$pidfile" "$E2E_STATUS_FILE" "$E2E_BIN" "$@" \
-    >"$E2E_TMP/app.stdout" 2>"$E2E_TMP/app.stderr" &
-  local deadline=$((SECONDS + 10))
+    >"$E2E_TMP/${E2E_APP_NAME:-app}.stdout" 2>"$E2E_TMP/${E2E_APP_NAME:-app}.stderr" &
+  local deadline=$((SECONDS + E2E_TIMEOUT))
   until [[ -s "$pidfile" ]]; do
     ((SECONDS < deadline)) || e2e_fail "the program did not start"
     sleep 0.02
@@ -120,11 +134,12 @@ e2e_start_app() {
 }
 
 e2e_app_running() { [[ -n "$E2E_PID" ]] && kill -0 "$E2E_PID" 2>/dev/null; }
+e2e_app_ended() { ! e2e_app_running; }
 
 # e2e_wait_window [NAME] [TIMEOUT]: prints the id of the visible window of the app named NAME
-# (default the main window's caption); fails after TIMEOUT seconds (default 15).
+# (default the main window's caption); fails after TIMEOUT seconds (default $E2E_TIMEOUT).
 e2e_wait_window() {
-  local name="${1:-$E2E_TITLE}" timeout="${2:-15}"
+  local name="${1:-$E2E_TITLE}" timeout="${2:-$E2E_TIMEOUT}"
   local deadline=$((SECONDS + timeout)) ids id
   while ((SECONDS < deadline)); do
     e2e_app_running || e2e_fail "the program ended before its window '$name' appeared"
@@ -172,10 +187,14 @@ e2e_key() {
   xdotool key --delay "${E2E_KEY_DELAY:-30}" "$@" || e2e_fail "xdotool key $*"
 }
 
-# e2e_type WIN TEXT: types UTF-8 text into WIN.
+# e2e_type WIN TEXT: types UTF-8 text into WIN; returns when WIN has got all of its keys.
+# Through the keyboard helper, which gives every character a key of its own (xdotool's own
+# typing of characters missing from the keyboard loses some when the program is slow).
 e2e_type() {
+  [[ -n "${E2E_XKEYS_TOOL:-}" ]] ||
+    E2E_XKEYS_TOOL=$(e2e_helper "${E2E_XKEYS:-}" e2e_xkeys xkeys.cpp -lXi -lX11) || exit
   e2e_focus "$1"
-  xdotool type --delay "${E2E_KEY_DELAY:-30}" "$2" || e2e_fail "xdotool type"
+  "$E2E_XKEYS_TOOL" type "$1" "$2" || e2e_fail "typing '$2' into window $1 failed"
 }
 
 # e2e_keydown WIN KEY / e2e_keyup WIN KEY: hold and release (the server repeats while held).
@@ -220,9 +239,9 @@ EOF
 }
 
 # e2e_wait_exit [TIMEOUT]: waits for the app to end; prints its exit status (128 + signal when
-# a signal ended it). Fails after TIMEOUT seconds (default 10).
+# a signal ended it). Fails after TIMEOUT seconds (default $E2E_TIMEOUT).
 e2e_wait_exit() {
-  local timeout="${1:-10}"
+  local timeout="${1:-$E2E_TIMEOUT}"
   local deadline=$((SECONDS + timeout))
   until [[ -s "$E2E_STATUS_FILE" ]]; do
     ((SECONDS < deadline)) || e2e_fail "the program is still running after ${timeout}s"
@@ -231,60 +250,43 @@ e2e_wait_exit() {
   cat "$E2E_STATUS_FILE"
 }
 
-# e2e_screenshot WIN NAME: the window's pixels to $E2E_TMP/NAME.rgb (8-bit RGB rows) with its
-# size in NAME.size ("WIDTH HEIGHT"). Prints the .rgb path. Also keeps NAME.png for a look.
+# e2e_screenshot WIN NAME: the window's pixels now, to $E2E_TMP/NAME.xwd; prints the path.
 e2e_screenshot() {
-  local win="$1" out="$E2E_TMP/$2"
-  xwd -silent -id "$win" >"$out.xwd" 2>"$out.log" ||
-    e2e_fail "xwd of window $win failed (is the window gone?)"
-  convert "xwd:$out.xwd" -depth 8 "rgb:$out.rgb" 2>>"$out.log" || e2e_fail "convert failed"
-  convert "xwd:$out.xwd" "png:$out.png" 2>/dev/null
-  identify -format '%w %h' "xwd:$out.xwd" >"$out.size" 2>>"$out.log" ||
-    e2e_fail "cannot read the screenshot's size"
-  echo "$out.rgb"
+  local out="$E2E_TMP/$2.xwd"
+  xwd -silent -id "$1" >"$out" 2>"$E2E_TMP/xwd.log" ||
+    e2e_fail "xwd of window $1 failed (is the window gone?)"
+  echo "$out"
 }
 
-e2e_shot_size() { cat "${1%.rgb}.size"; }
-
-# Fails unless SHOT is a screenshot e2e_screenshot made.
-e2e_require_shot() {
-  [[ -n "$1" && -s "$1" && -s "${1%.rgb}.size" ]] || e2e_fail "no screenshot '$1'"
+# e2e_shot SHOT COMMAND ARGS...: the screenshot tool's answer (see tools/shot.cpp).
+e2e_shot() {
+  local answer
+  answer=$("$E2E_SHOT_TOOL" "$@") || e2e_fail "e2e_shot $* failed"
+  echo "$answer"
 }
+
+# e2e_rgb SHOT: the shot as plain 8-bit RGB rows, in SHOT's name ending in .rgb; prints the path.
+e2e_rgb() {
+  convert "xwd:$1" -depth 8 "rgb:${1%.xwd}.rgb" 2>"$E2E_TMP/convert.log" ||
+    e2e_fail "convert of $(basename "$1") failed: $(cat "$E2E_TMP/convert.log")"
+  echo "${1%.xwd}.rgb"
+}
+
+e2e_shot_size() { e2e_shot "$1" size; }
 
 # e2e_pixel SHOT X Y: the colour at (X, Y) as RRGGBB (upper-case hex).
-e2e_pixel() {
-  local shot="$1" x="$2" y="$3" w h
-  e2e_require_shot "$shot"
-  read -r w h <"${shot%.rgb}.size"
-  ((x >= 0 && y >= 0 && x < w && y < h)) || e2e_fail "pixel $x,$y is outside the $w x $h shot"
-  od -An -tx1 -v -j $(((y * w + x) * 3)) -N3 "$shot" | tr -d ' \n' | tr 'a-f' 'A-F'
-}
+e2e_pixel() { e2e_shot "$1" pixel "$2" "$3"; }
 
 # e2e_count_colour SHOT X Y W H RRGGBB: how many pixels of the rectangle have that colour.
-e2e_count_colour() {
-  local shot="$1" x="$2" y="$3" w="$4" h="$5" colour
-  colour=$(echo "$6" | tr 'a-f' 'A-F')
-  local sw sh
-  e2e_require_shot "$shot"
-  read -r sw sh <"${shot%.rgb}.size"
-  convert -size "${sw}x${sh}" -depth 8 "rgb:$shot" -crop "${w}x${h}+${x}+${y}" +repage \
-    -format %c histogram:info:- 2>/dev/null |
-    awk -v c="#$colour" 'index($0, c " ") { n += $1 } END { print n + 0 }'
-}
+e2e_count_colour() { e2e_shot "$1" count "$2" "$3" "$4" "$5" "$6"; }
 
 # e2e_colours SHOT X Y W H: "COUNT RRGGBB" for every colour of the rectangle, most first.
-e2e_colours() {
-  local shot="$1" sw sh
-  e2e_require_shot "$shot"
-  read -r sw sh <"${shot%.rgb}.size"
-  convert -size "${sw}x${sh}" -depth 8 "rgb:$shot" -crop "${4}x${5}+${2}+${3}" +repage \
-    -format %c histogram:info:- 2>/dev/null |
-    sed -n 's/^ *\([0-9]*\):.*#\([0-9A-Fa-f]\{6\}\).*/\1 \2/p' | sort -rn
-}
+e2e_colours() { e2e_shot "$1" colours "$2" "$3" "$4" "$5"; }
 
-# e2e_wait_for TIMEOUT COMMAND...: retries COMMAND until it succeeds; fails after TIMEOUT s.
+# e2e_wait_for TIMEOUT COMMAND...: retries COMMAND until it succeeds; returns 1 after TIMEOUT
+# seconds.
 e2e_wait_for() {
-  local timeout="$1" deadline=$((SECONDS + $1))
+  local deadline=$((SECONDS + $1))
   shift
   until "$@"; do
     ((SECONDS < deadline)) || return 1
@@ -319,7 +321,7 @@ e2e_helper() {
 
 # e2e_wait_dialog_width WIDTH: prints the id of an open dialog that wide (±4 pixels).
 e2e_wait_dialog_width() {
-  local want="$1" deadline=$((SECONDS + 15)) id x y w h
+  local want="$1" deadline=$((SECONDS + E2E_TIMEOUT)) id x y w h
   while ((SECONDS < deadline)); do
     e2e_app_running || e2e_fail "the program ended while waiting for a dialog $want wide"
     for id in $(e2e_windows); do
@@ -332,5 +334,29 @@ e2e_wait_dialog_width() {
     done
     sleep 0.1
   done
-  e2e_fail "no dialog $want pixels wide within 15 s"
+  e2e_fail "no dialog $want pixels wide within $E2E_TIMEOUT s"
+}
+
+# e2e_wait_dialog WxH: prints the id of the program's open dialog window of that size.
+e2e_wait_dialog() {
+  local deadline=$((SECONDS + E2E_TIMEOUT)) id
+  while ((SECONDS < deadline)); do
+    for id in $(e2e_windows); do
+      [[ "$(e2e_window_name "$id")" == Dialog ]] || continue
+      xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1\$" && echo "$id" &&
+        return 0
+    done
+    e2e_app_running || e2e_fail "the program ended while a $1 dialog was awaited"
+    sleep 0.1
+  done
+  e2e_fail "no $1 dialog window within $E2E_TIMEOUT s"
+}
+
+# e2e_no_dialog: true when none of the program's windows is a dialog.
+e2e_no_dialog() {
+  local id
+  for id in $(e2e_windows); do
+    [[ "$(e2e_window_name "$id")" == Dialog ]] && return 1
+  done
+  return 0
 }

@@ -9,35 +9,13 @@
 # is back to its first look and the right tank's health ring has shrunk.
 # Usage: test_alien.sh path/to/branodol
 set -u
-source "$(dirname "$0")/lib.sh"
-e2e_init "${1:-}"
-SHOT=$(e2e_helper "${E2E_SHOT:-}" e2e_shot shot.cpp) || exit
-XKEYS=$(e2e_helper "${E2E_XKEYS:-}" e2e_xkeys xkeys.cpp -lXi -lX11) || exit
-
-e2e_start_xvfb
-e2e_start_app --nosound
-main=$(e2e_wait_window)
+source "$(dirname "$0")/tools/game.sh"
+g_init "${1:-}"
+g_start --nosound
 
 AIM=006040  # the crosshair's pen, 0x406000, as the screen shows it
 
-
-grab() {
-  xwd -silent -id "$main" >"$E2E_TMP/$1.xwd" 2>/dev/null || e2e_fail "xwd failed"
-  echo "$E2E_TMP/$1.xwd"
-}
-shot() { "$SHOT" "$@"; }
-
-# quiet: the view has not changed for 0.4 s (every animation is over and the queue is empty).
-quiet() {
-  local a b
-  a=$(grab quiet_a)
-  sleep 0.4
-  b=$(grab quiet_b)
-  [[ $(shot "$a" diff "$b" 0 "$VT" 1010 640) == 0 ]]
-}
-settle() { e2e_wait_for "${1:-20}" quiet || e2e_fail "the window did not settle: $2"; }
-
-keys() { E2E_KEY_DELAY=10 e2e_key "$main" "$@"; }
+keys() { E2E_KEY_DELAY=10 e2e_key "$G_MAIN" "$@"; }
 repeat_key() {
   local key="$1" n="$2" list=()
   for ((i = 0; i < n; ++i)); do list+=("$key"); done
@@ -45,89 +23,83 @@ repeat_key() {
 }
 
 # crosshair_box NAME: the bounding box of the crosshair's pen in view coordinates, or "none".
-crosshair_box() {
-  local box x0 y0 x1 y1
-  box=$(shot "$(grab "$1")" bbox 0 "$VT" 1010 640 "$AIM")
-  [[ "$box" == none ]] && { echo none; return; }
-  read -r x0 y0 x1 y1 <<<"$box"
-  echo "$x0 $((y0 - VT)) $x1 $((y1 - VT))"
-}
+crosshair_box() { g_q "$(g_shot "$1")" bbox 0 0 1010 "$G_VIEW_HEIGHT" "$AIM"; }
 # The pen covers the 40 x 40 frame and the ticks, which reach one pixel beyond its top and
 # left and two beyond its right and bottom edges (lines of width 3 drawn from the frame in).
 expected_box() { echo "$(($1 - 21)) $(($2 - 21)) $(($1 + 21)) $(($2 + 21))"; }
+# wait_crosshair WHAT BOX: waits until the crosshair's box is BOX ("none": no crosshair).
+wait_crosshair() {
+  local deadline=$((SECONDS + E2E_TIMEOUT)) box
+  until box=$(crosshair_box aim) && [[ $box == "$2" ]]; do
+    ((SECONDS < deadline)) || e2e_fail "$1: the crosshair's box is $box, not $2"
+    sleep 0.05
+  done
+}
 
-menu=$(e2e_wait_dialog_width 384)
-e2e_key "$menu" Return  # ИГРА
-names=$(e2e_wait_dialog_width 336)
-e2e_key "$names" Return  # OK: the default names
-
-label_shown() { [[ $(shot "$(grab first)" count 50 0 10 700 C80078) -gt 20 ]]; }
-e2e_wait_for 15 label_shown || e2e_fail "no first frame within 15 s"
-read -r _ top _ _ < <(shot "$(grab first)" bbox 52 0 1 700 C80078)
-VT=$((top - 520))
-((VT >= 0 && VT < 60)) || e2e_fail "the left label starts at window row $top"
-first=$(grab first)
-[[ $(shot "$first" count 0 "$VT" 1010 640 "$AIM") == 0 ]] ||
+# Names of their own: the status bar tells the turns apart by them.
+g_play "Ann" "Bob"
+first="$E2E_TMP/start.xwd"
+[[ $(g_q "$first" count 0 0 1010 "$G_VIEW_HEIGHT" "$AIM") == 0 ]] ||
   e2e_fail "the first frame already holds the crosshair's colour"
 
 # --- aiming -------------------------------------------------------------------------------
 keys f
-settle 5 "after f"
-box=$(crosshair_box aim1)
-[[ "$box" == "$(expected_box 510 370)" ]] || e2e_fail "crosshair at $box, not around (510, 370)"
+wait_crosshair "after f" "$(expected_box 510 370)"
 keys d d d w w
-settle 5 "after moving the crosshair"
-box=$(crosshair_box aim2)
-[[ "$box" == "$(expected_box 525 360)" ]] || e2e_fail "crosshair at $box, not around (525, 360)"
+wait_crosshair "after moving the crosshair" "$(expected_box 525 360)"
 keys f
-settle 5 "after leaving the mode"
-[[ $(crosshair_box aim3) == none ]] || e2e_fail "the crosshair is still shown after f"
+wait_crosshair "after leaving the mode" none
 e2e_log "aiming: the crosshair shows, moves and hides"
 
 # --- earning the help ---------------------------------------------------------------------
 keys w w w w
-settle 5 "after raising the barrel"
-"$XKEYS" repeat 300 30 || e2e_fail "cannot set the key repeat"
+g_until raised "119 506 145 553" bbox 100 490 80 70 $G_BARREL_LEFT >/dev/null || exit 1
+g_repeat 300 30
 for round in 1 2 3 4; do
-  e2e_focus "$main"
-  read -r _ presses < <("$XKEYS" hold "$main" space 96) || e2e_fail "holding space failed"
+  presses=$(g_hold_space 96) || exit 1
   ((presses == 96 || presses == 97)) || e2e_fail "round $round: $presses presses of space"
-  settle 20 "after the left player's shot $round"
+  g_wait_status_change "$first" "shot_$round" >/dev/null || exit 1
   keys u
-  settle 20 "after the right player's laser $round"
+  card_now=$(g_wait_status "$first" "laser_$round") || exit 1
 done
-"$XKEYS" repeat off
-card_now=$(grab card)
-(($(shot "$card_now" diff "$first" 100 $((VT + 50)) 54 64) > 50)) ||
+"$G_XKEYS" repeat off
+(($(g_q "$card_now" diff "$first" 100 50 54 64) > 50)) ||
   e2e_fail "the left card does not show earned help after four cannon shots"
 e2e_log "help earned with four hits"
 
 # --- the strike ---------------------------------------------------------------------------
 keys f
-repeat_key d 86  # crosshair (510, 370) -> (940, 565): the strike hits (950, 575)
+# The crosshair is where the first aiming left it: (525, 360) -> (955, 555); the strike hits
+# (965, 565).
+repeat_key d 86
 repeat_key s 39
-settle 10 "after aiming at the right tank"
-before=$(grab before_strike)
+wait_crosshair "after aiming at the right tank" "$(expected_box 955 555)"
+before=$(g_shot before_strike)
 keys i
 saucer=0
-deadline=$((SECONDS + 6))
-while ((SECONDS < deadline)); do
-  n=$(shot "$(grab strike)" diff "$before" 850 "$VT" 104 50)
+deadline=$((SECONDS + E2E_TIMEOUT))
+until ((saucer > 300)); do
+  ((SECONDS < deadline)) || e2e_fail "no saucer at (850, 10) during the strike (at most $saucer pixels)"
+  n=$(g_q "$(g_shot strike)" diff "$before" 850 0 104 50)
   ((n > saucer)) && saucer=$n
-  ((saucer > 300)) && break
 done
-((saucer > 300)) || e2e_fail "no saucer at (850, 10) during the strike (at most $saucer pixels)"
-settle 20 "after the strike"
-after=$(grab after_strike)
-[[ $(shot "$after" count 0 "$VT" 1010 640 "$AIM") == 0 ]] || e2e_fail "the crosshair stayed"
-[[ $(shot "$after" diff "$first" 850 "$VT" 104 50) == 0 ]] || e2e_fail "the saucer stayed"
-[[ $(shot "$after" diff "$first" 100 $((VT + 50)) 54 64) == 0 ]] ||
-  e2e_fail "the left card still shows the help after the strike"
-(($(shot "$after" diff "$before" 920 $((VT + 50)) 80 80) > 0)) ||
-  e2e_fail "the right tank's health ring did not change"
+
+# The strike is over when the crosshair and the saucer are gone, the card is back to its
+# first look and the right tank's health ring has shrunk.
+strike_over() {
+  local after
+  after=$(g_shot after_strike)
+  STRIKE="crosshair $(g_q "$after" count 0 0 1010 "$G_VIEW_HEIGHT" "$AIM"),"
+  STRIKE+=" saucer $(g_q "$after" diff "$first" 850 0 104 50),"
+  STRIKE+=" card $(g_q "$after" diff "$first" 100 50 54 64),"
+  STRIKE+=" ring $(g_q "$after" diff "$before" 920 50 80 80)"
+  [[ $STRIKE =~ ^"crosshair 0, saucer 0, card 0, ring "[1-9] ]]
+}
+e2e_wait_for "$E2E_TIMEOUT" strike_over ||
+  e2e_fail "the strike did not end as it should (differing pixels: $STRIKE)"
 e2e_log "strike: ran to its end"
 
-e2e_close_window "$main"
-status=$(e2e_wait_exit 10)
+e2e_close_window "$G_MAIN"
+status=$(e2e_wait_exit)
 [[ "$status" == 0 ]] || e2e_fail "the program ended with status $status"
 e2e_log "alien: ok"

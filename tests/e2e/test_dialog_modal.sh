@@ -3,42 +3,13 @@
 # focus on its first button, Tab and Space, Enter, a mouse click, the close box, typing
 # Cyrillic names into the names dialog, and the dialog windows gone once answered.
 source "$(dirname "$0")/lib.sh"
-# dialog_window WxH: the id of the app's visible window named exactly "Dialog" with that size,
-# or nothing. (A name search alone also finds the main window, so the name is compared here.)
-dialog_window() {
-  local id
-  for id in $(e2e_windows); do
-    [[ "$(e2e_window_name "$id")" == Dialog ]] || continue
-    xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1\$" && echo "$id" && return 0
-  done
-  return 1
-}
-
-# wait_dialog WxH: waits up to 10 s for that dialog; prints its id.
-wait_dialog() {
-  local deadline=$((SECONDS + 10)) id
-  while ((SECONDS < deadline)); do
-    id=$(dialog_window "$1") && echo "$id" && return 0
-    sleep 0.1
-  done
-  e2e_fail "no $1 dialog window"
-}
-
-no_dialog_left() {
-  local id
-  for id in $(e2e_windows); do
-    [[ "$(e2e_window_name "$id")" == Dialog ]] && return 1
-  done
-  return 0
-}
-
 e2e_init "$1"
 e2e_start_xvfb
 e2e_start_app --nosound
 main=$(e2e_wait_window)
 
 # The menu (384 x 308 pixels) centred over the main window.
-menu=$(wait_dialog 384x308)
+menu=$(e2e_wait_dialog 384x308)
 read -r mx my mw mh <<<"$(e2e_window_geometry "$main")"
 read -r dx dy dw dh <<<"$(e2e_window_geometry "$menu")"
 cx=$((mx + mw / 2)) ccx=$((dx + dw / 2))
@@ -54,32 +25,38 @@ shot=$(e2e_screenshot "$menu" menu)
 
 # Tab, Space: "СПРАВКА" opens the Help dialog (540 x 401); Enter presses its OK.
 e2e_key "$menu" Tab space
-help=$(wait_dialog 540x401)
+help=$(e2e_wait_dialog 540x401)
 shot=$(e2e_screenshot "$help" help)
 [[ $(e2e_count_colour "$shot" 39 45 405 29 000000) -gt 200 ]] ||
   e2e_fail "the Help text is not drawn"
 e2e_key "$help" Return
 
 # Back in the menu: a click on "О ПРОГРАММЕ" opens About (319 x 105); its close box ends it.
-menu=$(wait_dialog 384x308)
+menu=$(e2e_wait_dialog 384x308)
 e2e_click "$menu" 190 157
-about=$(wait_dialog 319x105)
+about=$(e2e_wait_dialog 319x105)
 e2e_close_window "$about"
 
 # Enter on the focused "ИГРА": the names dialog opens on its first edit: type, Tab, type, Enter.
-menu=$(wait_dialog 384x308)
+menu=$(e2e_wait_dialog 384x308)
 e2e_key "$menu" Return
-names=$(wait_dialog 336x269)
+names=$(e2e_wait_dialog 336x269)
 e2e_type "$names" "Иван"
 e2e_key "$names" Tab
 e2e_type "$names" "Пётр"
-sleep 0.3
-shot=$(e2e_screenshot "$names" names)
-# Both edits (text areas at 109,68 and 109,177, 125 x 17) show their text.
-[[ $(e2e_count_colour "$shot" 109 68 125 17 000000) -gt 20 ]] || e2e_fail "first name not shown"
-[[ $(e2e_count_colour "$shot" 109 177 125 17 000000) -gt 20 ]] || e2e_fail "second name not shown"
+# Both edits (text areas at 109,68 and 109,177, 125 x 17) come to show their text.
+names_shown() {
+  local shot
+  shot=$(e2e_screenshot "$names" names)
+  NAME_PIXELS="$(e2e_count_colour "$shot" 109 68 125 17 000000) and"
+  NAME_PIXELS+=" $(e2e_count_colour "$shot" 109 177 125 17 000000)"
+  [[ $NAME_PIXELS =~ ^([0-9]+)\ and\ ([0-9]+)$ ]] &&
+    ((BASH_REMATCH[1] > 20 && BASH_REMATCH[2] > 20))
+}
+e2e_wait_for "$E2E_TIMEOUT" names_shown ||
+  e2e_fail "the names are not shown (text pixels in the edits: $NAME_PIXELS)"
 e2e_key "$names" Return
 
-e2e_wait_for 10 no_dialog_left || e2e_fail "a dialog window is still open after OK"
+e2e_wait_for "$E2E_TIMEOUT" e2e_no_dialog || e2e_fail "a dialog window is still open after OK"
 e2e_app_running || e2e_fail "the program ended after the names dialog"
 exit 0

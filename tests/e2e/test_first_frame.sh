@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # From the title to the first frame in a real window: ИГРА, both names typed into the names
 # dialog, OK; the first frame shows both label boxes in their colours at their places (the left
-# one at view (50, 520), the right one at (950, 520)). Ctrl+N then Cancel ends with status 0.
+# one at view (50, 520), the right one at (950, 520)), and no row of the title is left: the
+# view's last row is the battlefield's, the status bar follows right under it. Ctrl+N then
+# Cancel ends with status 0.
 set -u
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
@@ -12,6 +14,7 @@ main=$(e2e_wait_window)
 
 
 menu=$(e2e_wait_dialog_width 384)
+title=$(e2e_screenshot "$main" title)
 e2e_key "$menu" Return  # ИГРА has the focus
 names=$(e2e_wait_dialog_width 336)
 # A click into each edit, as a player would: the first at (71, 41) dialog units, 87 x 13, the
@@ -28,18 +31,14 @@ frame_ready() {
   shot=$(e2e_screenshot "$main" first_frame)
   [[ $(e2e_count_colour "$shot" 0 0 1010 700 C80078) -gt 50 ]]
 }
-e2e_wait_for 15 frame_ready || e2e_fail "no first frame with the left label within 15 s"
+e2e_wait_for "$E2E_TIMEOUT" frame_ready ||
+  e2e_fail "no first frame with the left label within $E2E_TIMEOUT s"
 shot=$(e2e_screenshot "$main" first_frame)
 
 # The menu bar sits above the view: the view's top is 520 rows above the left label box's.
-top=-1
-for ((y = 0; y < 700; ++y)); do
-  if [[ $(e2e_pixel "$shot" 52 "$y") == C80078 ]]; then
-    top=$y
-    break
-  fi
-done
-((top >= 0)) || e2e_fail "no crimson label box in column 52"
+box=$(e2e_shot "$shot" bbox 52 0 1 700 C80078)
+[[ $box != none ]] || e2e_fail "no crimson label box in column 52"
+read -r _ top _ _ <<<"$box"
 view_top=$((top - 520))
 ((view_top >= 0 && view_top < 60)) ||
   e2e_fail "the left label box starts at window row $top, not 520 rows below the view's top"
@@ -56,10 +55,22 @@ expect_label() {
 expect_label left 50 C80078 FAFFFF
 expect_label right 950 DCE700 325A5A
 
+# The view is the battlefield's 639 rows: its last row shows the frame, not what the title
+# painted there, and the next row is the status bar's background from edge to edge.
+VIEW_ROWS=639
+row_of() { tail -c +$(($2 * 1010 * 3 + 1)) "$1" | head -c $((1010 * 3)); }
+last=$((view_top + VIEW_ROWS - 1))
+(($(e2e_colours "$title" 0 "$last" 1010 1 | wc -l) > 10)) ||
+  e2e_fail "the title shot shows no title picture in row $last"
+differing=$(cmp -l <(row_of "$title" "$last") <(row_of "$shot" "$last") | wc -l)
+((differing > 1010)) || e2e_fail "the view's last row still looks like the title's ($differing bytes differ)"
+under=$(e2e_count_colour "$shot" 0 $((last + 1)) 1010 1 F0F0F0)
+((under == 1010)) || e2e_fail "the row under the view is not the status bar ($under of 1010)"
+
 # A new match from the menu bar's accelerator, cancelled: the program ends at once.
 e2e_key "$main" ctrl+n
 names=$(e2e_wait_dialog_width 336)
 e2e_key "$names" Escape
-status=$(e2e_wait_exit 10)
+status=$(e2e_wait_exit)
 [[ "$status" == 0 ]] || e2e_fail "cancelling the names ended the program with status $status"
 e2e_log "first frame: ok"

@@ -22,14 +22,14 @@ g_expect "no sound before the first shot" "$(g_audio "$E2E_AUDIO_FILE")" "0 0"
 # Driving: three pixels right moves the hull by three; three back restores the very frame
 # (the wheel markers turn back too).
 e2e_key "$G_MAIN" d d d
-g_until 5 drove "65 568 131 588" bbox 0 480 1010 130 $G_HULL_LEFT >/dev/null
+g_until drove "65 568 131 588" bbox 0 480 1010 130 $G_HULL_LEFT >/dev/null
 e2e_key "$G_MAIN" a a a
-g_until 5 back 0 diff "$start" 0 0 1010 639 >/dev/null
+g_until back 0 diff "$start" 0 0 1010 639 >/dev/null
 
 # Aiming: seven steps up (barrel 17, 47) raise and steepen the left barrel; the right tank's
 # part of the picture stays as it was.
 e2e_key "$G_MAIN" w w w w w w w
-aimed=$(g_until 5 aimed "119 503 140 553" bbox 100 490 80 70 $G_BARREL_LEFT) || exit 1
+aimed=$(g_until aimed "119 503 140 553" bbox 100 490 80 70 $G_BARREL_LEFT) || exit 1
 g_expect "right side after aiming" "$(g_q "$aimed" diff "$start" 505 0 505 639)" 0
 
 # With that barrel, power 22 (charges 110 to 114) lands the shell on the right hull; every
@@ -47,9 +47,10 @@ for round in 1 2 3 4 5 6 7 8; do
     # The launch and the impact were played: the disk driver's file grows and is not silent.
     read -r bytes nonzero <<<"$(g_audio "$E2E_AUDIO_FILE")"
     ((bytes > 0 && nonzero > 1000)) || e2e_fail "no sound after the first shot ($bytes bytes, $nonzero samples)"
-    sleep 0.3
-    read -r later _ <<<"$(g_audio "$E2E_AUDIO_FILE")"
-    ((later > bytes)) || e2e_fail "the sound device stopped writing ($bytes, then $later bytes)"
+    # The device goes on writing (silence, at the pace of a sound card) after the sounds.
+    audio_grows() { read -r later _ <<<"$(g_audio "$E2E_AUDIO_FILE")" && ((later > bytes)); }
+    e2e_wait_for "$E2E_TIMEOUT" audio_grows ||
+      e2e_fail "the sound device stopped writing ($bytes, then $later bytes)"
   else
     shot=$(g_wait_status "$right_turn" "after_left_$round") || exit 1
   fi
@@ -69,16 +70,17 @@ for round in 1 2 3 4 5 6 7 8; do
     "full ${health[round - 1]}"
 done
 
-# The eighth hit leaves the right tank at -4: the statistics panel over the last frame.
+# The eighth hit leaves the right tank at -4: the statistics panel over the last frame. Its
+# texts are written one after the other, the last one being the black "Для выхода ..." line at
+# (200, 400).
 stats=$(g_shot stats) || exit 1
-deadline=$((SECONDS + 20))
-until (($(g_q "$stats" count 100 50 688 624 $G_PANEL) > 100000)); do
-  ((SECONDS < deadline)) || e2e_fail "no statistics panel after the last hit"
-  sleep 0.1
+deadline=$((SECONDS + E2E_TIMEOUT))
+until (($(g_q "$stats" count 100 50 688 624 $G_PANEL) > 100000 &&
+  $(g_q "$stats" count 200 400 420 35 000000) > 100)); do
+  ((SECONDS < deadline)) || e2e_fail "no statistics panel with all its texts after the last hit"
+  sleep 0.05
   stats=$(g_shot stats)
 done
-sleep 0.3
-stats=$(g_shot stats)
 # "ПОБЕДИЛ " at (250, 200), the winner's name at (400, 200), both in red.
 (($(g_q "$stats" count 250 200 140 30 $G_WINNER_TEXT) > 50)) || e2e_fail "no red ПОБЕДИЛ"
 (($(g_q "$stats" count 400 200 200 30 $G_WINNER_TEXT) > 20)) || e2e_fail "no winner's name"
@@ -101,5 +103,5 @@ EOF
 
 # The space bar on the statistics screen ends the program at once, with status 0.
 e2e_key "$G_MAIN" space
-g_expect "exit status" "$(e2e_wait_exit 10)" 0
+g_expect "exit status" "$(e2e_wait_exit)" 0
 exit 0

@@ -12,31 +12,49 @@ g_play "Ann" "Bob"
 start="$E2E_TMP/start.xwd"
 status_ref="$start"  # the status bar naming the player to move
 
+# gauge_edge SHOT SIDE: the growing edge of the gauge strip (the shot against "start"), or none.
+gauge_edge() {
+  local strip x0 x1
+  strip=$(g_q "$1" diffbox "$start" 10 10 1000 29)
+  [[ $strip == none ]] && echo none && return
+  read -r x0 _ x1 _ <<<"$strip"
+  if [[ $2 == left ]]; then echo "$x1"; else echo "$x0"; fi
+}
+
 while read -r side delay rate presses; do
   g_repeat "$delay" "$rate"
   got=$(g_hold_space "$presses" keep) || exit 1
-  # The repeat has stopped; the key is still down and the gauge shows the whole charge.
-  held=$(g_shot "held_$side") || exit 1
-  strip=$(g_q "$held" diffbox "$start" 10 10 1000 29)
-  [[ $strip != none ]] || e2e_fail "$side: no gauge strip after $got presses"
-  read -r x0 _ x1 _ <<<"$strip"
-  if [[ $side == left ]]; then
-    g_expect "$side: the strip's right edge after $got presses" "$x1" $((14 + got - 1))
-  else
-    g_expect "$side: the strip's left edge after $got presses" "$x0" $((1008 - got))
-  fi
-  sleep 0.3
-  g_expect "$side: the gauge after the repeat stopped" \
-    "$(g_q "$(g_shot "still_$side")" diff "$held" 0 0 1010 639)" 0
+  # The repeat has stopped; the key is still down and the window got exactly $got presses, so
+  # the gauge comes to show the whole charge and grows no further.
+  # The left strip grows to the right, the right one to the left.
+  if [[ $side == left ]]; then want=$((14 + got - 1)) grow=1; else want=$((1008 - got)) grow=-1; fi
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  while :; do
+    held=$(g_shot "held_$side") || exit 1
+    edge=$(gauge_edge "$held" "$side")
+    [[ $edge == "$want" ]] && break
+    if [[ $edge != none ]] && ((grow * (edge - want) > 0)); then
+      e2e_fail "$side: the strip's edge went to $edge, beyond $want for $got presses"
+    fi
+    ((SECONDS < deadline)) || e2e_fail "$side: the strip's edge is at $edge after $got presses, not $want"
+    sleep 0.05
+  done
   g_expect "$side: status while held" "$(g_status_diff "$held" "$status_ref")" 0
+  g_expect "$side: the gauge while the key stays down" \
+    "$(g_q "$(g_shot "still_$side")" diff "$held" 0 0 1010 639)" 0
 
   # The release fires one shell (power charge / 5, short of everything) and passes the turn
-  # once; the status then stays, as no second shell flies.
+  # once. A second shell would fly before any key typed after the release is handled, so once
+  # "w" has raised a barrel the status must still name the same player.
   xdotool keyup space || e2e_fail "xdotool keyup space"
   fired=$(g_wait_status_change "$status_ref" "fired_$side") || exit 1
-  sleep 1.5
-  g_expect "$side: status a while after the release" \
-    "$(g_status_diff "$(g_shot "later_$side")" "$fired")" 0
+  e2e_key "$G_MAIN" w
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  until raised=$(g_shot "raised_$side") && (($(g_q "$raised" diff "$fired" 0 480 1010 130) > 0)); do
+    ((SECONDS < deadline)) || e2e_fail "$side: no barrel rose after the shot"
+    sleep 0.05
+  done
+  g_expect "$side: status after the shot and a key" "$(g_status_diff "$raised" "$fired")" 0
   status_ref="$fired"
 done <<'EOF'
 left 100 200 40

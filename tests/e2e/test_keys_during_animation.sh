@@ -13,7 +13,7 @@ g_play "Ann" "Bob"
 start="$E2E_TMP/start.xwd"
 
 e2e_key "$G_MAIN" w w w w w w w
-g_until 5 aimed "119 503 140 553" bbox 100 490 80 70 $G_BARREL_LEFT >/dev/null || exit 1
+g_until aimed "119 503 140 553" bbox 100 490 80 70 $G_BARREL_LEFT >/dev/null || exit 1
 presses=$(g_hold_space 112) || exit 1
 e2e_key "$G_MAIN" u d
 # Still the left player's turn on the status bar: the keys came while the shell was flying.
@@ -23,7 +23,7 @@ g_expect "status right after typing" "$(g_status_diff "$shot" "$start")" 0
 # Wait for the last effect, the left tank one pixel further right, watching for the beam
 # (0xC00000) on the way.
 beam=0
-deadline=$((SECONDS + 20))
+deadline=$((SECONDS + E2E_TIMEOUT))
 while :; do
   shot=$(g_shot poll) || exit 1
   n=$(g_q "$shot" count 0 0 1010 639 0000C0)
@@ -32,8 +32,8 @@ while :; do
   ((SECONDS < deadline)) || e2e_fail "the left tank never moved (presses: $presses)"
   sleep 0.02
 done
-sleep 0.3
-end=$(g_shot end) || exit 1
+# The drive ends the queue; the status bar then names the left player again.
+end=$(g_wait_status "$start" end) || exit 1
 
 ((beam > 20)) || e2e_fail "no laser beam was seen during the right tank's shot"
 g_expect "right hull" "$(g_q "$end" bbox 0 480 1010 130 $G_HULL_RIGHT)" "912 568 978 588"
@@ -46,6 +46,4 @@ g_expect "left fuel" "$(g_ring "$end" "$start" left fuel)" full
 g_expect "left health" "$(g_ring "$end" "$start" left health)" full
 # The beam ended in an obstacle (the tree and the house stand at x 200 to 638): a hole.
 (($(g_q "$end" diff "$start" 200 330 438 270) > 1000)) || e2e_fail "no hole in an obstacle"
-# The laser passed the turn back: the left player is to move again.
-g_expect "status at the end" "$(g_status_diff "$end" "$start")" 0
 exit 0

@@ -20,7 +20,7 @@ right_box=$(label_box "$start" $G_LABEL_RIGHT)
 # The first match: the left tank drives 5 pixels and hits the right tank; the right tank's laser
 # burns a hole into an obstacle.
 e2e_key "$G_MAIN" d d d d d w w w w w w w
-g_until 5 driven "67 568 133 588" bbox 0 480 1010 130 $G_HULL_LEFT >/dev/null || exit 1
+g_until driven "67 568 133 588" bbox 0 480 1010 130 $G_HULL_LEFT >/dev/null || exit 1
 g_hold_space 112 >/dev/null || exit 1
 g_wait_status_change "$start" right_turn >/dev/null || exit 1
 e2e_key "$G_MAIN" u
@@ -32,15 +32,9 @@ g_expect "first match: right fuel" "$(g_ring "$played" "$start" right fuel)" 60
 # Ctrl+N: the names dialog; the second player's name now goes first.
 e2e_key "$G_MAIN" ctrl+n
 g_names "Petr" "Иван"
-fresh=$(g_shot fresh) || exit 1
-deadline=$((SECONDS + 10))
-until [[ $(label_box "$fresh" $G_LABEL_LEFT | cut -d' ' -f3) != $(echo "$left_box" | cut -d' ' -f3) ]]; do
-  ((SECONDS < deadline)) || e2e_fail "the labels still show the old names"
-  sleep 0.1
-  fresh=$(g_shot fresh) || exit 1
-done
-sleep 0.2
-fresh=$(g_shot fresh) || exit 1
+# The new match is on when its labels are drawn and the status bar names its first player: not
+# "Иван", who was to move in the old match.
+fresh=$(g_wait_match fresh "$played") || exit 1
 
 # Everything but the label rows (y 520 to 535) is the first match's first frame.
 g_expect "above the labels" "$(g_q "$fresh" diff "$start" 0 0 1010 520)" 0
@@ -54,7 +48,7 @@ g_expect "new right label" "$(label_box "$fresh" $G_LABEL_RIGHT)" "950 520 $((95
 
 # The left player moves first: "w" raises the left barrel, the right tank stays as it was.
 e2e_key "$G_MAIN" w
-deadline=$((SECONDS + 5))
+deadline=$((SECONDS + E2E_TIMEOUT))
 until moved=$(g_shot moved) && (($(g_q "$moved" diff "$fresh" 100 490 80 70) > 0)); do
   ((SECONDS < deadline)) || e2e_fail "the left barrel did not move"
   sleep 0.05
@@ -63,7 +57,7 @@ g_expect "the right half after w" "$(g_q "$moved" diff "$fresh" 505 0 505 639)" 
 
 # Ctrl+N, then Cancel in the names dialog: the program ends at once with status 0.
 e2e_key "$G_MAIN" ctrl+n
-names=$(g_dialog 336x269) || exit 1
+names=$(e2e_wait_dialog 336x269) || exit 1
 e2e_key "$names" Escape
-g_expect "exit status after Cancel" "$(e2e_wait_exit 10)" 0
+g_expect "exit status after Cancel" "$(e2e_wait_exit)" 0
 exit 0

@@ -11,10 +11,11 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
+XKEYS=$(e2e_helper "${E2E_XKEYS:-}" e2e_xkeys xkeys.cpp -lXi -lX11) || exit
 
 LOG="$E2E_TMP/match.events"
 VIEW_W=1010
-VIEW_ROWS=639  # the back buffer's height; the view's last row lies below it
+VIEW_ROWS=639  # the view's rows: the back buffer's height
 BAR=F0F0F0     # the menu bar's colour
 
 e2e_start_xvfb
@@ -33,20 +34,13 @@ view_top() {
 # message as it reaches the game, so the handlers of every message before it have run.
 logged() { (($(grep -cxF "$2" "$LOG") >= $1)); }
 
-# settled NAME: takes shots until two in a row are the same; prints the last one's path.
-settled() {
-  local previous current i
-  previous=$(e2e_screenshot "$main" "$1.0")
-  for i in $(seq 1 40); do
-    sleep 0.25
-    current=$(e2e_screenshot "$main" "$1.$i")
-    if cmp -s "$previous" "$current"; then
-      echo "$current"
-      return 0
-    fi
-    previous=$current
-  done
-  e2e_fail "the window never stopped changing"
+# right_drove: the view shows the last key's effect, the right tank 2 pixels to the left (x 948,
+# its hull's base at 910 to 976). The keys are handled in order, so the match is then over.
+# The shot is "end".
+right_drove() {
+  local shot
+  shot=$(e2e_screenshot "$main" end)
+  [[ $(e2e_shot --top "$(view_top "$shot")" "$shot" bbox 0 480 1010 130 CC6634) == "910 568 976 588" ]]
 }
 
 # --- the match in the window -----------------------------------------------------------------
@@ -58,23 +52,25 @@ e2e_key "$names" Tab
 e2e_type "$names" "Petya"
 e2e_key "$names" Return
 label_shown() { [[ $(e2e_count_colour "$(e2e_screenshot "$main" first)" 0 0 300 700 C80078) -gt 20 ]]; }
-e2e_wait_for 20 label_shown || e2e_fail "no first frame within 20 s"
+e2e_wait_for "$E2E_TIMEOUT" label_shown || e2e_fail "no first frame within $E2E_TIMEOUT s"
 
 e2e_key "$main" w w w w d d d
-e2e_keydown "$main" space
-sleep 1.2  # the server repeats the held key: the charge grows with every repeat
-e2e_keyup "$main" space
+# The server repeats the held key: the charge grows with every repeat.
+"$XKEYS" repeat 300 25 || e2e_fail "cannot set the key repeat"
+e2e_focus "$main"
+held=$("$XKEYS" hold "$main" space 12) || e2e_fail "holding space: $held"
 # Typed during the flight: they wait in the queue and then act for the right player.
 xdotool key --delay 20 s s s a a || e2e_fail "xdotool key during the flight"
-e2e_wait_for 30 logged 2 "key-up 65" || e2e_fail "the keys typed during the flight never came"
-shot=$(settled end)
+e2e_wait_for "$E2E_TIMEOUT" logged 2 "key-up 65" || e2e_fail "the keys typed during the flight never came"
+e2e_wait_for "$E2E_TIMEOUT" right_drove || e2e_fail "the right tank never drove to x 948"
+shot="$E2E_TMP/end.xwd"
 
 e2e_close_window "$main"
-status=$(e2e_wait_exit 10)
+status=$(e2e_wait_exit)
 [[ "$status" == 0 ]] || e2e_fail "the recording program ended with status $status"
 
 [[ $(head -n1 "$LOG") == "branodol-events 1" ]] || e2e_fail "the log's first line: $(head -n1 "$LOG")"
-grep -qx 'dialog 208 1 1006="Вася" 1008="Petya"' "$LOG" || e2e_fail "the names' answer is not logged"
+grep -qx 'dialog 208 1 1006="Вася" 1008="Petya" 1022=1 1032=1' "$LOG" || e2e_fail "the names' answer is not logged"
 [[ $(tail -n1 "$LOG") == close ]] || e2e_fail "the log does not end with the close box"
 charges=$(grep -cx 'key-down 32' "$LOG")
 ((charges >= 2)) || e2e_fail "only $charges key-downs of space were logged: no auto-repeat?"
@@ -129,7 +125,7 @@ done
 convert "$FRAME" -crop "${VIEW_W}x${VIEW_ROWS}+0+0" +repage -depth 8 "rgb:$E2E_TMP/frame.rgb" ||
   e2e_fail "convert cannot read $FRAME"
 view_rows() { tail -c +$((top * w * 3 + 1)) "$1" | head -c $((VIEW_ROWS * w * 3)); }
-view_rows "$shot" >"$E2E_TMP/view.rgb"
+view_rows "$(e2e_rgb "$shot")" >"$E2E_TMP/view.rgb"
 [[ $(stat -c %s "$E2E_TMP/frame.rgb") == $((VIEW_W * VIEW_ROWS * 3)) ]] || e2e_fail "the frame has not $VIEW_W x $VIEW_ROWS pixels"
 if ! cmp -s "$E2E_TMP/frame.rgb" "$E2E_TMP/view.rgb"; then
   differing=$(cmp -l "$E2E_TMP/frame.rgb" "$E2E_TMP/view.rgb" | wc -l)
@@ -142,11 +138,13 @@ e2e_log "the $VIEW_W x $VIEW_ROWS view matches the headless frame exactly"
 grep -vx close "$LOG" >"$E2E_TMP/watch.events"
 e2e_start_app --nosound --replay "$E2E_TMP/watch.events"
 main=$(e2e_wait_window)
-shows_last_frame() { cmp -s "$E2E_TMP/frame.rgb" <(view_rows "$(e2e_screenshot "$main" watch)"); }
-e2e_wait_for 30 shows_last_frame || e2e_fail "the replay in the window never showed the last frame"
+shows_last_frame() {
+  cmp -s "$E2E_TMP/frame.rgb" <(view_rows "$(e2e_rgb "$(e2e_screenshot "$main" watch)")")
+}
+e2e_wait_for "$E2E_TIMEOUT" shows_last_frame || e2e_fail "the replay in the window never showed the last frame"
 [[ -z "$(e2e_windows | grep -v "^$main\$")" ]] || e2e_fail "the replay opened a dialog window"
 e2e_close_window "$main"
-status=$(e2e_wait_exit 10)
+status=$(e2e_wait_exit)
 [[ "$status" == 0 ]] || e2e_fail "the replaying program ended with status $status"
 [[ ! -s "$E2E_TMP/app.stderr" ]] || e2e_fail "the replay complained: $(cat "$E2E_TMP/app.stderr")"
 e2e_log "record and replay: the window's match replays to the same frame, headless and in the window"

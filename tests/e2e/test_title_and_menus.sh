@@ -11,44 +11,22 @@ e2e_start_app --nosound
 # The dialogs are told apart by their client width in pixels (dialog units x 6 / 4).
 declare -A DIALOG_WIDTH=([menu]=384 [help]=540 [about]=319 [names]=336)
 
-# dialog_kind WIN: menu, help, about, names or "other".
-dialog_kind() {
-  local x y w h kind
-  read -r x y w h < <(e2e_window_geometry "$1")
-  for kind in "${!DIALOG_WIDTH[@]}"; do
-    if ((w >= DIALOG_WIDTH[$kind] - 4 && w <= DIALOG_WIDTH[$kind] + 4)); then
-      echo "$kind"
-      return
-    fi
-  done
-  echo other
-}
+# wait_dialog KIND: prints the id of the open dialog of that kind.
+wait_dialog() { e2e_wait_dialog_width "${DIALOG_WIDTH[$1]}"; }
 
-# wait_dialog KIND: prints the id of the open dialog of that kind; fails after 15 s.
-wait_dialog() {
-  local kind="$1" deadline=$((SECONDS + 15)) id
-  while ((SECONDS < deadline)); do
-    e2e_app_running || e2e_fail "the program ended while waiting for the $kind dialog"
-    for id in $(e2e_windows); do
-      [[ "$(e2e_window_name "$id")" == "Dialog" && "$(dialog_kind "$id")" == "$kind" ]] || continue
-      echo "$id"
-      return 0
-    done
-    sleep 0.1
-  done
-  e2e_fail "no $kind dialog within 15 s (open: $(for i in $(e2e_windows); do
-    echo -n "'$(e2e_window_name "$i")' "; done))"
-}
-
-# expect_title WIN WHAT: the view shows the painted title picture, not an empty window.
-expect_title() {
-  local shot colours
+# expect_title WIN WHAT: the view comes to show the painted title picture, not an empty window
+# (a dialog just closed may leave it to be painted again), and no frame of a match: neither
+# label box is anywhere in the view.
+title_shown() {
+  local shot
   shot=$(e2e_screenshot "$1" "$2")
-  colours=$(e2e_colours "$shot" 50 150 900 400 | wc -l)
-  ((colours >= 30)) || e2e_fail "$2: the view shows $colours colours, not the title picture"
-  # No frame of a match yet: neither label box is anywhere in the view.
-  [[ $(e2e_count_colour "$shot" 0 0 1010 700 C80078) -eq 0 ]] ||
-    e2e_fail "$2: a match frame is showing"
+  TITLE="$(e2e_colours "$shot" 50 150 900 400 | wc -l) colours,"
+  TITLE+=" $(e2e_count_colour "$shot" 0 0 1010 700 C80078) label pixels"
+  [[ $TITLE =~ ^([0-9]+)\ colours,\ 0\ label ]] && ((BASH_REMATCH[1] >= 30))
+}
+expect_title() {
+  e2e_wait_for "$E2E_TIMEOUT" title_shown "$1" "$2" ||
+    e2e_fail "$2: the view shows no title picture, or a match frame ($TITLE)"
 }
 
 main=$(e2e_wait_window)
@@ -76,6 +54,6 @@ menu=$(wait_dialog menu)
 expect_title "$main" title_after_visits
 
 e2e_key "$menu" Escape
-status=$(e2e_wait_exit 10)
+status=$(e2e_wait_exit)
 [[ "$status" == 0 ]] || e2e_fail "Escape in the menu ended the program with status $status"
 e2e_log "title and menus: ok"

@@ -145,6 +145,17 @@ TEST(EventLog, ABadLineRefusesTheWholeFileNamingTheLine) {
       {good + "dialog 208 1 1006=\"short \\x4\"\n", "line 4: a dialog's edit text must read"},
       {good + "dialog 208 1 1006=\"hex \\xg0\"\n", "line 4: a dialog's edit text must read"},
       {good + "dialog 208 1 1006=\"ends in \\\n", "line 4: a dialog's edit text must read"},
+      {good + "dialog 208 1 1020=2\n", "line 4: a dialog's check box or radio button must read"},
+      {good + "dialog 208 1 1020=\"1\"\n",
+       "line 4: a dialog's check box or radio button must read"},
+      {good + "dialog 208 1 1020\n", "line 4: a dialog's check box or radio button must read"},
+      {good + "dialog 208 1 1020=1 1020=0\n", "line 4: control 1020 is given twice"},
+      {good + "dialog 208 1 1099=1\n", "line 4: a dialog's edit text must read"},
+      {good + "dialog 224 1 1020=1\n", "line 4: a dialog's edit text must read"},
+      {good + "seed\n", "line 4: \"seed\" needs one whole number"},
+      {good + "seed -1\n", "line 4: \"seed\" needs one whole number"},
+      {good + "seed 18446744073709551616\n", "line 4: \"seed\" needs one whole number"},
+      {good + "seed 1 2\n", "line 4: \"seed\" needs one whole number"},
       // Only the first bad line is named, and a bad last line still refuses everything.
       {good + "close\nbogus\nworse\n", "line 5: unknown event \"bogus\""},
   };
@@ -227,3 +238,19 @@ TEST_F(EventLogWriterTest, ReportsAPathItCannotOpenAndAFullDisk) {
 }
 
 }  // namespace
+
+TEST(EventLog, TicksAndTheSeedSurviveTheRoundTrip) {
+  DialogAnswer answer{probe::kDlgNames, IDOK, {{probe::IDC_EDIT_FIRST, "Ann"}}};
+  answer.checks = {{probe::IDC_COMPUTER_SECOND, true}, {probe::IDC_LEVEL_SECOND_2, true}};
+  const std::string line = FormatDialog(answer);
+  EXPECT_EQ(line, "dialog 208 1 1006=\"Ann\" 1030=1 1032=1");
+  const EventLogParse parsed = ParseEventLog(
+      Log(FormatSeed(18446744073709551615ull) + "\n" + line + "\n" + "dialog 208 1 1020=0\n"),
+      probe::TheResources());
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.seed, 18446744073709551615ull);
+  ASSERT_EQ(parsed.events.size(), 2u) << "the seed is no event: a replay never acts on it";
+  EXPECT_EQ(parsed.events[0].dialog.checks, answer.checks);
+  EXPECT_EQ(parsed.events[1].dialog.checks,
+            (std::map<int, bool>{{probe::IDC_COMPUTER_FIRST, false}}));
+}

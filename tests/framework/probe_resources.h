@@ -19,6 +19,16 @@ inline constexpr int kPicture = 7;
 inline constexpr int IDC_EDIT_FIRST = 1006;
 inline constexpr int IDC_EDIT_SECOND = 1008;
 inline constexpr int IDC_MENU_PLAY = 1012;
+// A check box and a group of three radio buttons for each of two players, as the game's names
+// dialog has them.
+inline constexpr int IDC_COMPUTER_FIRST = 1020;
+inline constexpr int IDC_LEVEL_FIRST_1 = 1021;
+inline constexpr int IDC_LEVEL_FIRST_2 = 1022;
+inline constexpr int IDC_LEVEL_FIRST_3 = 1023;
+inline constexpr int IDC_COMPUTER_SECOND = 1030;
+inline constexpr int IDC_LEVEL_SECOND_1 = 1031;
+inline constexpr int IDC_LEVEL_SECOND_2 = 1032;
+inline constexpr int IDC_LEVEL_SECOND_3 = 1033;
 inline constexpr int IDC_MENU_HELP = 1013;
 inline constexpr int ID_FILE_NEW = 57600;
 
@@ -49,6 +59,9 @@ class Resources final : public IAppResources {
   static DialogControl Edit(int id) {
     return {ControlKind::kEdit, id, "", 0, 0, 10, 10, false, true};
   }
+  static DialogControl Toggle(ControlKind kind, int id) {
+    return {kind, id, "T", 0, 0, 10, 10, false, true};
+  }
 
   Menu menu_ = {{"File", {{"New\tCtrl+N", ID_FILE_NEW}, {"Exit", ID_APP_EXIT}}}};
   AcceleratorTable accelerators_ = {{'N', true, ID_FILE_NEW}};
@@ -61,7 +74,15 @@ class Resources final : public IAppResources {
        50,
        "Probe Sans",
        8,
-       {Edit(IDC_EDIT_FIRST), Edit(IDC_EDIT_SECOND), Button(IDOK), Button(IDCANCEL)}},
+       {Edit(IDC_EDIT_FIRST), Edit(IDC_EDIT_SECOND), Button(IDOK), Button(IDCANCEL),
+        Toggle(ControlKind::kCheckBox, IDC_COMPUTER_FIRST),
+        Toggle(ControlKind::kRadioButton, IDC_LEVEL_FIRST_1),
+        Toggle(ControlKind::kRadioButton, IDC_LEVEL_FIRST_2),
+        Toggle(ControlKind::kRadioButton, IDC_LEVEL_FIRST_3),
+        Toggle(ControlKind::kCheckBox, IDC_COMPUTER_SECOND),
+        Toggle(ControlKind::kRadioButton, IDC_LEVEL_SECOND_1),
+        Toggle(ControlKind::kRadioButton, IDC_LEVEL_SECOND_2),
+        Toggle(ControlKind::kRadioButton, IDC_LEVEL_SECOND_3)}},
       {kDlgMenu,
        "Menu",
        100,

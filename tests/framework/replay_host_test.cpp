@@ -2,6 +2,7 @@
 // written down in order, dialogs and repaints included, and a replay hands exactly that back,
 // stopping at the first place where the program and the log disagree.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -265,3 +266,61 @@ TEST(ReplayHost, SaysWhyItStoppedWhenAsked) {
 }
 
 }  // namespace
+
+TEST(ReplayHost, TicksComeFromTheLogAndALogWithoutThemLeavesEveryBoxUnticked) {
+  const CWinApp app(probe::TheResources());  // the dialogs' templates
+  struct Case {
+    const char* what;
+    const char* line;
+    std::vector<int> ticked;
+  };
+  const Case cases[] = {
+      {"named ticks",
+       "dialog 208 1 1030=1 1033=1",
+       {probe::IDC_COMPUTER_SECOND, probe::IDC_LEVEL_SECOND_3}},
+      {"an older log with none", "dialog 208 1 1006=\"a\"", {}},
+      {"a named 0 unticks", "dialog 208 1 1020=0 1022=1", {probe::IDC_LEVEL_FIRST_2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestHost window;
+    ReplayHost replay(window, Parse(std::string(c.line) + "\n"));
+    CDialog names(probe::kDlgNames);
+    // Ticked before the answer, as the command line pre-ticks them.
+    names.SetItemCheck(probe::IDC_COMPUTER_FIRST, true);
+    names.SetItemCheck(probe::IDC_LEVEL_FIRST_1, true);
+    replay.RunModal(names);
+    ASSERT_TRUE(names.Ended());
+    std::vector<int> ticked;
+    for (const DialogControl& control : names.Template().controls) {
+      if (names.GetItemCheck(control.id)) ticked.push_back(control.id);
+    }
+    EXPECT_EQ(ticked, c.ticked);
+  }
+}
+
+TEST(RecordAndReplay, TheTicksAtTheEndingButtonAreRecordedAndRadioButtonsExcludeEachOther) {
+  const CWinApp app(probe::TheResources());
+  const std::string path =
+      ::testing::TempDir() + "/ticks_" + std::to_string(::getpid()) + ".events";
+  {
+    EventLogWriter log;
+    ASSERT_TRUE(log.Open(path));
+    TestHost window;
+    window.ScriptDialog({probe::kDlgNames,
+                         {},
+                         IDOK,
+                         {},
+                         {{probe::IDC_LEVEL_SECOND_1, true},
+                          {probe::IDC_LEVEL_SECOND_3, true},
+                          {probe::IDC_COMPUTER_SECOND, true}}});
+    RecordingHost recorder(window, log);
+    CDialog names(probe::kDlgNames);
+    recorder.RunModal(names);
+  }
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "branodol-events 1\ndialog 208 1 1006=\"\" 1008=\"\" 1030=1 1033=1\n");
+  std::remove(path.c_str());
+}

@@ -2,7 +2,7 @@
 # Installs a build under a scratch prefix and checks what a desktop sees there: the desktop
 # entry validates and starts the installed binary, the icon and the metadata carry the entry's
 # id, the metadata validates, its newest release and the changelog's name the project's version,
-# and its screenshot is a file of the repository.
+# its screenshot is a file of the repository, and the installed binary finds its English texts.
 #   check_install.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -54,4 +54,13 @@ shot="$source_dir/${url#*/main/}"
 read -r width height < <(sed -n 's|.*<image [^>]*width="\([0-9]*\)" height="\([0-9]*\)".*|\1 \2|p' "$metainfo")
 file -b "$shot" | grep -q "PNG image data, $width x $height," ||
   pkg_fail "$shot is no $width x $height PNG: $(file -b "$shot")"
+# The English catalogue, found by the installed binary relative to its own directory (the build
+# tree's copy is not used: the build directory is not next to the scratch prefix).
+mo="$prefix/share/locale/en/LC_MESSAGES/branodol.mo"
+[[ -f "$mo" ]] || pkg_fail "no English catalogue $mo"
+installed=$(find "$prefix" -type f -name branodol -perm -u+x | head -1)
+english=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C "$installed" --lang en --help 2>&1) ||
+  pkg_fail "$installed --lang en --help failed: $english"
+grep -q "^  -h, --help  *print this help" <<<"$english" ||
+  pkg_fail "the installed binary does not find its English texts: $english"
 echo "packaging: $id installs, validates and starts $exec_line"

@@ -30,7 +30,8 @@ failed=0
 for log in "${logs[@]}"; do
   expected="${log%.events}.expected"
   name=$(basename "$log")
-  actual=$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --replay "$log" --headless 2>"$errors_file")
+  actual=$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --lang ru --replay "$log" --headless \
+    2>"$errors_file")
   status=$?
   errors=$(cat "$errors_file")
   if ((status != 0)); then

@@ -1,6 +1,7 @@
 // The pictures painted ahead by worker threads, three at a time, are the very pictures the
 // program painted one by one in a single thread: each compared by hash with the list made by
-// the single-threaded painting before the workers existed.
+// the single-threaded painting before the workers existed (the English statistics heading, 233,
+// by the single-threaded painting of the build that added it).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -36,7 +37,7 @@ TEST(PaintAhead, PicturesPaintedByTheWorkersAreTheSingleThreadedOnes) {
       {203, 0xa33f8517ac7c849bull}, {204, 0x2cab73ec3f096dd9ull}, {206, 0xea16f0f09acf4132ull},
       {207, 0x7103fb5497170f46ull}, {211, 0x8c314560e113ee24ull}, {218, 0x477216ff3d9688e8ull},
       {219, 0x100fe645a3e42f21ull}, {229, 0xcc0684414c1462e3ull}, {230, 0x1d66dae39704ababull},
-      {231, 0xa0913d2383e65e04ull}, {232, 0xb1f1b9d4bfacd336ull},
+      {231, 0xa0913d2383e65e04ull}, {232, 0xb1f1b9d4bfacd336ull}, {233, 0x2e2471f53f1fc775ull},
   };
   {
     // This file comes first in its test program, so the workers find nothing painted yet.

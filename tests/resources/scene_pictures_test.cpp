@@ -58,8 +58,9 @@ TEST(ScenePictures, HaveTheirExactSizes) {
     int id, width, height;
   };
   for (const Case& c : {Case{res::kPicField, 1035, 639}, Case{res::kPicTitle, 1035, 640},
-                        Case{res::kPicStats, 688, 624}, Case{res::kPicPopDamage, 323, 80},
-                        Case{res::kPicPopHealth, 300, 81}, Case{res::kPicPopFuel, 300, 81}}) {
+                        Case{res::kPicStats, 688, 624}, Case{res::kPicStatsEnglish, 688, 624},
+                        Case{res::kPicPopDamage, 323, 80}, Case{res::kPicPopHealth, 300, 81},
+                        Case{res::kPicPopFuel, 300, 81}}) {
     const res::Picture& p = Pic(c.id);
     EXPECT_EQ(p.width, c.width) << c.id;
     EXPECT_EQ(p.height, c.height) << c.id;
@@ -71,9 +72,13 @@ TEST(ScenePictures, PaintTheSamePixelsEveryTime) {
   // A fresh painting matches the catalogue's: no clock, no global random state, no leftovers.
   using Painter = res::Picture (*)();
   const std::pair<int, Painter> painters[] = {
-      {res::kPicField, res::paint::Field},         {res::kPicTitle, res::paint::Title},
-      {res::kPicStats, res::paint::StatsPanel},    {res::kPicPopDamage, res::paint::PopDamage},
-      {res::kPicPopHealth, res::paint::PopHealth}, {res::kPicPopFuel, res::paint::PopFuel}};
+      {res::kPicField, res::paint::Field},
+      {res::kPicTitle, res::paint::Title},
+      {res::kPicStats, res::paint::StatsPanel},
+      {res::kPicStatsEnglish, res::paint::StatsPanelEnglish},
+      {res::kPicPopDamage, res::paint::PopDamage},
+      {res::kPicPopHealth, res::paint::PopHealth},
+      {res::kPicPopFuel, res::paint::PopFuel}};
   for (const auto& [id, paint] : painters) {
     const res::Picture fresh = paint();
     EXPECT_TRUE(fresh.pixels == Pic(id).pixels) << "picture " << id;
@@ -180,24 +185,42 @@ TEST(Title, IsAPaintedSceneNotAFlatPicture) {
   EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 5000);
 }
 
+// Both languages' panels: the English one differs from the Russian only in its heading.
 TEST(StatsPanel, LeavesTheTextAreaFlatFillUnderAHeadingOnSeeThroughGround) {
-  const res::Picture& panel = Pic(res::kPicStats);
-  const Box text = {60, 140, 620, 400};
-  for (int y = text.y0; y <= text.y1; ++y)
-    for (int x = text.x0; x <= text.x1; ++x) ASSERT_EQ(panel.At(x, y), kPanelFill) << x << "," << y;
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0},
-                                                             {panel.width - 1, 0},
-                                                             {0, panel.height - 1},
-                                                             {panel.width - 1, panel.height - 1}})
-    EXPECT_EQ(panel.At(x, y), kWhite) << x << "," << y;
-  // The heading: a good deal of near-black paint above the text area, none below it.
-  int dark = 0;
-  for (int y = 0; y < text.y0; ++y)
-    for (int x = 0; x < panel.width; ++x) {
-      const uint32_t c = panel.At(x, y);
-      dark += R(c) < 60 && G(c) < 60 && B(c) < 60;
-    }
-  EXPECT_GT(dark, 5000);
+  for (int id : {res::kPicStats, res::kPicStatsEnglish}) {
+    SCOPED_TRACE("picture " + std::to_string(id));
+    const res::Picture& panel = Pic(id);
+    const Box text = {60, 140, 620, 400};
+    for (int y = text.y0; y <= text.y1; ++y)
+      for (int x = text.x0; x <= text.x1; ++x)
+        ASSERT_EQ(panel.At(x, y), kPanelFill) << x << "," << y;
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0},
+                                                               {panel.width - 1, 0},
+                                                               {0, panel.height - 1},
+                                                               {panel.width - 1, panel.height - 1}})
+      EXPECT_EQ(panel.At(x, y), kWhite) << x << "," << y;
+    // The heading: a good deal of near-black paint above the text area, none below it.
+    int dark = 0;
+    for (int y = 0; y < text.y0; ++y)
+      for (int x = 0; x < panel.width; ++x) {
+        const uint32_t c = panel.At(x, y);
+        dark += R(c) < 60 && G(c) < 60 && B(c) < 60;
+      }
+    EXPECT_GT(dark, 5000);
+    // It lands on the battlefield the hit tests read: no tank, tree or house colour anywhere.
+    const std::set<uint32_t> treeAndHouse = {0x111111, 0x222222, 0x0969C1, 0x00FF00, 0x009900};
+    int reserved = 0;
+    for (uint32_t c : panel.pixels) reserved += kTankColours.count(c) + treeAndHouse.count(c);
+    EXPECT_EQ(reserved, 0);
+    // Off the heading's band the two panels are the same picture.
+    const res::Picture& russian = Pic(res::kPicStats);
+    int differing = 0, belowHeading = 0;
+    for (int y = 0; y < panel.height; ++y)
+      for (int x = 0; x < panel.width; ++x)
+        if (panel.At(x, y) != russian.At(x, y)) ++differing, belowHeading += y >= 130;
+    EXPECT_EQ(belowHeading, 0);
+    EXPECT_EQ(differing > 0, id != res::kPicStats) << "a heading of its own";
+  }
 }
 
 struct PopUp {
@@ -250,7 +273,8 @@ TEST(PopUps, ShowTheirPaintOnSeeThroughWhiteWithoutTankColours) {
 
 TEST(SeeThroughPictures, HaveNoNearWhiteFringe) {
   // A colour a few units off white is not skipped by the transparent copy and shows as a halo.
-  for (int id : {res::kPicStats, res::kPicPopDamage, res::kPicPopHealth, res::kPicPopFuel}) {
+  for (int id : {res::kPicStats, res::kPicStatsEnglish, res::kPicPopDamage, res::kPicPopHealth,
+                 res::kPicPopFuel}) {
     const res::Picture& p = Pic(id);
     int nearWhite = 0;
     for (uint32_t c : p.pixels)

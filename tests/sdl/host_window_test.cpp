@@ -209,7 +209,7 @@ TEST_F(HostWindowTest, WindowHoldsMenuBarViewAndStatusBar) {
   SDL_GetWindowSize(window_, &w, &h);
   const int viewTop = menu_->Height();
   EXPECT_EQ(w, 1010);
-  EXPECT_EQ(h, viewTop + 640 + statusHeight_);
+  EXPECT_EQ(h, viewTop + spec_.viewHeight + statusHeight_);
   EXPECT_FALSE(SDL_GetWindowFlags(window_) & SDL_WINDOW_RESIZABLE);
 
   EXPECT_EQ(Pixel(0, 0), menu_colors::kBack);
@@ -223,7 +223,7 @@ TEST_F(HostWindowTest, WindowHoldsMenuBarViewAndStatusBar) {
 
   // A present shows exactly its area of the view, below the menu bar.
   CBitmap view;
-  view.CreateBitmap(1010, 640, RGB(10, 200, 30));
+  view.CreateBitmap(1010, spec_.viewHeight + 1, RGB(10, 200, 30));
   host_->PresentView(view, {100, 50, 110, 60});
   EXPECT_EQ(Pixel(100, viewTop + 50), RGB(10, 200, 30));
   EXPECT_EQ(Pixel(109, viewTop + 59), RGB(10, 200, 30));
@@ -231,14 +231,17 @@ TEST_F(HostWindowTest, WindowHoldsMenuBarViewAndStatusBar) {
   EXPECT_NE(Pixel(100, viewTop + 60), RGB(10, 200, 30));
   // An area reaching past the view stops at its edge; the status bar stays.
   host_->PresentView(view, {0, 600, 1010, 900});
-  EXPECT_EQ(Pixel(0, viewTop + 639), RGB(10, 200, 30));
+  const int lastRow = viewTop + spec_.viewHeight - 1;
+  EXPECT_EQ(Pixel(0, lastRow), RGB(10, 200, 30));
+  EXPECT_EQ(Pixel(1, lastRow + 1), menu_colors::kBack)
+      << "a taller view stops above the status bar";
   EXPECT_EQ(Pixel(1, h - 1), menu_colors::kBack);
 }
 
 // The view as the window shows it, against what it should show: the number of wrong pixels.
 int WrongViewPixels(const std::function<COLORREF(int, int)>& shown, const CBitmap& expected) {
   int wrong = 0;
-  for (int y = 0; y < 640; ++y) {
+  for (int y = 0; y < WindowSpec{}.viewHeight; ++y) {
     for (int x = 0; x < 1010; ++x) {
       const COLORREF want = x < expected.Width() && y < expected.Height()
                                 ? expected.Bits()[y * expected.Width() + x]
@@ -318,24 +321,15 @@ TEST_F(HostWindowTest, PresentsNeverLeaveStalePixels) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.change();
-    // Where no expected bitmap is named, the frame covers all but row 639, which keeps what
-    // "another bitmap" left there.
-    if (step.expected) {
-      EXPECT_EQ(WrongViewPixels(shown, *step.expected), 0);
-    } else {
-      Canvas expected(1010, 640, RGB(200, 10, 30));
-      expected.dc.BitBlt(0, 0, 1010, 639, &frame.dc, 0, 0, SRCCOPY);
-      EXPECT_EQ(WrongViewPixels(shown, expected.bitmap), 0);
-    }
+    // Where no expected bitmap is named, the frame covers the whole view: it is as high.
+    EXPECT_EQ(WrongViewPixels(shown, step.expected ? *step.expected : frame.bitmap), 0);
   }
   // An expose shows again what was last presented.
   Window(SDL_WINDOWEVENT_EXPOSED);
   Message m;
   ASSERT_TRUE(host_->GetMessage(m));
   EXPECT_EQ(m.kind, Message::Kind::kPaint);
-  Canvas expected(1010, 640, RGB(200, 10, 30));
-  expected.dc.BitBlt(0, 0, 1010, 639, &frame.dc, 0, 0, SRCCOPY);
-  EXPECT_EQ(WrongViewPixels(shown, expected.bitmap), 0);
+  EXPECT_EQ(WrongViewPixels(shown, frame.bitmap), 0);
 }
 
 TEST_F(HostWindowTest, StatusTextAndLocksRedrawTheStatusBar) {
@@ -475,8 +469,8 @@ TEST_P(HostScaledTest, MouseOpensTheMenuAndTheViewComesBackWhenItCloses) {
   SDL_GetWindowSize(window_, &w, &h);
   EXPECT_EQ(w, 1010 * GetParam());
   CBitmap view;
-  view.CreateBitmap(1010, 640, RGB(0, 90, 0));
-  host_->PresentView(view, {0, 0, 1010, 640});
+  view.CreateBitmap(1010, spec_.viewHeight, RGB(0, 90, 0));
+  host_->PresentView(view, {0, 0, 1010, spec_.viewHeight});
 
   ClickCenter(menu_->TitleRect(1));
   Message m;

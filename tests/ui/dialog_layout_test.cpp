@@ -18,6 +18,25 @@ bool Inside(const CRect& inner, const CRect& outer) {
          inner.bottom <= outer.bottom;
 }
 
+CRect Times(const CRect& r, int n) {
+  return {r.left * n, r.top * n, r.right * n, r.bottom * n};
+}
+
+bool Same(const CRect& a, const CRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Every control of `scaled` is exactly `n` times its counterpart in `unscaled`.
+void ExpectScaledBy(const std::vector<dlg::Widget>& scaled,
+                    const std::vector<dlg::Widget>& unscaled, int n) {
+  ASSERT_EQ(scaled.size(), unscaled.size());
+  for (size_t i = 0; i < scaled.size(); ++i) {
+    EXPECT_TRUE(Same(scaled[i].rect, Times(unscaled[i].rect, n)))
+        << "control " << i << " (" << unscaled[i].text << ")";
+    EXPECT_EQ(scaled[i].text, unscaled[i].text);
+  }
+}
+
 TEST(DialogLayout, DialogUnitsToPixels) {
   struct Case {
     int units, x, y;
@@ -58,9 +77,48 @@ TEST(DialogLayout, ClientSizesOfTheFourDialogs) {
   }
 }
 
+TEST(DialogLayout, LargerScalesMultiplyEveryRectangleExactly) {
+  struct Case {
+    int scale, factor;  // asked for, and what it comes to
+  };
+  // Scales outside 1 to 4 are kept to the nearest one rather than drawing nothing or too much.
+  const std::vector<Case> cases = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {0, 1}, {-2, 1}, {9, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale));
+    for (int id : {res::kDlgMenu, res::kDlgAbout, res::kDlgHelp, res::kDlgNames}) {
+      const DialogTemplate& t = *res::FindDialogTemplate(id);
+      const CPoint size = dlg::ClientSize(t, c.scale), unscaled = dlg::ClientSize(t);
+      EXPECT_EQ(size.x, unscaled.x * c.factor) << id;
+      EXPECT_EQ(size.y, unscaled.y * c.factor) << id;
+      const std::vector<dlg::Widget> widgets = dlg::BuildWidgets(t, c.scale);
+      const std::vector<dlg::Widget> unscaledWidgets = dlg::BuildWidgets(t);
+      ExpectScaledBy(widgets, unscaledWidgets, c.factor);
+      // The edits' text areas too: their margins grow with the rest.
+      for (size_t i = 0; i < widgets.size() && i < unscaledWidgets.size(); ++i) {
+        if (widgets[i].kind != ControlKind::kEdit) continue;
+        EXPECT_TRUE(Same(dlg::EditTextArea(widgets[i].rect, c.scale),
+                         Times(dlg::EditTextArea(unscaledWidgets[i].rect), c.factor)))
+            << "edit " << widgets[i].id;
+      }
+    }
+    // The message box, with a font as many times larger, comes out the same way.
+    for (const std::string& text :
+         {std::string("ERROR !!! Can not play the sound. \nNot find sound board !!!"),
+          std::string(3000, 'w')}) {
+      FakeMetrics font(c.factor), unscaledFont;
+      std::vector<dlg::Widget> scaled, unscaled;
+      const CPoint size = dlg::LayoutMessageBox(text, font, &scaled, c.scale);
+      const CPoint unscaledSize = dlg::LayoutMessageBox(text, unscaledFont, &unscaled);
+      EXPECT_EQ(size.x, unscaledSize.x * c.factor);
+      EXPECT_EQ(size.y, unscaledSize.y * c.factor);
+      ExpectScaledBy(scaled, unscaled, c.factor);
+    }
+  }
+}
+
 TEST(DialogLayout, NamesDialogControlsInPixels) {
   const std::vector<dlg::Widget> w = dlg::BuildWidgets(*res::FindDialogTemplate(res::kDlgNames));
-  ASSERT_EQ(w.size(), 9u);
+  ASSERT_EQ(w.size(), 17u);
   // OK (176, 19, 32, 14), default.
   EXPECT_EQ(w[0].id, IDOK);
   EXPECT_EQ(w[0].kind, ControlKind::kPushButton);
@@ -84,6 +142,13 @@ TEST(DialogLayout, NamesDialogControlsInPixels) {
   // Each edit lies inside its player's group frame.
   EXPECT_TRUE(Inside(w[4].rect, w[2].rect));
   EXPECT_TRUE(Inside(w[6].rect, w[3].rect));
+  // Each player's computer check box and level buttons too, below the name and clear of it.
+  for (size_t i = 9; i < 17; ++i) {
+    const dlg::Widget& box = i < 13 ? w[2] : w[3];
+    const dlg::Widget& name = i < 13 ? w[4] : w[6];
+    EXPECT_TRUE(Inside(w[i].rect, box.rect)) << w[i].id;
+    EXPECT_GE(w[i].rect.top, name.rect.bottom) << w[i].id;
+  }
 }
 
 TEST(DialogLayout, MessageBoxPutsTheTextAboveACentredOkButton) {

@@ -3,7 +3,10 @@
 // presses that count only when released inside the button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -39,8 +42,13 @@ class FakeModel : public IDialogModel {
     if (!ignoreCommands && (id == IDOK || id == IDCANCEL)) ended = true;
   }
   bool Ended() const override { return ended; }
+  bool GetItemCheck(int id) const override { return checks.count(id) && checks.at(id); }
+  void SetItemCheck(int id, bool checked) override { checks[id] = checked; }
+  bool IsItemEnabled(int id) const override { return !disabled.count(id); }
 
   std::map<int, std::string> initial;
+  std::map<int, bool> checks;
+  std::set<int> disabled;
   std::vector<std::string> log;
   std::vector<int> commands;
   bool ended = false;
@@ -51,12 +59,14 @@ class FakeModel : public IDialogModel {
 };
 
 struct Fixture {
-  explicit Fixture(int templateId) : model(templateId) {}
+  explicit Fixture(int templateId, int scale = 1)
+      : model(templateId), metrics(scale), scale(scale) {}
   dlg::DialogWidgets Open() {
-    return dlg::DialogWidgets(model, dlg::BuildWidgets(model.Template()), metrics);
+    return dlg::DialogWidgets(model, dlg::BuildWidgets(model.Template(), scale), metrics, scale);
   }
   FakeModel model;
   FakeMetrics metrics;
+  int scale;
 };
 
 int IdAt(const dlg::DialogWidgets& d, int index) {
@@ -82,7 +92,10 @@ TEST(DialogWidgets, TabCyclesTheTabStopsInTemplateOrder) {
   const std::vector<Case> cases = {
       {res::kDlgMenu,
        {res::IDC_MENU_PLAY, res::IDC_MENU_HELP, res::IDC_MENU_ABOUT, res::IDC_MENU_EXIT}},
-      {res::kDlgNames, {res::IDC_EDIT_FIRST, res::IDC_EDIT_SECOND, IDOK, IDCANCEL}},
+      {res::kDlgNames,
+       {res::IDC_EDIT_FIRST, res::IDC_EDIT_SECOND, res::IDC_COMPUTER_FIRST, res::IDC_LEVEL_FIRST_1,
+        res::IDC_LEVEL_FIRST_2, res::IDC_LEVEL_FIRST_3, res::IDC_COMPUTER_SECOND,
+        res::IDC_LEVEL_SECOND_1, res::IDC_LEVEL_SECOND_2, res::IDC_LEVEL_SECOND_3, IDOK, IDCANCEL}},
       {res::kDlgAbout, {IDOK}},
       {res::kDlgHelp, {IDOK}},
   };
@@ -124,8 +137,9 @@ TEST(DialogWidgets, EnterPressesTheDefaultButtonOrTheFocusedOne) {
       {"menu: the focused button", res::kDlgMenu, 2, res::IDC_MENU_ABOUT},
       {"names: from the first edit, where it opens, the default OK", res::kDlgNames, 0, IDOK},
       {"names: from the second edit, the default OK", res::kDlgNames, 1, IDOK},
-      {"names: a focused OK", res::kDlgNames, 2, IDOK},
-      {"names: a focused Cancel takes Enter", res::kDlgNames, 3, IDCANCEL},
+      {"names: a focused check box leaves Enter to OK", res::kDlgNames, 2, IDOK},
+      {"names: a focused OK", res::kDlgNames, 10, IDOK},
+      {"names: a focused Cancel takes Enter", res::kDlgNames, 11, IDCANCEL},
       {"about", res::kDlgAbout, 0, IDOK},
       {"help", res::kDlgHelp, 0, IDOK},
   };
@@ -229,6 +243,39 @@ TEST(DialogWidgets, ADialogThatDoesNotEndStaysUsable) {
   EXPECT_EQ(f.model.log[f.model.log.size() - 3], "set 1006 x");
 }
 
+TEST(DialogWidgets, ADisabledEditTakesNoFocusClicksOrTyping) {
+  Fixture f(res::kDlgNames);
+  f.model.initial[res::IDC_EDIT_FIRST] = "Вася";
+  f.model.disabled = {res::IDC_EDIT_FIRST};
+  dlg::DialogWidgets d = f.Open();
+  // The dialog opens on the edit that may be typed in, and Tab never lands on the other.
+  EXPECT_EQ(IdAt(d, d.Focus()), res::IDC_EDIT_SECOND);
+  std::vector<int> order;
+  for (size_t i = 0; i < f.model.Template().controls.size(); ++i) {
+    d.OnKey(DialogKey::kTab, false, false);
+    order.push_back(IdAt(d, d.Focus()));
+    if (order.back() == res::IDC_EDIT_SECOND) break;
+  }
+  ASSERT_EQ(order.back(), res::IDC_EDIT_SECOND) << "Tab comes round again";
+  EXPECT_EQ(std::count(order.begin(), order.end(), res::IDC_EDIT_FIRST), 0);
+  EXPECT_EQ(std::count(order.begin(), order.end(), IDOK), 1);
+  EXPECT_EQ(std::count(order.begin(), order.end(), IDCANCEL), 1);
+  // A click on it leaves the focus where it was.
+  d.OnMouseDown(CentreOf(ById(d, res::IDC_EDIT_FIRST)));
+  d.OnMouseUp(CentreOf(ById(d, res::IDC_EDIT_FIRST)));
+  EXPECT_EQ(IdAt(d, d.Focus()), res::IDC_EDIT_SECOND);
+  d.OnText("Петя");
+  // Disabled while focused (the answer was given): typing no longer reaches it.
+  f.model.disabled.insert(res::IDC_EDIT_SECOND);
+  d.OnText("!");
+  d.OnKey(DialogKey::kBackspace, false, false);
+  EXPECT_EQ(ById(d, res::IDC_EDIT_SECOND).edit.Text(), "Петя");
+  f.model.disabled.erase(res::IDC_EDIT_SECOND);
+  // OK stores only what the user could change; the model keeps the disabled edit's text.
+  d.OnKey(DialogKey::kEnter, false, false);
+  EXPECT_EQ(f.model.log, (std::vector<std::string>{"set 1008 Петя", "command 1"}));
+}
+
 TEST(DialogWidgets, MouseClickCountsOnlyWhenReleasedInsideTheButton) {
   Fixture f(res::kDlgMenu);
   dlg::DialogWidgets d = f.Open();
@@ -282,4 +329,74 @@ TEST(DialogWidgets, ClickingAnEditFocusesItAndPlacesTheCaret) {
   EXPECT_EQ(IdAt(d, d.DefaultIndex()), IDOK);
 }
 
+TEST(DialogWidgets, MouseHitsTheSameControlsAndLettersAtEveryScale) {
+  // A point of the unscaled dialog, `scale` times further out, lands on the same thing.
+  for (int scale = 1; scale <= 4; ++scale) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    Fixture small(res::kDlgNames);
+    const dlg::DialogWidgets unscaled = small.Open();
+    Fixture f(res::kDlgNames, scale);
+    f.model.initial[res::IDC_EDIT_FIRST] = "abcdef";
+    dlg::DialogWidgets d = f.Open();
+    for (const dlg::Widget& w : unscaled.Widgets()) {
+      const CRect& r = w.rect;
+      const int want = unscaled.HitTest({r.left, r.top});
+      EXPECT_EQ(d.HitTest({r.left * scale, r.top * scale}), want) << w.text;
+      EXPECT_EQ(d.HitTest({r.right * scale - 1, r.bottom * scale - 1}), want) << w.text;
+      if (want >= 0) {
+        EXPECT_NE(d.HitTest({r.right * scale, r.top * scale}), want) << w.text;
+        EXPECT_NE(d.HitTest({r.left * scale, r.bottom * scale}), want) << w.text;
+      }
+    }
+    // Between "ab" and "c": 11 unscaled pixels into the text area.
+    const dlg::Widget& edit = ById(d, res::IDC_EDIT_FIRST);
+    const CRect area = dlg::EditTextArea(edit.rect, scale);
+    d.OnMouseDown({area.left + 11 * scale, CentreOf(edit).y});
+    d.OnText("Я");
+    EXPECT_EQ(edit.edit.Text(), "abЯcdef");
+    // Cancel pressed and released on its last pixel.
+    const CRect cancel = ById(d, IDCANCEL).rect;
+    d.OnMouseDown({cancel.right - 1, cancel.bottom - 1});
+    d.OnMouseUp({cancel.right - 1, cancel.bottom - 1});
+    EXPECT_EQ(f.model.commands, std::vector<int>{IDCANCEL});
+  }
+}
+
 }  // namespace
+
+TEST(DialogWidgets, SpaceAndClicksTickCheckBoxesAndOneRadioButtonOfAGroup) {
+  Fixture f(res::kDlgNames);
+  f.model.checks[res::IDC_LEVEL_SECOND_2] = true;  // as the caller set it
+  dlg::DialogWidgets d = f.Open();
+  EXPECT_TRUE(ById(d, res::IDC_LEVEL_SECOND_2).checked) << "opens as the model says";
+  EXPECT_EQ(IdAt(d, d.Focus()), res::IDC_EDIT_FIRST) << "still opens in the first edit";
+
+  // Tab to the first check box; Space ticks it on release, and again unticks it.
+  d.OnKey(DialogKey::kTab, false, false);
+  d.OnKey(DialogKey::kTab, false, false);
+  ASSERT_EQ(IdAt(d, d.Focus()), res::IDC_COMPUTER_FIRST);
+  d.OnKey(DialogKey::kSpace, false, false);
+  EXPECT_FALSE(f.model.GetItemCheck(res::IDC_COMPUTER_FIRST)) << "not before the key-up";
+  d.OnKeyUp(DialogKey::kSpace);
+  EXPECT_TRUE(f.model.GetItemCheck(res::IDC_COMPUTER_FIRST));
+  d.OnKey(DialogKey::kSpace, false, false);
+  d.OnKeyUp(DialogKey::kSpace);
+  EXPECT_FALSE(f.model.GetItemCheck(res::IDC_COMPUTER_FIRST));
+
+  // A click on the second player's third level ticks it and unticks the second; the first
+  // player's levels are another group and stay as they are.
+  f.model.checks[res::IDC_LEVEL_FIRST_1] = true;
+  const dlg::Widget& sniper = ById(d, res::IDC_LEVEL_SECOND_3);
+  d.OnMouseDown(CentreOf(sniper));
+  d.OnMouseUp(CentreOf(sniper));
+  EXPECT_TRUE(f.model.GetItemCheck(res::IDC_LEVEL_SECOND_3));
+  EXPECT_FALSE(f.model.GetItemCheck(res::IDC_LEVEL_SECOND_2));
+  EXPECT_FALSE(ById(d, res::IDC_LEVEL_SECOND_2).checked);
+  EXPECT_TRUE(f.model.GetItemCheck(res::IDC_LEVEL_FIRST_1));
+  // A click let go outside ticks nothing.
+  const dlg::Widget& novice = ById(d, res::IDC_LEVEL_SECOND_1);
+  d.OnMouseDown(CentreOf(novice));
+  d.OnMouseUp({0, 0});
+  EXPECT_FALSE(f.model.GetItemCheck(res::IDC_LEVEL_SECOND_1));
+  EXPECT_TRUE(f.model.commands.empty()) << "ticking presses no button";
+}

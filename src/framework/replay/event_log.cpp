@@ -131,17 +131,31 @@ std::string ParseDialog(LineReader& r, const IAppResources& resources, DialogAns
   answer.templateId = int(id);
   answer.button = int(button);
   while (!r.AtEnd()) {
-    long long edit = 0;
-    std::string value;
-    if (!r.Number(edit) || !r.Expect('=') || !r.Quoted(value)) {
-      return "a dialog's edit text must read ID=\"text\"";
+    long long control = 0;
+    const bool numbered = r.Number(control);
+    const DialogControl* c =
+        numbered && InRange(control, 1, 65535) ? FindControl(*t, int(control)) : nullptr;
+    const bool toggle =
+        c && (c->kind == ControlKind::kCheckBox || c->kind == ControlKind::kRadioButton);
+    if (!toggle) {  // an edit, or no control at all
+      std::string value;
+      if (!numbered || !r.Expect('=') || !r.Quoted(value)) {
+        return "a dialog's edit text must read ID=\"text\"";
+      }
+      if (!c || c->kind != ControlKind::kEdit) {
+        return "dialog " + std::to_string(id) + " has no edit " + std::to_string(control);
+      }
+      if (!answer.texts.emplace(int(control), std::move(value)).second) {
+        return "edit " + std::to_string(control) + " is given twice";
+      }
+      continue;
     }
-    const DialogControl* c = InRange(edit, 1, 65535) ? FindControl(*t, int(edit)) : nullptr;
-    if (!c || c->kind != ControlKind::kEdit) {
-      return "dialog " + std::to_string(id) + " has no edit " + std::to_string(edit);
+    long long ticked = 0;
+    if (!r.Expect('=') || !r.Number(ticked) || !InRange(ticked, 0, 1)) {
+      return "a dialog's check box or radio button must read ID=0 or ID=1";
     }
-    if (!answer.texts.emplace(int(edit), std::move(value)).second) {
-      return "edit " + std::to_string(edit) + " is given twice";
+    if (!answer.checks.emplace(int(control), ticked == 1).second) {
+      return "control " + std::to_string(control) + " is given twice";
     }
   }
   return {};
@@ -225,6 +239,17 @@ std::string FormatDialog(const DialogAnswer& answer) {
     line += '=';
     line += QuoteText(text);
   }
+  for (const auto& [id, ticked] : answer.checks) {
+    line += ' ';
+    line += std::to_string(id);
+    line += ticked ? "=1" : "=0";
+  }
+  return line;
+}
+
+std::string FormatSeed(uint64_t seed) {
+  std::string line = "seed ";
+  line += std::to_string(seed);
   return line;
 }
 
@@ -281,6 +306,17 @@ EventLogParse ParseEventLog(std::string_view text, const IAppResources& resource
                     std::to_string(kMaxCode));
       }
       event.message = Message{coded->kind, static_cast<uint32_t>(code)};
+    } else if (word == "seed") {
+      std::string_view value;
+      uint64_t seed = 0;
+      bool ok = r.Word(value) && r.AtEnd();
+      if (ok) {
+        const auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+        ok = ec == std::errc() && p == value.data() + value.size();
+      }
+      if (!ok) return fail("\"seed\" needs one whole number");
+      result.seed = seed;
+      continue;
     } else if (word == "dialog") {
       event.isDialog = true;
       if (std::string why = ParseDialog(r, resources, event.dialog); !why.empty()) return fail(why);

@@ -10,16 +10,23 @@
 //   paint                                  a repaint of the view (it draws into the back buffer
 //                                          once a match is over, so it is input too)
 //   close                                  the close box
-//   dialog 208 1 1006="Вася" 1008=""       a dialog's template, the button that ended it
-//                                          and the texts of its edits, quoted; inside the
-//                                          quotes a backslash escapes a quote, a backslash,
-//                                          n (newline), t (tab) or xHH (any byte)
+//   dialog 208 1 1006="Вася" 1008="" 1020=1
+//                                          a dialog's template, the button that ended it,
+//                                          the texts of its edits, quoted (inside the quotes
+//                                          a backslash escapes a quote, a backslash, n
+//                                          (newline), t (tab) or xHH (any byte)), and its
+//                                          check boxes and radio buttons, 1 ticked, 0 not;
+//                                          one not named is unticked
+//   seed 12345                             the seed the computer player decided with; a
+//                                          replay reads it and never consults the computer
 // A paint that happened while a dialog was open stands before that dialog's line. Blank lines
 // and lines starting with # are ignored.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +40,7 @@ struct DialogAnswer {
   int templateId = 0;
   int button = 0;
   std::map<int, std::string> texts;  // edit id -> text
+  std::map<int, bool> checks = {};   // check box or radio button id -> ticked
 };
 
 struct LoggedEvent {
@@ -44,7 +52,8 @@ struct LoggedEvent {
 
 struct EventLogParse {
   std::vector<LoggedEvent> events;
-  std::string error;  // empty when the whole file is valid; else "line N: ..."
+  std::string error;             // empty when the whole file is valid; else "line N: ..."
+  std::optional<uint64_t> seed;  // the last seed line, if any
 };
 
 // Parses a whole log. Any bad line refuses the whole file, so nothing is half-applied. A dialog
@@ -55,6 +64,7 @@ EventLogParse ParseEventLog(std::string_view text, const IAppResources& resource
 // One line for an event, without the newline.
 std::string FormatMessage(const Message& message);
 std::string FormatDialog(const DialogAnswer& answer);
+std::string FormatSeed(uint64_t seed);
 // A text in double quotes with the log's escapes; any bytes survive the round trip.
 std::string QuoteText(std::string_view text);
 // A piece of untrusted text for a message: at most `maxChars` characters, escaped as inside

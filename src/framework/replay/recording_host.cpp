@@ -2,32 +2,31 @@
 // dialogs, whose answers are caught at the button that ends them.
 #include "framework/replay/recording_host.h"
 
+#include "framework/replay/forwarding_dialog.h"
+
 namespace {
 
-// Sees which button ended the dialog and the edits' texts at that moment.
-class WatchedDialog : public IDialogModel {
+// Sees which button ended the dialog, the edits' texts and the ticks at that moment.
+class WatchedDialog : public ForwardingDialog {
  public:
-  explicit WatchedDialog(IDialogModel& inner) : inner_(inner) {}
+  explicit WatchedDialog(IDialogModel& inner) : ForwardingDialog(inner) {}
 
-  const DialogTemplate& Template() const override { return inner_.Template(); }
-  std::string GetItemText(int id) const override { return inner_.GetItemText(id); }
-  void SetItemText(int id, const std::string& text) override { inner_.SetItemText(id, text); }
   void OnCommand(int id) override {
     if (!inner_.Ended()) {
       answer_.button = id;
       answer_.texts.clear();
+      answer_.checks.clear();
       for (const DialogControl& c : inner_.Template().controls) {
         if (c.kind == ControlKind::kEdit) answer_.texts[c.id] = inner_.GetItemText(c.id);
+        // Only what is ticked: a control the log does not name is unticked.
+        const bool toggle = c.kind == ControlKind::kCheckBox || c.kind == ControlKind::kRadioButton;
+        if (toggle && inner_.GetItemCheck(c.id)) answer_.checks[c.id] = true;
       }
     }
     inner_.OnCommand(id);
   }
-  bool Ended() const override { return inner_.Ended(); }
 
   DialogAnswer answer_;
-
- private:
-  IDialogModel& inner_;
 };
 
 }  // namespace

@@ -52,6 +52,14 @@ void ReplayHost::RunModal(IDialogModel& dialog) {
     } else {
       ++next_;
       for (const auto& [id, text] : event.dialog.texts) dialog.SetItemText(id, text);
+      // A log from before the dialog had them leaves its ticks out: they were all unticked.
+      for (const DialogControl& c : dialog.Template().controls) {
+        if (c.kind != ControlKind::kCheckBox && c.kind != ControlKind::kRadioButton) {
+          continue;
+        }
+        const auto it = event.dialog.checks.find(c.id);
+        dialog.SetItemCheck(c.id, it != event.dialog.checks.end() && it->second);
+      }
       dialog.OnCommand(event.dialog.button);
       if (!dialog.Ended()) {
         Diverge(where + "button " + std::to_string(event.dialog.button) + " did not end dialog " +

@@ -192,9 +192,10 @@ CPoint CentreOver(SDL_Window* owner, CPoint size) {
 // Runs one dialog window until `model` has ended.
 void RunWindow(IDialogModel& model, std::vector<dlg::Widget> controls, CPoint size,
                const std::string& caption, SDL_Window* owner, const ForeignEventHandler& foreign,
-               dlg::DialogFont& font) {
+               dlg::DialogFont& font, int scale) {
   if (model.Ended()) return;
-  dlg::DialogWidgets widgets(model, std::move(controls), font);
+  // The controls are laid out in the window's own pixels, so mouse positions need no scaling.
+  dlg::DialogWidgets widgets(model, std::move(controls), font, scale);
   const CPoint at = CentreOver(owner, size);
   WindowPtr window(SDL_CreateWindow(caption.c_str(), at.x, at.y, size.x, size.y,
                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR));
@@ -227,7 +228,10 @@ void RunWindow(IDialogModel& model, std::vector<dlg::Widget> controls, CPoint si
       dirty = false;
     }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 500) == 0) continue;
+    if (SDL_WaitEventTimeout(&e, IDialogModel::kDialogIdleMs) == 0) {
+      model.OnIdle();
+      continue;
+    }
     do {
       const Uint32 id = EventWindowId(e);
       if (id != 0 && id == self.windowId) {
@@ -247,6 +251,7 @@ void RunWindow(IDialogModel& model, std::vector<dlg::Widget> controls, CPoint si
       }
       if (foreign) foreign(e);
     } while (!model.Ended() && SDL_PollEvent(&e) != 0);
+    if (!model.Ended()) model.OnIdle();
   }
 
   if (!textInputWasActive) SDL_StopTextInput();
@@ -264,21 +269,23 @@ IFontEngine* DialogFontEngine() {
 
 }  // namespace
 
-void RunSdlDialog(IDialogModel& dialog, SDL_Window* owner, const ForeignEventHandler& foreign) {
+void RunSdlDialog(IDialogModel& dialog, SDL_Window* owner, const ForeignEventHandler& foreign,
+                  int scale) {
   CFont cfont;
-  dlg::CreateDialogFont(&cfont);
+  dlg::CreateDialogFont(&cfont, scale);
   dlg::DialogFont font(DialogFontEngine(), cfont);
   const DialogTemplate& t = dialog.Template();
-  RunWindow(dialog, dlg::BuildWidgets(t), dlg::ClientSize(t), t.caption, owner, foreign, font);
+  RunWindow(dialog, dlg::BuildWidgets(t, scale), dlg::ClientSize(t, scale), t.caption, owner,
+            foreign, font, scale);
 }
 
 void RunSdlMessageBox(const std::string& text, const std::string& caption, SDL_Window* owner,
-                      const ForeignEventHandler& foreign) {
+                      const ForeignEventHandler& foreign, int scale) {
   CFont cfont;
-  dlg::CreateDialogFont(&cfont);
+  dlg::CreateDialogFont(&cfont, scale);
   dlg::DialogFont font(DialogFontEngine(), cfont);
   MessageBoxModel model(caption);
   std::vector<dlg::Widget> controls;
-  const CPoint size = dlg::LayoutMessageBox(text, font, &controls);
-  RunWindow(model, std::move(controls), size, caption, owner, foreign, font);
+  const CPoint size = dlg::LayoutMessageBox(text, font, &controls, scale);
+  RunWindow(model, std::move(controls), size, caption, owner, foreign, font, scale);
 }

@@ -15,9 +15,11 @@ using ForeignEventHandler = std::function<void(const SDL_Event&)>;
 
 // Runs `dialog` in its own window owned by `owner` until the model has ended. Buttons call
 // dialog.OnCommand(id) after the edits' texts have been stored with SetItemText; Enter presses
-// the default button (IDOK), Escape and the close box send IDCANCEL.
-void RunSdlDialog(IDialogModel& dialog, SDL_Window* owner, const ForeignEventHandler& foreign);
+// the default button (IDOK), Escape and the close box send IDCANCEL. The dialog is laid out
+// `scale` times larger, its texts drawn in a font that much higher.
+void RunSdlDialog(IDialogModel& dialog, SDL_Window* owner, const ForeignEventHandler& foreign,
+                  int scale = 1);
 
 // A modal message box with the text (lines split at '\n') and one OK button.
 void RunSdlMessageBox(const std::string& text, const std::string& caption, SDL_Window* owner,
-                      const ForeignEventHandler& foreign);
+                      const ForeignEventHandler& foreign, int scale = 1);

@@ -407,7 +407,11 @@ SdlHost::~SdlHost() {
   if (impl_->watching) SDL_DelEventWatch(&Impl::WatchKeys, impl_.get());
   impl_->audio.reset();
   impl_->window.reset();
-  if (impl_->sdlStarted) SDL_Quit();
+  // On X11, SDL_Quit puts Xlib's default error handler back before it closes its connections,
+  // so a stale wake-up's BadWindow (see sdl_window_x11.h) would end the process with status 1
+  // after an orderly close. The X server lets go of everything when the process ends, so video
+  // stays up there; a later host in the same process only counts SDL_Init up again.
+  if (impl_->sdlStarted && !X11WakeupsNeedGuard()) SDL_Quit();
 }
 
 bool SdlHost::Init() {
@@ -581,15 +585,16 @@ void SdlHost::Sleep(uint32_t ms) {
 void SdlHost::RunModal(IDialogModel& dialog) {
   Impl& d = *impl_;
   d.ApplyMenu(d.menu ? d.menu->Close() : MenuBar::Result{});
-  RunSdlDialog(dialog, d.window.get(), [&d](const SDL_Event& event) { d.Foreign(event); });
+  const ForeignEventHandler foreign = [&d](const SDL_Event& event) { d.Foreign(event); };
+  RunSdlDialog(dialog, d.window.get(), foreign, d.Scale());
   d.RestoreFocus();
 }
 
 void SdlHost::MessageBox(const std::string& text, const std::string& caption) {
   Impl& d = *impl_;
   d.ApplyMenu(d.menu ? d.menu->Close() : MenuBar::Result{});
-  RunSdlMessageBox(text, caption, d.window.get(),
-                   [&d](const SDL_Event& event) { d.Foreign(event); });
+  const ForeignEventHandler foreign = [&d](const SDL_Event& event) { d.Foreign(event); };
+  RunSdlMessageBox(text, caption, d.window.get(), foreign, d.Scale());
   d.RestoreFocus();
 }
 

@@ -23,9 +23,13 @@ int Guard(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
-void GuardAgainstStaleWakeups() {
+bool X11WakeupsNeedGuard() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "x11") != 0) return;
+  return driver && std::strcmp(driver, "x11") == 0;
+}
+
+void GuardAgainstStaleWakeups() {
+  if (!X11WakeupsNeedGuard()) return;
   void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
   if (!xlib) return;
   auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));

@@ -7,3 +7,5 @@
 
 // Installs the guard when SDL runs on X11; does nothing on any other video driver.
 void GuardAgainstStaleWakeups();
+// True when SDL runs on X11, where such an error can still come while SDL shuts video down.
+bool X11WakeupsNeedGuard();

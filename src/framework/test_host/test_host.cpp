@@ -80,14 +80,25 @@ void TestHost::RunModal(IDialogModel& dialog) {
     throw std::logic_error("expected dialog " + std::to_string(script.templateId) + ", got " +
                            std::to_string(dialog.Template().id));
   }
-  DialogRecord record{dialog.Template().id, {}, script.button};
+  DialogRecord record{dialog.Template().id, {}, {}, script.button};
   for (const DialogControl& c : dialog.Template().controls) {
     if (c.kind == ControlKind::kEdit) record.initialTexts[c.id] = dialog.GetItemText(c.id);
+    if (c.kind == ControlKind::kCheckBox || c.kind == ControlKind::kRadioButton) {
+      record.initialChecks[c.id] = dialog.GetItemCheck(c.id);
+    }
   }
   dialogs_.push_back(record);
   if (script.whileOpen) script.whileOpen();
   for (const auto& [id, text] : script.typed) dialog.SetItemText(id, text);
+  for (const auto& [id, ticked] : script.checks) dialog.SetItemCheck(id, ticked);
   dialog.OnCommand(script.button);
+  // A button that did not end the dialog leaves it open and idle, as a window's modal loop
+  // would, until something else ends it; ten minutes of the virtual clock is plenty.
+  for (uint64_t idle = 0; !dialog.Ended() && idle < kDialogPatienceMs;
+       idle += IDialogModel::kDialogIdleMs) {
+    nowMs_ += IDialogModel::kDialogIdleMs;
+    dialog.OnIdle();
+  }
   if (!dialog.Ended()) {
     throw std::logic_error("button " + std::to_string(script.button) + " did not end dialog " +
                            std::to_string(dialog.Template().id));

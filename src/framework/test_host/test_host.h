@@ -20,6 +20,10 @@ struct TestExit {
   int status;
 };
 
+// How long (virtual time) a scripted dialog stays open idling after a button that did not end
+// it, before the script counts as wrong.
+inline constexpr uint64_t kDialogPatienceMs = 10 * 60 * 1000;
+
 class TestHost : public IHost {
  public:
   // How a scripted dialog is answered.
@@ -28,10 +32,12 @@ class TestHost : public IHost {
     std::map<int, std::string> typed;  // edit id -> text typed before the button
     int button = 1;                    // the button pressed (IDOK, IDCANCEL or a control id)
     std::function<void()> whileOpen;   // runs while the dialog is up (e.g. a paint)
+    std::map<int, bool> checks = {};   // check box or radio button id -> ticked before the button
   };
   struct DialogRecord {
     int templateId;
     std::map<int, std::string> initialTexts;  // edit texts when the dialog opened
+    std::map<int, bool> initialChecks;        // ticks of check boxes and radio buttons then
     int button;
   };
   struct PresentRecord {
@@ -89,6 +95,8 @@ class TestHost : public IHost {
   void PresentView(const CBitmap& pixels, const CRect& area) override;
   CBitmap& ViewPixels() override { return view_; }
   void Sleep(uint32_t ms) override;
+  // Answers from the next script; a button that does not end the dialog leaves it idling
+  // (OnIdle, the clock moving on) until something else ends it.
   void RunModal(IDialogModel& dialog) override;
   void MessageBox(const std::string& text, const std::string& caption) override;
   bool PlayWave(const uint8_t* data, size_t size) override;

@@ -10,8 +10,9 @@
 
 namespace dlg {
 
-void CreateDialogFont(CFont* font) {
-  font->CreateFont(kFontHeight, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+void CreateDialogFont(CFont* font, int scale) {
+  font->CreateFont(kFontHeight * ClampScale(scale), 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0,
+                   "MS Sans Serif");
 }
 
 DialogFont::DialogFont(IFontEngine* engine, const CFont& font)

@@ -35,7 +35,7 @@ class DialogFont : public ITextMetrics {
 };
 
 // The dialog font: "MS Sans Serif" (the engine finds a matching sans-serif) at a 13-pixel cell,
-// normal weight.
-void CreateDialogFont(CFont* font);
+// normal weight; `scale` times as high for a dialog shown that much larger.
+void CreateDialogFont(CFont* font, int scale = 1);
 
 }  // namespace dlg

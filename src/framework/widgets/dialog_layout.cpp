@@ -17,15 +17,24 @@ constexpr int kBoxButtonHeight = 23;
 
 }  // namespace
 
-CRect DluRect(int x, int y, int cx, int cy) {
-  return {DluToPixelsX(x), DluToPixelsY(y), DluToPixelsX(x + cx), DluToPixelsY(y + cy)};
+int ClampScale(int scale) {
+  return std::clamp(scale, 1, kMaxScale);
 }
 
-CPoint ClientSize(const DialogTemplate& t) {
-  return {DluToPixelsX(t.cx), DluToPixelsY(t.cy)};
+CRect DluRect(int x, int y, int cx, int cy, int scale) {
+  // Scaled after the conversion: dialog units rounded at scale 1 and then multiplied keep every
+  // control exactly `scale` times its unscaled self.
+  const int s = ClampScale(scale);
+  return {DluToPixelsX(x) * s, DluToPixelsY(y) * s, DluToPixelsX(x + cx) * s,
+          DluToPixelsY(y + cy) * s};
 }
 
-std::vector<Widget> BuildWidgets(const DialogTemplate& t) {
+CPoint ClientSize(const DialogTemplate& t, int scale) {
+  const int s = ClampScale(scale);
+  return {DluToPixelsX(t.cx) * s, DluToPixelsY(t.cy) * s};
+}
+
+std::vector<Widget> BuildWidgets(const DialogTemplate& t, int scale) {
   std::vector<Widget> widgets;
   widgets.reserve(t.controls.size());
   for (const DialogControl& c : t.controls) {
@@ -33,7 +42,7 @@ std::vector<Widget> BuildWidgets(const DialogTemplate& t) {
     w.kind = c.kind;
     w.id = c.id;
     w.text = c.text;
-    w.rect = DluRect(c.x, c.y, c.cx, c.cy);
+    w.rect = DluRect(c.x, c.y, c.cx, c.cy, scale);
     w.tabStop = c.tabStop;
     w.defaultButton = c.kind == ControlKind::kPushButton && c.defaultButton;
     w.pictureId = c.pictureId;
@@ -42,30 +51,34 @@ std::vector<Widget> BuildWidgets(const DialogTemplate& t) {
   return widgets;
 }
 
-CPoint LayoutMessageBox(std::string_view text, ITextMetrics& metrics, std::vector<Widget>* out) {
-  const std::vector<std::string> lines = WrapText(text, kBoxMaxTextWidth, metrics);
+CPoint LayoutMessageBox(std::string_view text, ITextMetrics& metrics, std::vector<Widget>* out,
+                        int scale) {
+  const int s = ClampScale(scale);
+  const int margin = kBoxMargin * s, maxTextWidth = kBoxMaxTextWidth * s;
+  const int buttonWidth = kBoxButtonWidth * s, buttonHeight = kBoxButtonHeight * s;
+  const std::vector<std::string> lines = WrapText(text, maxTextWidth, metrics);
   int textWidth = 0;
   for (const std::string& line : lines) textWidth = std::max(textWidth, metrics.Width(line));
-  textWidth = std::min(textWidth, kBoxMaxTextWidth);
+  textWidth = std::min(textWidth, maxTextWidth);
   const int textHeight = static_cast<int>(lines.size()) * metrics.LineHeight();
 
-  const int width =
-      std::max({textWidth + 2 * kBoxMargin, kBoxButtonWidth + 2 * kBoxMargin, kBoxMinWidth});
-  const int buttonTop = kBoxMargin + textHeight + kBoxMargin;
-  const int height = buttonTop + kBoxButtonHeight + kBoxMargin;
+  const int width = std::max({textWidth + 2 * margin, buttonWidth + 2 * margin, kBoxMinWidth * s});
+  const int buttonTop = margin + textHeight + margin;
+  const int height = buttonTop + buttonHeight + margin;
 
   Widget label;
   label.kind = ControlKind::kStatic;
   label.text = std::string(text);
   // Wrapping the text again at its widest line gives the same lines, so the painter agrees.
-  label.rect = {kBoxMargin, kBoxMargin, kBoxMargin + textWidth, kBoxMargin + textHeight};
+  label.rect = {margin, margin, margin + textWidth, margin + textHeight};
 
   Widget ok;
   ok.kind = ControlKind::kPushButton;
   ok.id = IDOK;
   ok.text = "OK";
-  const int left = (width - kBoxButtonWidth) / 2;
-  ok.rect = {left, buttonTop, left + kBoxButtonWidth, buttonTop + kBoxButtonHeight};
+  // Centred in whole units of the scale, as the unscaled box would be.
+  const int left = (width / s - kBoxButtonWidth) / 2 * s;
+  ok.rect = {left, buttonTop, left + buttonWidth, buttonTop + buttonHeight};
   ok.tabStop = true;
   ok.defaultButton = true;
 
@@ -75,9 +88,10 @@ CPoint LayoutMessageBox(std::string_view text, ITextMetrics& metrics, std::vecto
   return {width, height};
 }
 
-CRect EditTextArea(const CRect& r) {
+CRect EditTextArea(const CRect& r, int scale) {
   // Two pixels of sunken border, then one of margin on the left and right.
-  return {r.left + 3, r.top + 2, r.right - 3, r.bottom - 2};
+  const int s = ClampScale(scale);
+  return {r.left + 3 * s, r.top + 2 * s, r.right - 3 * s, r.bottom - 2 * s};
 }
 
 }  // namespace dlg

@@ -2,6 +2,7 @@
 #include "framework/widgets/dialog_paint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -15,17 +16,19 @@ CRect Inset(const CRect& r, int by) {
   return {r.left + by, r.top + by, r.right - by, r.bottom - by};
 }
 
-// Solid fills and one-pixel lines on a CDC. One pen and one brush per colour, kept as long as
+// Solid fills and lines on a CDC. Lines are one unit thick, a unit being `scale` pixels, so a
+// dialog shown larger keeps its proportions. One pen and one brush per colour, kept as long as
 // the CDC that has them selected.
 class Canvas {
  public:
-  explicit Canvas(CBitmap& target) {
+  Canvas(CBitmap& target, int scale) : unit_(scale) {
     dc_.CreateCompatibleDC(nullptr);
     dc_.SelectObject(&target);
   }
   ~Canvas() { dc_.DeleteDC(); }
 
-  CDC& Dc() { return dc_; }
+  int Unit() const { return unit_; }
+  int Units(int n) const { return n * unit_; }
 
   void Fill(const CRect& r, COLORREF color) {
     if (r.IsEmpty()) return;
@@ -38,31 +41,36 @@ class Canvas {
     dc_.Rectangle(r.left, r.top, r.right, r.bottom);
   }
   void Frame(const CRect& r, COLORREF color) {
-    Fill({r.left, r.top, r.right, r.top + 1}, color);
-    Fill({r.left, r.bottom - 1, r.right, r.bottom}, color);
-    Fill({r.left, r.top, r.left + 1, r.bottom}, color);
-    Fill({r.right - 1, r.top, r.right, r.bottom}, color);
+    const int u = unit_;
+    Fill({r.left, r.top, r.right, r.top + u}, color);
+    Fill({r.left, r.bottom - u, r.right, r.bottom}, color);
+    Fill({r.left, r.top, r.left + u, r.bottom}, color);
+    Fill({r.right - u, r.top, r.right, r.bottom}, color);
   }
   // The top and left edges in one colour, the bottom and right in another.
   void Bevel(const CRect& r, COLORREF topLeft, COLORREF bottomRight) {
-    Fill({r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
-    Fill({r.right - 1, r.top, r.right, r.bottom}, bottomRight);
-    Fill({r.left, r.top, r.right - 1, r.top + 1}, topLeft);
-    Fill({r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
+    const int u = unit_;
+    Fill({r.left, r.bottom - u, r.right, r.bottom}, bottomRight);
+    Fill({r.right - u, r.top, r.right, r.bottom}, bottomRight);
+    Fill({r.left, r.top, r.right - u, r.top + u}, topLeft);
+    Fill({r.left, r.top, r.left + u, r.bottom - u}, topLeft);
   }
+  // Dots of one unit, one unit apart.
   void DottedFrame(const CRect& r, COLORREF color) {
     if (r.IsEmpty()) return;
-    for (int x = r.left; x < r.right; x += 2) {
-      dc_.SetPixel(x, r.top, color);
-      dc_.SetPixel(x, r.bottom - 1, color);
+    const int u = unit_;
+    for (int x = r.left; x < r.right; x += 2 * u) {
+      Fill({x, r.top, x + u, r.top + u}, color);
+      Fill({x, r.bottom - u, x + u, r.bottom}, color);
     }
-    for (int y = r.top; y < r.bottom; y += 2) {
-      dc_.SetPixel(r.left, y, color);
-      dc_.SetPixel(r.right - 1, y, color);
+    for (int y = r.top; y < r.bottom; y += 2 * u) {
+      Fill({r.left, y, r.left + u, y + u}, color);
+      Fill({r.right - u, y, r.right, y + u}, color);
     }
   }
 
  private:
+  int unit_;
   std::map<COLORREF, std::unique_ptr<CPen>> pens_;
   std::map<COLORREF, std::unique_ptr<CBrush>> brushes_;
   CDC dc_;
@@ -70,43 +78,102 @@ class Canvas {
 
 void PaintButton(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget& w, bool isDefault,
                  bool pressed, bool focused) {
+  const int u = canvas.Unit();
   CRect r = w.rect;
   canvas.Fill(r, kFaceColor);
   if (isDefault) {
     canvas.Frame(r, kDarkShadowColor);
-    r = Inset(r, 1);
+    r = Inset(r, u);
   }
   if (pressed) {
     canvas.Frame(r, isDefault ? kShadowColor : kDarkShadowColor);
-    if (!isDefault) canvas.Frame(Inset(r, 1), kShadowColor);
+    if (!isDefault) canvas.Frame(Inset(r, u), kShadowColor);
   } else {
     canvas.Bevel(r, kHighlightColor, kDarkShadowColor);
-    canvas.Bevel(Inset(r, 1), kFaceColor, kShadowColor);
+    canvas.Bevel(Inset(r, u), kFaceColor, kShadowColor);
   }
-  const CRect inner = Inset(w.rect, 3);
-  const int shift = pressed ? 1 : 0;
+  const CRect inner = Inset(w.rect, canvas.Units(3));
+  const int shift = pressed ? u : 0;
   const int x = w.rect.left + (w.rect.Width() - font.Width(w.text)) / 2 + shift;
   const int y = w.rect.top + (w.rect.Height() - font.LineHeight()) / 2 + shift;
   // A caption wider than the button starts at its inner left edge and is cut on the right.
   font.Draw(target, inner, std::max(x, inner.left), y, w.text, kTextColor);
-  if (focused) canvas.DottedFrame(Inset(w.rect, 4), kTextColor);
+  if (focused) canvas.DottedFrame(Inset(w.rect, canvas.Units(4)), kTextColor);
 }
 
-void PaintEdit(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget& w, bool focused) {
-  canvas.Fill(w.rect, kWindowColor);
+// A disabled edit has the dialog's face inside and grey text, and never a caret.
+void PaintEdit(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget& w, bool focused,
+               bool enabled) {
+  canvas.Fill(w.rect, enabled ? kWindowColor : kFaceColor);
   canvas.Bevel(w.rect, kShadowColor, kHighlightColor);
-  canvas.Bevel(Inset(w.rect, 1), kDarkShadowColor, kFaceColor);
-  const CRect area = EditTextArea(w.rect);
+  canvas.Bevel(Inset(w.rect, canvas.Unit()), kDarkShadowColor, kFaceColor);
+  const CRect area = EditTextArea(w.rect, canvas.Unit());
   const int y = area.top + (area.Height() - font.LineHeight()) / 2;
   const std::string& text = w.edit.Text();
   for (const EditControl::Glyph& g : w.edit.VisibleGlyphs(font, area.Width())) {
     font.Draw(target, area, area.left + g.x, y, std::string_view(text).substr(g.offset, g.length),
-              kTextColor);
+              enabled ? kTextColor : kShadowColor);
   }
-  if (focused) {
+  if (focused && enabled) {
     const int x = area.left + w.edit.CaretX(font);
-    canvas.Fill({x, std::max(y, area.top), x + 1, std::min(y + font.LineHeight(), area.bottom)},
-                kTextColor);
+    canvas.Fill(
+        {x, std::max(y, area.top), x + canvas.Unit(), std::min(y + font.LineHeight(), area.bottom)},
+        kTextColor);
+  }
+}
+
+// A disc of `cells` units across at the top-left of `box`: the unit cells whose centres lie
+// inside the circle, each a block of one unit, so a larger scale repeats the same disc.
+void FillDisc(Canvas& canvas, const CRect& box, int cells, COLORREF color) {
+  const int u = canvas.Unit();
+  const double r = cells / 2.0;
+  for (int row = 0; row < cells; ++row) {
+    for (int col = 0; col < cells; ++col) {
+      const double dx = col + 0.5 - r, dy = row + 0.5 - r;
+      if (dx * dx + dy * dy > r * r) continue;
+      const int x = box.left + col * u, y = box.top + row * u;
+      canvas.Fill({x, y, x + u, y + u}, color);
+    }
+  }
+}
+
+// A check box or radio button: a sunken box or disc of 13 units at the left, centred on the
+// text's line, ticked with a mark or a dot; the text to its right, framed by dots when focused.
+void PaintToggle(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget& w, bool pressed,
+                 bool focused) {
+  const int u = canvas.Unit();
+  const int size = canvas.Units(13);
+  // Centred in whole units, so a larger scale puts it at the same place.
+  const int top = w.rect.top + canvas.Units((w.rect.Height() / u - 13) / 2);
+  const CRect box{w.rect.left, top, w.rect.left + size, top + size};
+  // Held down by the mouse or the space bar, the inside turns grey until it is let go.
+  const COLORREF inside = pressed ? kFaceColor : kWindowColor;
+  if (w.kind == ControlKind::kCheckBox) {
+    canvas.Fill(box, inside);
+    canvas.Bevel(box, kShadowColor, kHighlightColor);
+    canvas.Bevel(Inset(box, u), kDarkShadowColor, kFaceColor);
+    if (w.checked) {
+      // A tick of columns three units high: down from the left, then up to the right.
+      for (int i = 0; i < 7; ++i) {
+        const int x = box.left + canvas.Units(3 + i);
+        const int y = box.top + canvas.Units(i < 3 ? 5 + i : 9 - (i - 2));
+        canvas.Fill({x, y, x + u, y + canvas.Units(3)}, kTextColor);
+      }
+    }
+  } else {
+    FillDisc(canvas, box, 13, kShadowColor);
+    FillDisc(canvas, Inset(box, u), 11, inside);
+    if (w.checked) FillDisc(canvas, Inset(box, canvas.Units(4)), 5, kTextColor);
+  }
+  const int textX = box.right + canvas.Units(4);
+  const int textY = w.rect.top + (w.rect.Height() - font.LineHeight()) / 2;
+  const CRect clip{textX, w.rect.top, std::max(textX, w.rect.right), w.rect.bottom};
+  font.Draw(target, clip, textX, textY, w.text, kTextColor);
+  if (focused) {
+    const int width = std::min(font.Width(w.text), clip.Width());
+    canvas.DottedFrame({textX - u, std::max(w.rect.top, textY - u), textX + width + u,
+                        std::min(w.rect.bottom, textY + font.LineHeight() + u)},
+                       kTextColor);
   }
 }
 
@@ -125,33 +192,42 @@ void PaintStatic(CBitmap& target, DialogFont& font, const Widget& w) {
 
 void PaintGroupBox(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget& w) {
   // The frame runs through the middle of the caption's line, with or without a caption.
-  const int top = w.rect.top + font.LineHeight() / 2;
+  const int u = canvas.Unit();
+  // In whole units, so the frame lies where it does in the unscaled dialog.
+  const int top = w.rect.top + font.LineHeight() / u / 2 * u;
   const CRect frame{w.rect.left, top, w.rect.right, w.rect.bottom};
-  canvas.Frame({frame.left + 1, frame.top + 1, frame.right, frame.bottom}, kHighlightColor);
-  canvas.Frame({frame.left, frame.top, frame.right - 1, frame.bottom - 1}, kShadowColor);
+  canvas.Frame({frame.left + u, frame.top + u, frame.right, frame.bottom}, kHighlightColor);
+  canvas.Frame({frame.left, frame.top, frame.right - u, frame.bottom - u}, kShadowColor);
   if (w.text.empty()) return;
-  const int x = w.rect.left + 8;
-  const CRect clip{x, w.rect.top, std::max(x, w.rect.right - 8), w.rect.bottom};
+  const int x = w.rect.left + canvas.Units(8);
+  const CRect clip{x, w.rect.top, std::max(x, w.rect.right - canvas.Units(8)), w.rect.bottom};
   const int width = std::min(font.Width(w.text), clip.Width());
-  canvas.Fill({x - 2, top, std::min(x + width + 2, w.rect.right - 2), top + 2}, kFaceColor);
+  canvas.Fill({x - 2 * u, top, std::min(x + width + 2 * u, w.rect.right - 2 * u), top + 2 * u},
+              kFaceColor);
   font.Draw(target, clip, x, w.rect.top, w.text, kTextColor);
 }
 
-void PaintPicture(Canvas& canvas, const Widget& w) {
+// At its own size, every pixel a unit square: a picture has no finer detail to show larger.
+void PaintPicture(Canvas& canvas, CBitmap& target, const Widget& w) {
   CBitmap picture;
   if (!picture.LoadBitmap(static_cast<UINT>(w.pictureId))) return;
-  CDC source;
-  source.CreateCompatibleDC(nullptr);
-  source.SelectObject(&picture);
-  canvas.Dc().BitBlt(w.rect.left, w.rect.top, picture.Width(), picture.Height(), &source, 0, 0,
-                     SRCCOPY);
-  source.DeleteDC();
+  const int u = canvas.Unit();
+  const int left = std::max(w.rect.left, 0), top = std::max(w.rect.top, 0);
+  const int right = std::min(w.rect.left + picture.Width() * u, target.Width());
+  const int bottom = std::min(w.rect.top + picture.Height() * u, target.Height());
+  const COLORREF* src = picture.Bits();
+  COLORREF* dst = target.Bits();
+  for (int y = top; y < bottom; ++y) {
+    const COLORREF* row = src + static_cast<size_t>((y - w.rect.top) / u) * picture.Width();
+    COLORREF* out = dst + static_cast<size_t>(y) * target.Width();
+    for (int x = left; x < right; ++x) out[x] = row[(x - w.rect.left) / u];
+  }
 }
 
 }  // namespace
 
 void PaintDialog(const DialogWidgets& dialog, CBitmap& target, DialogFont& font) {
-  Canvas canvas(target);
+  Canvas canvas(target, dialog.Scale());
   canvas.Fill({0, 0, target.Width(), target.Height()}, kFaceColor);
   const std::vector<Widget>& widgets = dialog.Widgets();
   // Frames first: they lie behind the controls they surround.
@@ -168,13 +244,17 @@ void PaintDialog(const DialogWidgets& dialog, CBitmap& target, DialogFont& font)
                     focused);
         break;
       case ControlKind::kEdit:
-        PaintEdit(canvas, target, font, w, focused);
+        PaintEdit(canvas, target, font, w, focused, dialog.IsEnabled(i));
         break;
       case ControlKind::kStatic:
         PaintStatic(target, font, w);
         break;
       case ControlKind::kPicture:
-        PaintPicture(canvas, w);
+        PaintPicture(canvas, target, w);
+        break;
+      case ControlKind::kCheckBox:
+      case ControlKind::kRadioButton:
+        PaintToggle(canvas, target, font, w, i == dialog.PressedIndex(), focused);
         break;
       case ControlKind::kGroupBox:
         break;

@@ -16,7 +16,8 @@ inline constexpr COLORREF kDarkShadowColor = RGB(0, 0, 0);
 inline constexpr COLORREF kWindowColor = RGB(255, 255, 255);  // inside of edits
 inline constexpr COLORREF kTextColor = RGB(0, 0, 0);
 
-// Draws the whole client area of `dialog` into `target`, which has the client's size.
+// Draws the whole client area of `dialog` into `target`, which has the client's size. Lines
+// are dialog.Scale() pixels thick; `font` is the font of that scale.
 void PaintDialog(const DialogWidgets& dialog, CBitmap& target, DialogFont& font);
 
 }  // namespace dlg

@@ -14,21 +14,27 @@ bool Contains(const CRect& r, CPoint p) {
 }  // namespace
 
 DialogWidgets::DialogWidgets(IDialogModel& model, std::vector<Widget> widgets,
-                             ITextMetrics& metrics)
-    : model_(model), metrics_(metrics), widgets_(std::move(widgets)) {
+                             ITextMetrics& metrics, int scale)
+    : model_(model), metrics_(metrics), widgets_(std::move(widgets)), scale_(ClampScale(scale)) {
   for (size_t i = 0; i < widgets_.size(); ++i) {
     Widget& w = widgets_[i];
+    if (IsToggle(static_cast<int>(i))) w.checked = model_.GetItemCheck(w.id);
     if (w.kind != ControlKind::kEdit) continue;
     w.edit.SetText(model_.GetItemText(w.id));
     KeepCaretVisible(static_cast<int>(i));
   }
   // A dialog that asks for text opens ready for typing; otherwise the first tab stop leads.
-  for (size_t i = 0; i < widgets_.size() && focus_ < 0; ++i) {
-    if (widgets_[i].kind == ControlKind::kEdit && widgets_[i].tabStop) focus_ = static_cast<int>(i);
+  for (int i = 0; i < static_cast<int>(widgets_.size()) && focus_ < 0; ++i) {
+    if (IsEdit(i) && widgets_[i].tabStop && IsEnabled(i)) focus_ = i;
   }
-  for (size_t i = 0; i < widgets_.size() && focus_ < 0; ++i) {
-    if (widgets_[i].tabStop) focus_ = static_cast<int>(i);
+  for (int i = 0; i < static_cast<int>(widgets_.size()) && focus_ < 0; ++i) {
+    if (widgets_[i].tabStop && IsEnabled(i)) focus_ = i;
   }
+}
+
+bool DialogWidgets::IsEnabled(int index) const {
+  return index >= 0 && index < static_cast<int>(widgets_.size()) &&
+         model_.IsItemEnabled(widgets_[index].id);
 }
 
 bool DialogWidgets::IsButton(int index) const {
@@ -41,6 +47,41 @@ bool DialogWidgets::IsEdit(int index) const {
          widgets_[index].kind == ControlKind::kEdit;
 }
 
+bool DialogWidgets::IsToggle(int index) const {
+  return index >= 0 && index < static_cast<int>(widgets_.size()) &&
+         (widgets_[index].kind == ControlKind::kCheckBox ||
+          widgets_[index].kind == ControlKind::kRadioButton);
+}
+
+void DialogWidgets::Activate(int index) {
+  if (IsToggle(index)) {
+    Toggle(index);
+  } else if (IsButton(index)) {
+    Press(widgets_[index].id);
+  }
+}
+
+void DialogWidgets::Toggle(int index) {
+  Widget& w = widgets_[index];
+  if (w.kind == ControlKind::kCheckBox) {
+    w.checked = !w.checked;
+    model_.SetItemCheck(w.id, w.checked);
+    return;
+  }
+  // A radio button ticks itself and unticks the rest of its group, the run of radio buttons
+  // around it.
+  const auto isRadio = [&](int i) {
+    return i >= 0 && i < static_cast<int>(widgets_.size()) &&
+           widgets_[i].kind == ControlKind::kRadioButton;
+  };
+  int first = index;
+  while (isRadio(first - 1)) --first;
+  for (int i = first; isRadio(i); ++i) {
+    widgets_[i].checked = i == index;
+    model_.SetItemCheck(widgets_[i].id, i == index);
+  }
+}
+
 int DialogWidgets::DefaultIndex() const {
   if (IsButton(focus_)) return focus_;
   for (size_t i = 0; i < widgets_.size(); ++i) {
@@ -51,7 +92,10 @@ int DialogWidgets::DefaultIndex() const {
 
 int DialogWidgets::HitTest(CPoint p) const {
   for (int i = static_cast<int>(widgets_.size()) - 1; i >= 0; --i) {
-    if ((IsButton(i) || IsEdit(i)) && Contains(widgets_[i].rect, p)) return i;
+    if ((IsButton(i) || IsEdit(i) || IsToggle(i)) && IsEnabled(i) &&
+        Contains(widgets_[i].rect, p)) {
+      return i;
+    }
   }
   return -1;
 }
@@ -68,7 +112,7 @@ void DialogWidgets::MoveFocus(bool backwards) {
   int index = focus_ < 0 ? (backwards ? 0 : count - 1) : focus_;
   for (int step = 0; step < count; ++step) {
     index = (index + (backwards ? count - 1 : 1)) % count;
-    if (widgets_[index].tabStop) {
+    if (widgets_[index].tabStop && IsEnabled(index)) {
       if (IsEdit(index)) widgets_[index].edit.End();  // ready to go on typing
       SetFocus(index);
       return;
@@ -78,15 +122,15 @@ void DialogWidgets::MoveFocus(bool backwards) {
 
 void DialogWidgets::KeepCaretVisible(int index) {
   Widget& w = widgets_[index];
-  w.edit.ScrollToCaret(metrics_, EditTextArea(w.rect).Width());
+  w.edit.ScrollToCaret(metrics_, EditTextArea(w.rect, scale_).Width());
 }
 
 void DialogWidgets::Press(int id) {
   pressed_ = -1;
   pressedInside_ = false;
   spaceHeld_ = -1;
-  for (const Widget& w : widgets_) {
-    if (w.kind == ControlKind::kEdit) model_.SetItemText(w.id, w.edit.Text());
+  for (int i = 0; i < static_cast<int>(widgets_.size()); ++i) {
+    if (IsEdit(i) && IsEnabled(i)) model_.SetItemText(widgets_[i].id, widgets_[i].edit.Text());
   }
   model_.OnCommand(id);
 }
@@ -103,7 +147,7 @@ void DialogWidgets::OnKey(DialogKey key, bool shift, bool repeat) {
     }
     case DialogKey::kSpace:
       // In an edit the space arrives as typed text instead.
-      if (!repeat && IsButton(focus_) && pressed_ < 0) spaceHeld_ = focus_;
+      if (!repeat && (IsButton(focus_) || IsToggle(focus_)) && pressed_ < 0) spaceHeld_ = focus_;
       return;
     case DialogKey::kEscape:
       if (!repeat) Press(IDCANCEL);
@@ -111,7 +155,7 @@ void DialogWidgets::OnKey(DialogKey key, bool shift, bool repeat) {
     default:
       break;
   }
-  if (!IsEdit(focus_)) return;
+  if (!IsEdit(focus_) || !IsEnabled(focus_)) return;
   EditControl& edit = widgets_[focus_].edit;
   switch (key) {
     case DialogKey::kLeft:
@@ -142,7 +186,7 @@ void DialogWidgets::OnKeyUp(DialogKey key) {
   if (key != DialogKey::kSpace || spaceHeld_ < 0) return;
   const int index = spaceHeld_;
   spaceHeld_ = -1;
-  if (index == focus_) Press(widgets_[index].id);
+  if (index == focus_) Activate(index);
 }
 
 int DialogWidgets::PressedIndex() const {
@@ -151,7 +195,7 @@ int DialogWidgets::PressedIndex() const {
 }
 
 void DialogWidgets::OnText(std::string_view utf8) {
-  if (!IsEdit(focus_)) return;
+  if (!IsEdit(focus_) || !IsEnabled(focus_)) return;
   widgets_[focus_].edit.Insert(utf8);
   KeepCaretVisible(focus_);
 }
@@ -160,7 +204,7 @@ void DialogWidgets::OnMouseDown(CPoint p) {
   const int index = HitTest(p);
   if (index < 0) return;
   if (IsEdit(index)) {
-    const CRect area = EditTextArea(widgets_[index].rect);
+    const CRect area = EditTextArea(widgets_[index].rect, scale_);
     widgets_[index].edit.SetCaretFromX(p.x - area.left, metrics_);
     SetFocus(index);
     return;
@@ -185,7 +229,7 @@ void DialogWidgets::OnMouseUp(CPoint p) {
   const bool inside = Contains(widgets_[index].rect, p);
   pressed_ = -1;
   pressedInside_ = false;
-  if (inside) Press(widgets_[index].id);
+  if (inside) Activate(index);
 }
 
 void DialogWidgets::OnClose() {

@@ -25,7 +25,8 @@ struct Widget {
   bool tabStop = false;
   bool defaultButton = false;
   int pictureId = 0;
-  EditControl edit;  // the state of an edit field; unused by other kinds
+  EditControl edit;      // the state of an edit field; unused by other kinds
+  bool checked = false;  // a check box or radio button is ticked
 };
 
 enum class DialogKey {
@@ -43,14 +44,18 @@ enum class DialogKey {
 
 class DialogWidgets {
  public:
-  // Fills the edits from model.GetItemText and puts the focus on the first tab stop.
-  DialogWidgets(IDialogModel& model, std::vector<Widget> widgets, ITextMetrics& metrics);
+  // Fills the edits from model.GetItemText and puts the focus on the first tab stop. `widgets`
+  // are laid out at `scale` and `metrics` is the font of that scale; mouse positions are pixels
+  // of that same layout.
+  DialogWidgets(IDialogModel& model, std::vector<Widget> widgets, ITextMetrics& metrics,
+                int scale = 1);
 
   // `repeat`: the key is auto-repeating; buttons ignore repeats so that a held key does not
   // run through a chain of dialogs.
   void OnKey(DialogKey key, bool shift, bool repeat);
   // Space pushes the focused button in on key-down and presses it on key-up, so its key-up
-  // never reaches the window under the dialog (where it would fire the cannon).
+  // never reaches the window under the dialog (where it would fire the cannon). A check box or
+  // radio button is ticked the same way, and by a click.
   void OnKeyUp(DialogKey key);
   void OnText(std::string_view utf8);  // typed text, for the focused edit
   void OnMouseDown(CPoint p);          // left button
@@ -59,17 +64,25 @@ class DialogWidgets {
   void OnClose();  // the close box: IDCANCEL
 
   const std::vector<Widget>& Widgets() const { return widgets_; }
+  int Scale() const { return scale_; }  // how many times larger than the dialog units say
   int Focus() const { return focus_; }  // index into Widgets(), -1 for none
   // The button drawn with the thick border, the one Enter presses: the focused push button,
   // else the template's default button; -1 for none.
   int DefaultIndex() const;
   int PressedIndex() const;  // the button drawn pushed in, -1 for none
-  // The button or edit under `p`, -1 for none. Later controls lie on top of earlier ones.
+  // The button, check box, radio button or edit under `p`, -1 for none. Later controls lie on
+  // top of earlier ones.
   int HitTest(CPoint p) const;
+  // The model lets the user change that control. A disabled one takes no focus, no clicks and
+  // no typing, and keeps the text the model gave it.
+  bool IsEnabled(int index) const;
 
  private:
   bool IsButton(int index) const;
   bool IsEdit(int index) const;
+  bool IsToggle(int index) const;  // a check box or a radio button
+  void Activate(int index);        // presses a button, ticks a check box or radio button
+  void Toggle(int index);
   void MoveFocus(bool backwards);
   void SetFocus(int index);
   // Stores every edit's text in the model, then sends the command.
@@ -79,6 +92,7 @@ class DialogWidgets {
   IDialogModel& model_;
   ITextMetrics& metrics_;
   std::vector<Widget> widgets_;
+  int scale_;
   int focus_ = -1;
   int pressed_ = -1;  // button held down by the mouse
   bool pressedInside_ = false;

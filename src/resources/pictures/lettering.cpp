@@ -1,8 +1,10 @@
-// Lettering: the stroke alphabet (Cyrillic capitals of the game's words, digits, x and %).
+// Lettering: the stroke alphabet (the capitals of the game's Russian and English words, digits,
+// x and %).
 #include "resources/pictures/lettering.h"
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace res::paint::letters {
@@ -22,8 +24,8 @@ std::vector<Pt> Join(std::vector<Pt> a, const std::vector<Pt>& b) {
   return a;
 }
 
-const std::map<char32_t, Glyph>& Glyphs() {
-  static const std::map<char32_t, Glyph> glyphs = {
+std::map<char32_t, Glyph> MakeGlyphs() {
+  std::map<char32_t, Glyph> glyphs = {
       {U'А', {6.4, {{{0, 10}, {3.2, 0}, {6.4, 10}}, {{1.3, 6.6}, {5.1, 6.6}}}}},
       {U'С', {6.0, {Arc(3.3, 5, 3.3, 5, 48, 312, 28)}}},
       {U'Т', {6.2, {{{0, 0}, {6.2, 0}}, {{3.1, 0}, {3.1, 10}}}}},
@@ -45,7 +47,18 @@ const std::map<char32_t, Glyph>& Glyphs() {
         {Arc(1.5, 2.2, 1.5, 2.2, 0, 360, 18),
          Arc(5.9, 7.8, 1.5, 2.2, 0, 360, 18),
          {{6.4, 0}, {1.0, 10}}}}},
+      {U'S',
+       {5.6, {Join(Arc(2.8, 2.5, 2.8, 2.5, 35, 270, 20), Arc(2.8, 7.5, 2.8, 2.5, 90, -145, 20))}}},
+      {U'I', {0.8, {{{0.4, 0}, {0.4, 10}}}}},
   };
+  // Latin capitals drawn like their Cyrillic twins.
+  for (const auto& [latin, cyrillic] : {std::pair{U'A', U'А'}, {U'C', U'С'}, {U'T', U'Т'}})
+    glyphs[latin] = glyphs.at(cyrillic);
+  return glyphs;
+}
+
+const std::map<char32_t, Glyph>& Glyphs() {
+  static const std::map<char32_t, Glyph> glyphs = MakeGlyphs();
   return glyphs;
 }
 

@@ -7,12 +7,13 @@
 namespace res::paint {
 
 // Scenes (field.cpp, title.cpp, stats_panel.cpp, popups.cpp).
-Picture Field();       // 218, 1035 x 639
-Picture Title();       // 202, 1035 x 640
-Picture StatsPanel();  // 230, 688 x 624
-Picture PopDamage();   // 204, 323 x 80
-Picture PopHealth();   // 206, 300 x 81
-Picture PopFuel();     // 207, 300 x 81
+Picture Field();              // 218, 1035 x 639
+Picture Title();              // 202, 1035 x 640
+Picture StatsPanel();         // 230, 688 x 624
+Picture StatsPanelEnglish();  // 233, the same with an English heading
+Picture PopDamage();          // 204, 323 x 80
+Picture PopHealth();          // 206, 300 x 81
+Picture PopFuel();            // 207, 300 x 81
 
 // Sprites (one file each or grouped by theme).
 Picture Back();             // 147, 1035 x 639 canvas, never shown

@@ -41,6 +41,7 @@ const std::map<int, Painter>& Painters() {
       {kPicPopFuel, paint::PopFuel},
       {kPicTitle, paint::Title},
       {kPicStats, paint::StatsPanel},
+      {kPicStatsEnglish, paint::StatsPanelEnglish},
       {kPicAbout, paint::AboutSight},
   };
   return table;

@@ -1,6 +1,7 @@
 // The statistics panel (230): a pale blue crayon patch on see-through white with the painted
-// heading СТАТИСТИКА. The game writes its texts onto the patch in boxes of the patch's own
-// colour, so the middle of the patch, where those texts go, is left as one flat fill.
+// heading СТАТИСТИКА; 233 is the same panel headed STATISTICS for the English game. The game writes
+// its texts onto the patch in boxes of the patch's own colour, so the middle of the patch, where
+// those texts go, is left as one flat fill.
 #include <algorithm>
 #include <vector>
 
@@ -20,9 +21,7 @@ bool InTextArea(int x, int y) {
   return x >= kTextX0 && x <= kTextX1 && y >= kTextY0 && y <= kTextY1;
 }
 
-}  // namespace
-
-Picture StatsPanel() {
+Picture Paint(std::u32string_view heading) {
   Canvas canvas(kWidth, kHeight, kit::kWhite);
 
   // The patch: rows of broad crayon zig-zags, each row starting and ending a little off the
@@ -55,7 +54,6 @@ Picture StatsPanel() {
   kit::Lay(canvas, texture, 0xF0CF9E, 0.8);
 
   // The heading, centred at the top of the patch.
-  const std::u32string_view heading = U"СТАТИСТИКА";
   letters::Style style;
   style.height = 64;
   style.weight = 1.6;
@@ -80,6 +78,16 @@ Picture StatsPanel() {
   kit::AvoidColours(canvas, reserved, 0, 0, kWidth, kHeight);
   kit::KeepOffWhite(canvas, 16);
   return canvas.Take();
+}
+
+}  // namespace
+
+Picture StatsPanel() {
+  return Paint(U"СТАТИСТИКА");
+}
+
+Picture StatsPanelEnglish() {
+  return Paint(U"STATISTICS");
 }
 
 }  // namespace res::paint

@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -50,9 +49,15 @@ uint32_t BigEndian(const std::vector<uint8_t>& d, size_t at) {
 class Shot {
  public:
   explicit Shot(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    // One read of the whole file: a test asks many questions a second, in Debug builds too.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw Error(path + ": cannot read");
-    data_.assign(std::istreambuf_iterator<char>(in), {});
+    data_.resize(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data_.data()),
+                 static_cast<std::streamsize>(data_.size()))) {
+      throw Error(path + ": cannot read");
+    }
     if (data_.size() < 100) throw Error(path + ": too short for a screenshot");
     uint32_t f[25];
     for (int i = 0; i < 25; ++i) f[i] = BigEndian(data_, static_cast<size_t>(i) * 4);
@@ -60,8 +65,12 @@ class Shot {
     w_ = static_cast<int>(f[4]);
     h_ = static_cast<int>(f[5]);
     stride_ = f[12];
-    if (f[11] != 32 || f[14] != 0xFF0000 || f[15] != 0xFF00 || f[16] != 0xFF) {
-      throw Error(path + ": not a 32-bit RGB shot");
+    // A window that another window of a different visual overlaps (a dialog over the main
+    // window) comes out of `xwd` packed at three bytes a pixel.
+    bytes_ = f[11] / 8;
+    if ((bytes_ != 3 && bytes_ != 4) || f[14] != 0xFF0000 || f[15] != 0xFF00 || f[16] != 0xFF ||
+        stride_ < static_cast<uint32_t>(w_) * bytes_) {
+      throw Error(path + ": not a 24- or 32-bit RGB shot");
     }
     start_ = size_t{f[0]} + size_t{f[19]} * 12;
     if (data_.size() < start_ + size_t{stride_} * static_cast<size_t>(h_)) {
@@ -75,9 +84,10 @@ class Shot {
 
   uint32_t Rgb(int x, int y) const {
     const uint8_t* p =
-        &data_[start_ + static_cast<size_t>(y) * stride_ + static_cast<size_t>(x) * 4];
-    return lsbFirst_ ? (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0]
-                     : (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+        &data_[start_ + static_cast<size_t>(y) * stride_ + static_cast<size_t>(x) * bytes_];
+    if (lsbFirst_) return (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+    const uint8_t* rgb = p + bytes_ - 3;  // after the padding byte, if any
+    return (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
   }
 
   Rect Clip(int x, int y, int w, int h) const {
@@ -91,6 +101,7 @@ class Shot {
   std::vector<uint8_t> data_;
   int w_ = 0, h_ = 0;
   uint32_t stride_ = 0;
+  uint32_t bytes_ = 4;  // per pixel
   size_t start_ = 0;
   bool lsbFirst_ = true;
 };

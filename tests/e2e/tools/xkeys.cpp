@@ -8,6 +8,8 @@
 //                                       release (N, or N + 1 when a repeat raced the release)
 //   e2e_xkeys hold WINDOW KEYSYM N keep the same, but then the repeat is stopped and the key
 //                                       left down, to be released with xdotool keyup
+//   e2e_xkeys type WINDOW TEXT          type UTF-8 TEXT, each character a press and a release,
+//                                       and wait until WINDOW got the last release
 //
 // Counting works beside the program under test: any number of clients may listen to a window's
 // key events, so this sees exactly the presses the game's window was sent, auto-repeats
@@ -36,7 +38,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: e2e_xkeys repeat DELAY_MS RATE_HZ | repeat off | "
-               "hold WINDOW KEYSYM N [keep]\n");
+               "hold WINDOW KEYSYM N [keep] | type WINDOW TEXT\n");
   return 2;
 }
 
@@ -111,9 +113,9 @@ bool FakeKey(Display* dpy, KeyCode code, bool press) {
 }
 
 // Counts the presses of `code` on the selected window until there are `target` of them or the
-// key is released (`released`); false when `seconds` ran out first.
-bool WaitKeys(Display* display, KeyCode code, int& presses, int target, double seconds,
-              bool& released) {
+// key `until` is released (`released`); false when `seconds` ran out first.
+bool WaitKeys(Display* display, KeyCode code, KeyCode until, int& presses, int target,
+              double seconds, bool& released) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
@@ -123,14 +125,13 @@ bool WaitKeys(Display* display, KeyCode code, int& presses, int target, double s
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
-      if ((event.type != KeyPress && event.type != KeyRelease) || event.xkey.keycode != code) {
-        continue;
-      }
-      if (event.type == KeyRelease) {
+      if (event.type == KeyRelease && event.xkey.keycode == until) {
         released = true;
         return true;
       }
-      if (++presses == target) return true;
+      if (event.type == KeyPress && event.xkey.keycode == code && ++presses == target) {
+        return true;
+      }
     }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -161,29 +162,125 @@ int Hold(Display* display, int argc, char** argv) {
   }
   int presses = 0;
   bool released = false;
-  // Generous: the slowest repeat the tests ask for still gives a press every 50 ms.
-  const double seconds = 5.0 + target * 0.05;
-  const bool reached = WaitKeys(display, code, presses, target, seconds, released);
+  // Generous, for a loaded machine: the slowest repeat the tests ask for still gives a press
+  // every 50 ms.
+  const double seconds = 30.0 + target * 0.1;
+  const bool reached = WaitKeys(display, code, code, presses, target, seconds, released);
+  if (released) {
+    std::fprintf(stderr, "e2e_xkeys: unexpected release after %d presses of %s\n", presses,
+                 argv[3]);
+    return 1;
+  }
+  // The last event to wait for: the release of the held key, or with keep that of the key
+  // that stops the repeat. The server sends the window its events in order, so every press
+  // before it has then been counted, and none comes after it.
+  KeyCode last = code;
   if (keep) {
     // The server repeats only the last key pressed: a press of another key takes the repeat
     // over, and its release ends it, while the held key stays down. The mute key has no key
     // code in the program, so the game never hears of it.
-    const KeyCode other = XKeysymToKeycode(display, XStringToKeysym("XF86AudioMute"));
-    if (other == 0 || !FakeKey(display, other, true) || !FakeKey(display, other, false)) {
+    last = XKeysymToKeycode(display, XStringToKeysym("XF86AudioMute"));
+    if (last == 0 || !FakeKey(display, last, true) || !FakeKey(display, last, false)) {
       std::fprintf(stderr, "e2e_xkeys: no mute key to stop the repeat with\n");
       return 1;
     }
   } else {
     FakeKey(display, code, false);
   }
-  // Presses already on their way count too; so does, for a release, everything before it.
   int extra = 0;
-  if (!released) WaitKeys(display, code, extra, -1, keep ? 0.2 : 2.0, released);
+  WaitKeys(display, code, last, extra, -1, 30.0, released);
   std::printf("presses %d\n", presses + extra);
-  if (!reached || released != !keep) {
+  if (!reached || !released) {
     std::fprintf(stderr, "e2e_xkeys: %s after %d presses of %s\n",
-                 reached ? "unexpected release" : "no more repeats", presses, argv[3]);
+                 reached ? "the window never got the last release" : "no more repeats",
+                 presses + extra, argv[3]);
     return 1;
+  }
+  return 0;
+}
+
+// The code points of UTF-8 text; empty when it is not valid UTF-8.
+std::vector<char32_t> CodePoints(const std::string& text) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80         ? 1
+                       : (lead >> 5) == 6  ? 2
+                       : (lead >> 4) == 14 ? 3
+                       : (lead >> 3) == 30 ? 4
+                                           : 0;
+    if (length == 0 || i + static_cast<size_t>(length) > text.size()) return {};
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+      if ((next >> 6) != 2) return {};
+      c = (c << 6) | (next & 0x3F);
+    }
+    out.push_back(c);
+    i += static_cast<size_t>(length);
+  }
+  return out;
+}
+
+// Types text with a key code of its own for every character, both levels bound to it, so no
+// modifier is needed. xdotool binds a character missing from the keyboard to a spare key code
+// only while it types it; a program slow to read its events then looks the key up after the
+// binding is gone and gets another character or none. These bindings stay, and the server
+// tells every client of them before the presses that use them.
+int Type(Display* display, int argc, char** argv) {
+  if (argc != 4) return Usage();
+  const Window window = std::strtoul(argv[2], nullptr, 0);
+  const std::vector<char32_t> text = CodePoints(argv[3]);
+  if (window == 0 || text.empty()) return Usage();
+  int minCode = 0, maxCode = 0;
+  XDisplayKeycodes(display, &minCode, &maxCode);
+  std::vector<KeyCode> codes;
+  for (char32_t c : text) {
+    // Latin-1 characters are their own key symbols; the others are Unicode key symbols.
+    const KeySym sym = c < 0x100 ? c : 0x1000000 + c;
+    int per = 0;
+    KeySym* map =
+        XGetKeyboardMapping(display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &per);
+    KeyCode code = 0, spare = 0;
+    for (int k = maxCode; k >= minCode && code == 0; --k) {
+      const KeySym* syms = &map[(k - minCode) * per];
+      if (per >= 2 && syms[0] == sym && syms[1] == sym) code = static_cast<KeyCode>(k);
+      bool empty = true;
+      for (int j = 0; j < per; ++j) empty = empty && syms[j] == NoSymbol;
+      if (empty && spare == 0) spare = static_cast<KeyCode>(k);
+    }
+    XFree(map);
+    if (code == 0) {
+      if (spare == 0) {
+        std::fprintf(stderr, "e2e_xkeys: no spare key code for U+%04X\n", unsigned(c));
+        return 1;
+      }
+      KeySym both[2] = {sym, sym};
+      XChangeKeyboardMapping(display, spare, 2, both, 1);
+      XSync(display, False);
+      code = spare;
+    }
+    codes.push_back(code);
+  }
+  XSelectInput(display, window, KeyPressMask | KeyReleaseMask);
+  XSync(display, False);
+  for (KeyCode code : codes) {
+    if (!FakeKey(display, code, true) || !FakeKey(display, code, false)) {
+      std::fprintf(stderr, "e2e_xkeys: the server has no XTEST extension\n");
+      return 1;
+    }
+  }
+  // The window's key events come in order: when the last character's release is there, all
+  // of them are.
+  int presses = 0;
+  bool released = false;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    released = false;
+    WaitKeys(display, codes[i], codes[i], presses, -1, 30.0, released);
+    if (!released) {
+      std::fprintf(stderr, "e2e_xkeys: the window never got character %zu of the text\n", i + 1);
+      return 1;
+    }
   }
   return 0;
 }
@@ -203,6 +300,8 @@ int main(int argc, char** argv) {
     status = Repeat(display, argc, argv);
   } else if (what == "hold") {
     status = Hold(display, argc, argv);
+  } else if (what == "type") {
+    status = Type(display, argc, argv);
   } else {
     Usage();
   }

@@ -1,0 +1,39 @@
+// ComputerHost: the computer player as a source of input. Between the game and the real host,
+// it reads whose turn it is before every message; on a computer's turn it decides, then hands
+// the game its keys one by one at a person's pace, while the menu, the close box and repaints
+// still come through from the host. Keys people type during the computer's turn, the shot's
+// flight included, are dropped. A recording host above it logs the computer's keys as ordinary
+// events, so a replay never needs the computer.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "ai/key_script.h"
+#include "framework/replay/forwarding_host.h"
+
+class ComputerHost : public ForwardingHost {
+ public:
+  ComputerHost(IHost& inner, uint64_t seed) : ForwardingHost(inner), seed_(seed) {}
+
+  bool GetMessage(Message& out) override { return Next(out, kWaitForever) == Wait::kMessage; }
+  Wait WaitMessage(Message& out, uint32_t timeoutMs) override { return Next(out, timeoutMs); }
+
+  uint64_t Seed() const { return seed_; }
+  // How many decisions it has made; each is one turn's plan.
+  int Decisions() const { return decisions_; }
+
+ private:
+  Wait Next(Message& out, uint32_t timeoutMs);
+  // The level of the computer whose turn it is, or 0 when a person (or nobody) is to move.
+  int ComputerToMove(bool& isLeft) const;
+  void Decide(bool isLeft, int level);
+
+  uint64_t seed_;
+  int decisions_ = 0;
+  std::deque<ScriptedKey> keys_;  // what is left of the current turn's keys
+  bool planned_ = false;          // keys_ belong to the turn now being played
+  bool planLeft_ = false;
+  uint64_t dueMs_ = 0;     // when the next key is due
+  bool draining_ = false;  // the turn's last key went out: drop the keys typed meanwhile
+};

@@ -1,0 +1,23 @@
+// A plan as the keys a person would press for it, each with the pause before it: a moment of
+// thought, the drive and the barrel in visible steps, then the attack (the space bar held at a
+// steady pace and let go, the laser's key, or the aiming mode, the crosshair and the strike).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ai/planner.h"
+#include "framework/message.h"
+
+struct ScriptedKey {
+  Message message;
+  uint32_t delayMs;  // after the previous key, or after the turn began for the first
+};
+
+inline constexpr uint32_t kThinkMs = 500;        // before the first key
+inline constexpr uint32_t kStepMs = 25;          // between steps of the drive, barrel, crosshair
+inline constexpr uint32_t kChargeMs = 10;        // between key-downs of the held space bar
+inline constexpr uint32_t kTurnBudgetMs = 4500;  // all keys of a turn, the thought included
+
+// `barrelY`: the barrel's rise now; `alienMode`: the aiming mode is on now.
+std::vector<ScriptedKey> ScriptPlan(const Plan& plan, int barrelY, bool alienMode);

@@ -1,0 +1,400 @@
+#include "net/lockstep_session.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "resources/resource_ids.h"
+
+namespace net {
+namespace {
+
+// More than any honest peer can have outstanding: a peer that runs past them is flooding.
+constexpr size_t kMaxQueued = 4096;
+constexpr size_t kMaxChecksAhead = 1024;
+
+const char* KindName(const WireMessage& m) {
+  static const char* const kNames[] = {"hello",        "welcome",    "refusal",
+                                       "ready",        "names",      "proposal",
+                                       "stream event", "turn check", "heartbeat"};
+  return kNames[m.index()];
+}
+
+std::string VersionText(const Versions& v) {
+  return "program " + v.program + ", protocol " + std::to_string(v.protocol) + ", event log " +
+         std::to_string(v.eventLog) + ", language " + v.language;
+}
+
+}  // namespace
+
+bool IsStreamInput(const GameInput& input) {
+  switch (input.kind) {
+    case Message::Kind::kChar:
+      return input.code < 0x110000;
+    case Message::Kind::kKeyDown:
+    case Message::Kind::kKeyUp:
+      return input.code < 256;
+    case Message::Kind::kCommand:
+      return input.code == static_cast<uint32_t>(res::ID_FILE_NEW);
+    default:
+      return false;
+  }
+}
+
+LockstepSession::LockstepSession(ITransport& transport, Options options)
+    : transport_(transport), options_(std::move(options)) {
+  guestTurnAt_.push_back(0);
+  if (options_.role == Role::kGuest) {
+    opponent_ = 1;  // the transport's one connection
+    lastHeard_ = Now();
+  }
+}
+
+uint64_t LockstepSession::Now() const {
+  if (options_.clock) return options_.clock();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void LockstepSession::Log(const std::string& line) const {
+  if (options_.log) {
+    options_.log(line);
+  } else {
+    std::fprintf(stderr, "branodol: %s\n", line.c_str());
+  }
+}
+
+void LockstepSession::Send(const WireMessage& message) {
+  if (opponent_ != 0) transport_.Send(opponent_, Encode(message));
+}
+
+void LockstepSession::Greet() {
+  Send(Hello{options_.versions});
+}
+
+LockstepSession::JoinState LockstepSession::CheckJoin(std::string& error) {
+  if (!joinError_.empty()) {
+    error = joinError_;
+    return JoinState::kRefused;
+  }
+  if (welcome_) {
+    if (welcome_->versions == options_.versions) return JoinState::kJoined;
+    joinError_ = "the host runs another version (" + VersionText(welcome_->versions) +
+                 "; this one is " + VersionText(options_.versions) + ")";
+    Refuse(opponent_, joinError_);
+    opponent_ = 0;
+  } else if (!refusal_.empty()) {
+    joinError_ = "the host refused: " + refusal_;
+  } else if (Over()) {
+    joinError_ = problem_.detail;
+  } else {
+    return JoinState::kPending;
+  }
+  error = joinError_;
+  return JoinState::kRefused;
+}
+
+bool LockstepSession::Join(uint32_t waitMs, std::string& error) {
+  Greet();
+  const uint64_t deadline = Now() + waitMs;
+  for (;;) {
+    const JoinState state = CheckJoin(error);
+    if (state != JoinState::kPending) return state == JoinState::kJoined;
+    if (Now() >= deadline) break;
+    Pump(10);
+  }
+  error = "the host did not answer within " + std::to_string(waitMs / 1000) + " s";
+  return false;
+}
+
+void LockstepSession::Pump(uint32_t waitMs) {
+  TransportEvent event;
+  if (transport_.Next(event, waitMs)) {
+    Handle(event);
+    while (transport_.Next(event, 0)) Handle(event);
+  }
+  const uint64_t now = Now();
+  for (auto it = strangers_.begin(); it != strangers_.end();) {
+    if (now - it->second.since >= options_.helloMs) {
+      const PeerId id = it->first;
+      Log("refused " + it->second.address + ": it did not say hello");
+      ++it;
+      Refuse(id, "no hello within " + std::to_string(options_.helloMs / 1000) + " s");
+    } else {
+      ++it;
+    }
+  }
+  if (opponent_ != 0 && !Over() && now - lastHeard_ >= options_.timeoutMs) {
+    problem_ = {Problem::Kind::kPeerLeft, "no word from the opponent for " +
+                                              std::to_string(options_.timeoutMs / 1000) + " s"};
+    transport_.Close(opponent_);
+  }
+}
+
+bool LockstepSession::Stalled() const {
+  return opponent_ != 0 && !Over() && Now() - lastHeard_ >= options_.stallMs;
+}
+
+void LockstepSession::Handle(const TransportEvent& event) {
+  using K = TransportEvent::Kind;
+  if (event.peer != opponent_ || opponent_ == 0) {
+    HandleStranger(event);
+    return;
+  }
+  if (Over()) return;  // whatever comes after the end changes nothing
+  lastHeard_ = Now();
+  if (event.kind == K::kDisconnected) {
+    problem_ = {Problem::Kind::kPeerLeft, "the opponent left"};
+    return;
+  }
+  if (event.kind != K::kReceived) return;
+  Decoded d = Decode(event.data.data(), event.data.size());
+  if (!d.message) {
+    Break("malformed message: " + d.error);
+    return;
+  }
+  HandleOpponent(*d.message);
+}
+
+void LockstepSession::HandleStranger(const TransportEvent& event) {
+  using K = TransportEvent::Kind;
+  if (options_.role != Role::kHost) return;
+  switch (event.kind) {
+    case K::kConnected:
+      strangers_[event.peer] = {event.address, Now()};
+      return;
+    case K::kDisconnected:
+      strangers_.erase(event.peer);
+      return;
+    case K::kReceived:
+      break;
+  }
+  auto it = strangers_.find(event.peer);
+  if (it == strangers_.end()) return;
+  const std::string address = it->second.address;
+  Decoded d = Decode(event.data.data(), event.data.size());
+  if (d.message && std::holds_alternative<Heartbeat>(*d.message)) return;
+  std::string reason;
+  if (!d.message) {
+    reason = "malformed message: " + d.error;
+  } else if (!std::holds_alternative<Hello>(*d.message)) {
+    reason = std::string("expected a hello, got a ") + KindName(*d.message);
+  } else if (const Versions& v = std::get<Hello>(*d.message).versions; !(v == options_.versions)) {
+    reason = "this host runs " + VersionText(options_.versions) + "; you run " + VersionText(v);
+  } else if (opponent_ != 0) {
+    reason = "another player is already in this game";
+  }
+  if (!reason.empty()) {
+    Log("refused " + address + ": " + reason);
+    Refuse(event.peer, reason);
+    return;
+  }
+  strangers_.erase(it);
+  opponent_ = event.peer;
+  lastHeard_ = Now();
+  Log(address + " joined the game");
+  Send(Welcome{options_.versions});
+  if (localReady_) Send(Ready{});
+}
+
+void LockstepSession::Refuse(PeerId peer, const std::string& reason) {
+  transport_.Send(peer, Encode(net::Refuse{ToWireText(reason, kMaxReasonBytes)}));
+  transport_.Close(peer);
+  strangers_.erase(peer);
+}
+
+void LockstepSession::Break(const std::string& reason) {
+  if (Over()) return;
+  problem_ = {Problem::Kind::kBroken, reason};
+  Refuse(opponent_, reason);
+}
+
+void LockstepSession::HandleOpponent(const WireMessage& message) {
+  const bool host = options_.role == Role::kHost;
+  if (std::holds_alternative<Heartbeat>(message)) return;
+  if (const auto* r = std::get_if<net::Refuse>(&message)) {
+    if (!host && !welcome_) {
+      refusal_ = r->reason;
+      return;
+    }
+    problem_ = {Problem::Kind::kStopped, "the opponent stopped the game: " + r->reason};
+    transport_.Close(opponent_);
+    return;
+  }
+  if (!host && !welcome_) {
+    if (const auto* w = std::get_if<Welcome>(&message)) {
+      welcome_ = *w;
+      return;
+    }
+    Break(std::string("expected a welcome, got a ") + KindName(message));
+    return;
+  }
+  if (const auto* ready = std::get_if<Ready>(&message)) {
+    (void)ready;
+    peerReady_ = true;
+  } else if (const auto* names = std::get_if<Names>(&message)) {
+    if (names->round != peerRound_ + 1) {
+      Break("names for round " + std::to_string(names->round) + " after round " +
+            std::to_string(peerRound_));
+      return;
+    }
+    peerRound_ = names->round;
+    peerNames_[names->round] = names->name;
+    if (peerNames_.size() > 2) Break("names sent ahead of the game");
+  } else if (const auto* p = std::get_if<Proposal>(&message); p && host) {
+    if (!IsStreamInput(p->input)) {
+      Break("input that never travels (kind " + std::to_string(static_cast<int>(p->input.kind)) +
+            ", code " + std::to_string(p->input.code) + ")");
+      return;
+    }
+    if (proposals_.size() >= kMaxQueued) {
+      Break("too many inputs at once");
+      return;
+    }
+    proposals_.push_back(*p);
+  } else if (const auto* e = std::get_if<StreamEvent>(&message); e && !host) {
+    if (e->seq != streamLength_) {
+      Break("stream event " + std::to_string(e->seq) + " where " + std::to_string(streamLength_) +
+            " was due");
+      return;
+    }
+    if (!IsStreamInput(e->input)) {
+      Break("stream event that never travels");
+      return;
+    }
+    if (events_.size() >= kMaxQueued) {
+      Break("too many stream events at once");
+      return;
+    }
+    ++streamLength_;
+    events_.push_back(*e);
+  } else if (const auto* c = std::get_if<TurnCheck>(&message)) {
+    if (c->turn <= lastPeerCheck_) {
+      Break("turn check " + std::to_string(c->turn) + " out of order");
+      return;
+    }
+    if (peerChecks_.size() >= kMaxChecksAhead) {
+      Break("turn checks far ahead of the game");
+      return;
+    }
+    lastPeerCheck_ = c->turn;
+    peerChecks_[c->turn] = *c;
+    Compare(c->turn);
+  } else {
+    Break(std::string("unexpected ") + KindName(message));
+  }
+}
+
+void LockstepSession::SendReady() {
+  if (localReady_) return;
+  localReady_ = true;
+  Send(Ready{});  // a host without a guest yet sends it with its welcome
+}
+
+void LockstepSession::SendName(uint32_t round, const std::string& name) {
+  Send(Names{round, name});
+}
+
+std::optional<std::string> LockstepSession::TakePeerName(uint32_t round) {
+  auto it = peerNames_.find(round);
+  if (it == peerNames_.end()) return std::nullopt;
+  std::string name = std::move(it->second);
+  peerNames_.erase(it);
+  return name;
+}
+
+void LockstepSession::Settle(const Moment& moment) {
+  moment_ = moment;
+  if (options_.role == Role::kHost) {
+    const uint64_t guestTurn = moment.guestMayMove ? moment.turns + 1 : 0;
+    if (guestTurnAt_.size() <= moment.applied) guestTurnAt_.resize(moment.applied + 1, 0);
+    guestTurnAt_[moment.applied] = guestTurn;
+  }
+}
+
+void LockstepSession::Submit(const GameInput& input) {
+  if (Over() || opponent_ == 0) return;
+  if (options_.role == Role::kHost) {
+    Send(StreamEvent{streamLength_++, false, input});
+  } else {
+    Send(Proposal{moment_.applied, input});
+  }
+}
+
+std::optional<GameInput> LockstepSession::TakeEvent() {
+  if (Over()) return std::nullopt;
+  if (options_.role == Role::kGuest) {
+    if (events_.empty()) return std::nullopt;
+    const StreamEvent e = events_.front();
+    const bool isKey = e.input.kind != Message::Kind::kCommand;
+    const bool allowed = !isKey || (e.fromGuest ? moment_.guestMayMove : moment_.hostMayMove);
+    if (!allowed) {
+      Break("stream event " + std::to_string(e.seq) + " is out of turn");
+      return std::nullopt;
+    }
+    events_.pop_front();
+    return e.input;
+  }
+  while (!proposals_.empty()) {
+    const Proposal p = proposals_.front();
+    proposals_.pop_front();
+    if (p.input.kind != Message::Kind::kCommand) {
+      if (p.basis > moment_.applied) {
+        Break("input typed after stream event " + std::to_string(p.basis) +
+              ", which does not exist yet");
+        return std::nullopt;
+      }
+      const uint64_t then = guestTurnAt_[p.basis];
+      const uint64_t now = moment_.guestMayMove ? moment_.turns + 1 : 0;
+      if (then == 0) {
+        Break("input typed while the guest was not to move");
+        return std::nullopt;
+      }
+      // Typed in the guest's turn, but that turn is over by now (its own shot, a new match):
+      // dropped, as the keys of a player who is not to move are.
+      if (then != now) continue;
+    }
+    Send(StreamEvent{streamLength_++, true, p.input});
+    return p.input;
+  }
+  return std::nullopt;
+}
+
+void LockstepSession::SendCheck(const TurnCheck& check) {
+  if (Over()) return;
+  Send(check);
+  ownChecks_[check.turn] = check;
+  if (ownChecks_.size() > kMaxChecksAhead) {
+    Break("the opponent stopped confirming its turns");
+    return;
+  }
+  Compare(check.turn);
+}
+
+void LockstepSession::Compare(uint64_t turn) {
+  auto own = ownChecks_.find(turn);
+  auto peer = peerChecks_.find(turn);
+  if (own == ownChecks_.end() || peer == peerChecks_.end()) return;
+  const TurnCheck a = own->second;
+  const TurnCheck b = peer->second;
+  ownChecks_.erase(own);
+  peerChecks_.erase(peer);
+  if (a == b) return;
+  std::string what;
+  if (a.position != b.position) {
+    what = "after " + std::to_string(a.position) + " events here, " + std::to_string(b.position) +
+           " there";
+  } else if (a.frameHash != b.frameHash) {
+    what = "the frames differ";
+  } else {
+    what = "the match states differ";
+  }
+  problem_ = {Problem::Kind::kDiverged,
+              "the games diverged at turn " + std::to_string(turn) + ": " + what, turn};
+  Refuse(opponent_, problem_.detail);
+}
+
+void LockstepSession::Close(uint32_t waitMs) {
+  transport_.CloseAll(waitMs);
+}
+
+}  // namespace net

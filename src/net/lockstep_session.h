@@ -1,0 +1,146 @@
+// LockstepSession: the rules of a network match, above the transport and below the game. Two
+// programs run the same game on one ordered stream of input events. The host orders it: its
+// own player's input goes straight in; the guest proposes its player's input, and the host
+// takes a proposal only if the guest was to move when it was typed and still is. Both apply
+// exactly the stream, in order, and after every turn both compare hashes of their games.
+//
+// The session also greets (versions must match), agrees when both players are ready and
+// swaps the names typed on each side; it notices a peer that left, went silent or broke the
+// rules. It runs on the game's thread and never blocks longer than asked.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/codec.h"
+#include "net/transport.h"
+
+namespace net {
+
+enum class Role { kHost, kGuest };
+
+// The game between two messages, as the session needs to see it.
+struct Moment {
+  uint64_t applied = 0;  // stream events the game has handled
+  uint64_t turns = 0;    // turns ended so far in the session
+  bool hostMayMove = false;
+  bool guestMayMove = false;
+};
+
+// Why the match cannot go on.
+struct Problem {
+  // kBroken: the opponent broke the rules; kStopped: the opponent ended the match and said why.
+  enum class Kind { kNone, kPeerLeft, kBroken, kStopped, kDiverged };
+  Kind kind = Kind::kNone;
+  std::string detail;  // English, for the terminal and the message box
+  uint64_t turn = 0;   // kDiverged: the turn whose hashes differ
+};
+
+// Whether an input may travel in the stream at all: a key with a plausible code, or the one
+// command that acts on both sides (a new match).
+bool IsStreamInput(const GameInput& input);
+
+class LockstepSession {
+ public:
+  struct Options {
+    Role role = Role::kHost;
+    Versions versions;
+    uint32_t stallMs = 3000;                      // silence after which Stalled() is true
+    uint32_t timeoutMs = 15000;                   // silence after which the opponent counts as gone
+    uint32_t helloMs = 5000;                      // host: time a new connection has to say hello
+    std::function<uint64_t()> clock;              // milliseconds; steady if empty
+    std::function<void(const std::string&)> log;  // refusals and arrivals; stderr if empty
+  };
+
+  LockstepSession(ITransport& transport, Options options);
+
+  // Guest: says hello on the open connection and waits up to `waitMs` for the host's answer.
+  // False with `error` set when it was refused or did not come.
+  bool Join(uint32_t waitMs, std::string& error);
+  // Join in two steps: the hello, then (after pumping) whether the host has answered.
+  enum class JoinState { kPending, kJoined, kRefused };
+  void Greet();
+  JoinState CheckJoin(std::string& error);
+
+  // Takes every event the transport has, waiting up to `waitMs` for the first.
+  void Pump(uint32_t waitMs);
+
+  bool HasOpponent() const { return opponent_ != 0; }
+  const Problem& GetProblem() const { return problem_; }
+  bool Stalled() const;  // an opponent, not heard from for stallMs
+
+  void SendReady();
+  bool PeerReady() const { return peerReady_; }
+
+  // Sends the local player's name of names round `round` (1, 2, ... on both sides).
+  void SendName(uint32_t round, const std::string& name);
+  // The opponent's name of that round once it has come; taken only once.
+  std::optional<std::string> TakePeerName(uint32_t round);
+
+  // Between two messages: what the game looks like now. Call before Submit and TakeEvent.
+  void Settle(const Moment& moment);
+  // The local player's input. Host: appended to the stream and sent; the caller applies it at
+  // once. Guest: proposed to the host; it comes back through TakeEvent if the host takes it.
+  void Submit(const GameInput& input);
+  // The next stream event the game must apply: host, a guest's proposal it takes; guest, the
+  // host's next event. Empty when there is none yet (or the peer broke the rules).
+  std::optional<GameInput> TakeEvent();
+  uint64_t StreamLength() const { return streamLength_; }
+
+  // After a turn: sends the local hashes and compares them with the opponent's.
+  void SendCheck(const TurnCheck& check);
+
+  // Ends the session from this side: the opponent is told at once (up to `waitMs`).
+  void Close(uint32_t waitMs);
+
+ private:
+  uint64_t Now() const;
+  void Log(const std::string& line) const;
+  void Send(const WireMessage& message);
+  void Handle(const TransportEvent& event);
+  void HandleStranger(const TransportEvent& event);
+  void HandleOpponent(const WireMessage& message);
+  void Refuse(PeerId peer, const std::string& reason);
+  void Break(const std::string& reason);  // the opponent broke the rules
+  void Compare(uint64_t turn);
+  bool Over() const { return problem_.kind != Problem::Kind::kNone; }
+
+  ITransport& transport_;
+  Options options_;
+  PeerId opponent_ = 0;
+  uint64_t lastHeard_ = 0;
+  Problem problem_;
+
+  // Host: connections that have not said hello yet, and when they came.
+  struct Stranger {
+    std::string address;
+    uint64_t since;
+  };
+  std::map<PeerId, Stranger> strangers_;
+  std::optional<Welcome> welcome_;  // guest: the host's answer
+  std::string refusal_;             // guest: why the host refused, during Join
+  std::string joinError_;           // guest: why joining failed, once it has
+
+  bool localReady_ = false;
+  bool peerReady_ = false;
+  std::map<uint32_t, std::string> peerNames_;
+  uint32_t peerRound_ = 0;  // the last names round the opponent answered
+
+  Moment moment_;
+  uint64_t streamLength_ = 0;
+  // Host: for each stream position, the guest's turn then (0: it was not to move).
+  std::vector<uint64_t> guestTurnAt_;
+  std::deque<Proposal> proposals_;  // host: from the guest, not yet looked at
+  std::deque<StreamEvent> events_;  // guest: from the host, not yet applied
+
+  std::map<uint64_t, TurnCheck> ownChecks_;
+  std::map<uint64_t, TurnCheck> peerChecks_;
+  uint64_t lastPeerCheck_ = 0;
+};
+
+}  // namespace net

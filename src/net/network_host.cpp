@@ -1,0 +1,301 @@
+#include "net/network_host.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/bramorii_view.h"
+#include "app/match_report.h"
+#include "framework/app.h"
+#include "framework/framework_ids.h"
+#include "framework/replay/forwarding_dialog.h"
+#include "resources/menu_resource.h"
+#include "resources/resource_ids.h"
+#include "text/translate.h"
+
+namespace {
+
+constexpr const char* kWaitingText = N_("Ожидание соперника…");
+constexpr const char* kStalledText = N_("Нет связи с соперником, ожидание…");
+
+Message ToMessage(const net::GameInput& input) {
+  Message m{input.kind};
+  m.code = input.code;
+  return m;
+}
+
+}  // namespace
+
+// The title menu: ИГРА says "ready" to the peer and ends the menu only once the peer is ready
+// too; until then the menu stays up and its other buttons work as ever.
+class NetworkHost::ReadyMenu : public ForwardingDialog {
+ public:
+  ReadyMenu(IDialogModel& inner, NetworkHost& host) : ForwardingDialog(inner), host_(host) {}
+
+  void OnCommand(int id) override {
+    if (id == res::IDC_MENU_PLAY) {
+      host_.localReady_ = true;
+      host_.session_.SendReady();
+      if (!host_.session_.PeerReady()) {
+        host_.waiting_ = true;
+        host_.Idle(0);
+        return;
+      }
+    }
+    inner_.OnCommand(id);
+  }
+  void OnIdle() override {
+    host_.Idle(kPollMs);
+    if (host_.localReady_ && host_.session_.PeerReady() && !inner_.Ended()) {
+      host_.waiting_ = false;
+      inner_.OnCommand(res::IDC_MENU_PLAY);
+    }
+  }
+
+ private:
+  NetworkHost& host_;
+};
+
+// The names dialog: only the local player's edit can be changed; OK sends that name and keeps
+// the dialog open until the peer's name has come, then ends it with both names in place.
+class NetworkHost::OwnNameDialog : public ForwardingDialog {
+ public:
+  OwnNameDialog(IDialogModel& inner, NetworkHost& host, uint32_t round)
+      : ForwardingDialog(inner), host_(host), round_(round) {}
+
+  bool IsItemEnabled(int id) const override {
+    if (id == host_.PeerEdit() || (answered_ && id == host_.OwnEdit())) return false;
+    return inner_.IsItemEnabled(id);
+  }
+  void OnCommand(int id) override {
+    if (answered_ && id != IDCANCEL) return;
+    if (id != IDOK) {
+      inner_.OnCommand(id);
+      return;
+    }
+    own_ = net::ToWireText(inner_.GetItemText(host_.OwnEdit()), net::kMaxNameBytes);
+    host_.session_.SendName(round_, own_);
+    answered_ = true;
+    host_.waiting_ = true;
+    host_.Idle(0);
+    TryToEnd();
+  }
+  void OnIdle() override {
+    host_.Idle(kPollMs);
+    TryToEnd();
+  }
+
+ private:
+  void TryToEnd() {
+    if (!answered_ || inner_.Ended()) return;
+    const std::optional<std::string> peer = host_.session_.TakePeerName(round_);
+    if (!peer) return;
+    host_.waiting_ = false;
+    host_.ShowNotice(Notice::kNone);
+    inner_.SetItemText(host_.OwnEdit(), own_);
+    inner_.SetItemText(host_.PeerEdit(), *peer);
+    inner_.OnCommand(IDOK);
+  }
+
+  NetworkHost& host_;
+  uint32_t round_;
+  bool answered_ = false;
+  std::string own_;
+};
+
+NetworkHost::NetworkHost(IHost& inner, net::LockstepSession& session, NetworkSetup setup)
+    : ForwardingHost(inner), session_(session), setup_(std::move(setup)) {}
+
+int NetworkHost::OwnEdit() const {
+  return LocalIsLeft() ? res::IDC_EDIT_FIRST : res::IDC_EDIT_SECOND;
+}
+int NetworkHost::PeerEdit() const {
+  return LocalIsLeft() ? res::IDC_EDIT_SECOND : res::IDC_EDIT_FIRST;
+}
+
+bool NetworkHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) {
+  events_ = events;
+  return inner_.CreateMainWindow(windowSpec, events);
+}
+
+bool NetworkHost::GetMessage(Message& out) {
+  return WaitMessage(out, kWaitForever) == Wait::kMessage;
+}
+
+NetworkHost::Route NetworkHost::RouteLocal(const Message& message) const {
+  switch (message.kind) {
+    case Message::Kind::kPaint:
+    case Message::Kind::kClose:
+      return Route::kPass;
+    case Message::Kind::kCommand:
+      return message.code == static_cast<uint32_t>(res::ID_FILE_NEW) ? Route::kStream
+                                                                     : Route::kPass;
+    case Message::Kind::kKeyDown:
+    case Message::Kind::kChar:
+    case Message::Kind::kKeyUp:
+      break;
+  }
+  const TurnInfo turn = ReadTurnInfo();
+  if (turn.MayMove(LocalIsLeft())) return Route::kStream;
+  // Space on the statistics screen ends this side's program; nothing else happens there.
+  if (turn.gameOver && message.kind == Message::Kind::kChar && message.code == ' ')
+    return Route::kPass;
+  return Route::kDrop;
+}
+
+void NetworkHost::Settle() {
+  const TurnInfo now = ReadTurnInfo();
+  const bool turnEnded = now.matchOn && last_.matchOn &&
+                         (now.leftToMove != last_.leftToMove || (now.gameOver && !last_.gameOver));
+  if (turnEnded) {
+    ++turns_;
+    const auto& view = *static_cast<const CBRAMORIIView*>(AfxGetApp()->View());
+    session_.SendCheck(
+        {turns_, applied_, MatchFrameHash(view), TextHash(DescribeMatchState(view))});
+  }
+  last_ = now;
+  session_.Settle({applied_, turns_, now.MayMove(true), now.MayMove(false)});
+}
+
+IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
+  Settle();
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  for (uint32_t wait = 0;; wait = kPollMs) {
+    Idle(wait);
+    if (const std::optional<net::GameInput> event = session_.TakeEvent()) {
+      ++applied_;
+      out = ToMessage(*event);
+      return Wait::kMessage;
+    }
+    Message local;
+    const Wait got = inner_.WaitMessage(local, 0);
+    if (got == Wait::kClosed) return got;
+    if (got == Wait::kMessage) {
+      switch (RouteLocal(local)) {
+        case Route::kPass:
+          out = local;
+          return Wait::kMessage;
+        case Route::kDrop:
+          break;
+        case Route::kStream: {
+          const net::GameInput input{local.kind, local.code};
+          session_.Submit(input);
+          if (setup_.role == net::Role::kHost) {
+            ++applied_;
+            out = ToMessage(input);
+            return Wait::kMessage;
+          }
+          break;  // the guest's own input comes back in the stream
+        }
+      }
+      wait = 0;
+      continue;
+    }
+    if (timeoutMs != kWaitForever && Clock::now() - start >= std::chrono::milliseconds(timeoutMs))
+      return Wait::kTimeout;
+  }
+}
+
+void NetworkHost::RunModal(IDialogModel& dialog) {
+  const int id = dialog.Template().id;
+  if (id == res::kDlgMenu) {
+    ReadyMenu menu(dialog, *this);
+    inner_.RunModal(menu);
+    // Ready or not, the status bar shows what the game said once the menu is gone.
+    waiting_ = false;
+    ShowNotice(Notice::kNone);
+  } else if (id == res::kDlgNames) {
+    const uint32_t round = ++namesRound_;
+    if (setup_.name) {
+      AnswerNamesInAdvance(dialog, round);
+    } else {
+      OwnNameDialog names(dialog, *this, round);
+      inner_.RunModal(names);
+    }
+    waiting_ = false;
+    ShowNotice(Notice::kNone);
+  } else {
+    inner_.RunModal(dialog);
+  }
+}
+
+// --name: no dialog opens; the window stays drawn and its close box works while the peer's
+// name is awaited.
+void NetworkHost::AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round) {
+  const std::string own = net::ToWireText(*setup_.name, net::kMaxNameBytes);
+  session_.SendName(round, own);
+  waiting_ = true;
+  std::optional<std::string> peer;
+  while (!(peer = session_.TakePeerName(round))) {
+    Idle(kPollMs);
+    Message m;
+    const Wait got = inner_.WaitMessage(m, 0);
+    if (got == Wait::kClosed || (got == Wait::kMessage && m.kind == Message::Kind::kClose))
+      ExitProcess(0);
+    if (got == Wait::kMessage && m.kind == Message::Kind::kPaint && events_) events_->PaintNow();
+  }
+  dialog.SetItemText(OwnEdit(), own);
+  dialog.SetItemText(PeerEdit(), *peer);
+  dialog.OnCommand(IDOK);
+}
+
+void NetworkHost::Idle(uint32_t waitMs) {
+  session_.Pump(waitMs);
+  if (session_.GetProblem().kind != net::Problem::Kind::kNone) Fail(session_.GetProblem());
+  ShowNotice(session_.Stalled() ? Notice::kStalled : waiting_ ? Notice::kWaiting : Notice::kNone);
+}
+
+void NetworkHost::ShowNotice(Notice notice) {
+  if (notice == notice_) return;
+  notice_ = notice;
+  switch (notice) {
+    case Notice::kNone:
+      inner_.SetStatusText(gameStatus_);
+      break;
+    case Notice::kWaiting:
+      inner_.SetStatusText(Tr(kWaitingText));
+      break;
+    case Notice::kStalled:
+      inner_.SetStatusText(Tr(kStalledText));
+      break;
+  }
+}
+
+void NetworkHost::SetStatusText(const std::string& text) {
+  gameStatus_ = text;
+  if (notice_ == Notice::kNone) inner_.SetStatusText(text);
+}
+
+void NetworkHost::Fail(const net::Problem& problem) {
+  std::fprintf(stderr, "branodol: %s\n", problem.detail.c_str());
+  std::string text;
+  int status = 1;
+  switch (problem.kind) {
+    case net::Problem::Kind::kNone:
+    case net::Problem::Kind::kPeerLeft:
+      text = Tr("Соперник покинул игру");
+      status = 0;
+      break;
+    case net::Problem::Kind::kDiverged:
+      text = Tr("Игры соперников разошлись на ходу ") + std::to_string(problem.turn) + ". " +
+             Tr("Игра остановлена.");
+      break;
+    case net::Problem::Kind::kBroken:
+      text =
+          std::string(Tr("Соперник нарушил правила сетевой игры.")) + " " + Tr("Игра остановлена.");
+      break;
+    case net::Problem::Kind::kStopped:
+      text = Tr("Соперник остановил игру.");
+      break;
+  }
+  inner_.MessageBox(text, res::AppTitle());
+  ExitProcess(status);
+  std::abort();  // ExitProcess never returns
+}
+
+void NetworkHost::ExitProcess(int status) {
+  session_.Close(kGoodbyeMs);
+  inner_.ExitProcess(status);
+  std::abort();  // a host's ExitProcess never returns
+}

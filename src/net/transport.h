@@ -1,0 +1,73 @@
+// The transport of a network match: reliable, ordered packets between this program and its
+// peers, with connects and disconnects reported as events. ITransport is what the lockstep
+// session needs; EnetTransport provides it over UDP with ENet, serviced on a thread of its own
+// so that acknowledgements and keep-alives flow while the game is busy in an animation or a
+// dialog. The transport knows nothing of the game or the wire format's meaning.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace net {
+
+using PeerId = uint32_t;
+
+struct TransportEvent {
+  enum class Kind { kConnected, kReceived, kDisconnected };
+  Kind kind = Kind::kReceived;
+  PeerId peer = 0;
+  std::vector<uint8_t> data;  // kReceived: one packet
+  std::string address;        // kConnected: the peer's "IP:PORT"
+};
+
+class ITransport {
+ public:
+  virtual ~ITransport() = default;
+  // The next event, waiting up to `waitMs` for one. False when none came.
+  virtual bool Next(TransportEvent& out, uint32_t waitMs) = 0;
+  virtual void Send(PeerId peer, std::vector<uint8_t> packet) = 0;
+  // Closes the connection once what was sent to it is delivered. No event follows for it.
+  virtual void Close(PeerId peer) = 0;
+  // Closes every connection and waits up to `waitMs` for the peers to acknowledge, so that a
+  // program about to end tells its peer at once rather than by a time-out.
+  virtual void CloseAll(uint32_t waitMs) = 0;
+};
+
+struct EnetOptions {
+  std::vector<uint8_t> keepAlive;  // sent to every peer after `keepAliveMs` of no other packet
+  uint32_t keepAliveMs = 500;
+  uint32_t peerTimeoutMs = 30000;  // ENet's own give-up time; the session's time-out is shorter
+  size_t maxPacketBytes = 1024;    // larger packets are dropped with their connection
+};
+
+class EnetTransport : public ITransport {
+ public:
+  ~EnetTransport() override;
+
+  // Listens on `bindAddress` ("" for every address of the machine) and `port` (0: one the
+  // system picks). Null and `error` set when the port cannot be had.
+  static std::unique_ptr<EnetTransport> Listen(const std::string& bindAddress, uint16_t port,
+                                               const EnetOptions& options, std::string& error);
+  // Connects to `address`:`port`, waiting up to `timeoutMs`. The one peer has id 1 and its
+  // kConnected event is not reported.
+  static std::unique_ptr<EnetTransport> Connect(const std::string& address, uint16_t port,
+                                                uint32_t timeoutMs, const EnetOptions& options,
+                                                std::string& error);
+
+  uint16_t Port() const;  // the local port
+
+  bool Next(TransportEvent& out, uint32_t waitMs) override;
+  void Send(PeerId peer, std::vector<uint8_t> packet) override;
+  void Close(PeerId peer) override;
+  void CloseAll(uint32_t waitMs) override;
+
+ private:
+  struct Impl;
+  explicit EnetTransport(std::unique_ptr<Impl> impl);
+  static std::unique_ptr<Impl> NewImpl(const EnetOptions& options, std::string& error);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace net

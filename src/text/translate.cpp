@@ -1,0 +1,77 @@
+// Translation through gettext. Russian never reaches the catalogue: the source texts are Russian,
+// so Tr returns them untouched and the process locale does not matter. For English, gettext is
+// told the language in LANGUAGE and given a locale for its messages category that is not "C"
+// (gettext ignores LANGUAGE under "C"); C.UTF-8 is built into the C library, so no English
+// locale needs to be installed. The catalogue's texts are asked for in UTF-8 whatever the locale.
+#include "text/translate.h"
+
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <fstream>
+
+namespace tr {
+namespace {
+
+Language g_language = Language::kRussian;
+
+bool StartsWithEn(std::string_view value) {
+  return value.substr(0, 2) == "en";
+}
+
+bool SetMessagesLocale() {
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (std::setlocale(LC_MESSAGES, name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<Language> ParseLanguage(std::string_view name) {
+  if (name == "en") return Language::kEnglish;
+  if (name == "ru") return Language::kRussian;
+  return std::nullopt;
+}
+
+Language LanguageFromEnvironment(const EnvLookup& env) {
+  for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = env(variable);
+    if (value && *value) return StartsWithEn(value) ? Language::kEnglish : Language::kRussian;
+  }
+  return Language::kRussian;
+}
+
+std::string CataloguePath(const std::string& dir) {
+  return dir + "/en/LC_MESSAGES/" + kDomain + ".mo";
+}
+
+bool UseLanguage(Language language, const std::string& dir) {
+  g_language = Language::kRussian;
+  if (language == Language::kRussian) return true;
+  if (dir.empty() || !std::ifstream(CataloguePath(dir)).good()) return false;
+  if (!SetMessagesLocale()) return false;
+  setenv("LANGUAGE", "en", 1);
+  if (!bindtextdomain(kDomain, dir.c_str()) || !bind_textdomain_codeset(kDomain, "UTF-8")) {
+    return false;
+  }
+  g_language = Language::kEnglish;
+  return true;
+}
+
+Language CurrentLanguage() {
+  return g_language;
+}
+
+const char* Tr(const char* russian) {
+  // gettext("") is the catalogue's header, not an empty text.
+  if (g_language == Language::kRussian || !russian || !*russian) return russian;
+  return dgettext(kDomain, russian);
+}
+
+std::string Tr(const std::string& russian) {
+  return Tr(russian.c_str());
+}
+
+}  // namespace tr

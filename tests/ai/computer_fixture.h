@@ -1,0 +1,102 @@
+// ComputerTest: the whole game on the test host with the computer player between the game and
+// the host, as the program runs it. A scripted person can play one side: its keys for a turn
+// are handed out only once that turn has begun and nothing else is queued, as a person would
+// type them after watching the computer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ai/computer_host.h"
+#include "app/bramorii_app.h"
+#include "app/bramorii_view.h"
+#include "framework/framework_ids.h"
+#include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/test_host/test_host.h"
+#include "game/turn_info.h"
+#include "resources/resource_ids.h"
+
+// Below the computer: gives the person's next turn when the game asks for a message on that
+// person's turn and the queue is empty.
+class ScriptedPersonHost : public ForwardingHost {
+ public:
+  explicit ScriptedPersonHost(TestHost& host) : ForwardingHost(host), host_(host) {}
+
+  // Each turn is a list of keys; "S<n>" inside is not needed: use TypeTurn helpers.
+  std::deque<std::function<void(TestHost&)>> turns;
+
+  bool GetMessage(Message& out) override {
+    if (host_.PendingMessages() == 0 && !turns.empty() && ReadTurnInfo().matchOn &&
+        !ReadTurnInfo().gameOver) {
+      turns.front()(host_);
+      turns.pop_front();
+    }
+    return host_.GetMessage(out);
+  }
+
+ private:
+  TestHost& host_;
+};
+
+class ComputerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InstallTestFonts(); }
+  void TearDown() override {
+    app.reset();
+    SetHost(nullptr);
+  }
+  // A new program on a new host, for the next case of a table.
+  void Fresh() {
+    TearDown();
+    computer.reset();
+    personHost = std::make_unique<ScriptedPersonHost>(*(testHost = std::make_unique<TestHost>()));
+  }
+
+  // Boots the program with this set-up into a match; the names dialog is answered with the
+  // set-up's ticks.
+  void Start(const MatchSetup& setup, uint64_t seed = 1) {
+    computer = std::make_unique<ComputerHost>(person(), seed);
+    SetHost(computer.get());
+    app = std::make_unique<CBRAMORIIApp>(setup);
+    host().ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
+    host().ScriptDialog({res::kDlgNames, {}, IDOK, {}});  // the boxes as pre-ticked
+    app->InitInstance();
+    ASSERT_TRUE(doc().m_bStarted);
+  }
+
+  // Runs the message loop until nothing is left to do; the exit status if the process ended.
+  std::optional<int> Run() {
+    Message m;
+    try {
+      while (Host().GetMessage(m)) {
+        if (!app->DispatchMessage(m)) break;
+      }
+    } catch (const TestExit& e) {
+      return e.status;
+    }
+    return std::nullopt;
+  }
+
+  static MatchSetup Computers(int leftLevel, int rightLevel) {
+    MatchSetup s;
+    if (leftLevel) s.left = {"", PlayerKind::kComputer, leftLevel};
+    if (rightLevel) s.right = {"", PlayerKind::kComputer, rightLevel};
+    return s;
+  }
+
+  CBRAMORIIView& view() { return *static_cast<CBRAMORIIView*>(app->View()); }
+  CBRAMORIIDoc& doc() { return *view().GetDoc(); }
+
+  TestHost& host() { return *testHost; }
+  ScriptedPersonHost& person() { return *personHost; }
+
+  std::unique_ptr<TestHost> testHost = std::make_unique<TestHost>();
+  std::unique_ptr<ScriptedPersonHost> personHost = std::make_unique<ScriptedPersonHost>(*testHost);
+  std::unique_ptr<ComputerHost> computer;
+  std::unique_ptr<CBRAMORIIApp> app;
+};

@@ -1,0 +1,347 @@
+// The lockstep session over a transport in memory: who may join, which inputs the host takes
+// into the stream, what the guest accepts from it, the turn checks, silence and time-out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/framework_ids.h"
+#include "net/fake_transport.h"
+#include "net/lockstep_session.h"
+#include "resources/resource_ids.h"
+
+namespace net {
+namespace {
+
+constexpr PeerId kGuestAtHost = 7;  // the guest as the host's transport names it
+constexpr PeerId kHostAtGuest = 1;
+
+const Versions kVersions{"1.0.0", kProtocolVersion, 1, "ru"};
+const GameInput kW{Message::Kind::kChar, 'w'};
+const GameInput kA{Message::Kind::kChar, 'a'};
+const GameInput kNewMatch{Message::Kind::kCommand, static_cast<uint32_t>(res::ID_FILE_NEW)};
+
+TransportEvent Connected(PeerId peer) {
+  return {TransportEvent::Kind::kConnected, peer, {}, "127.0.0.1:" + std::to_string(4000 + peer)};
+}
+
+template <class T>
+bool HasA(const std::vector<WireMessage>& messages) {
+  for (const WireMessage& m : messages) {
+    if (std::holds_alternative<T>(m)) return true;
+  }
+  return false;
+}
+
+std::string RefusalIn(const std::vector<WireMessage>& messages) {
+  for (const WireMessage& m : messages) {
+    if (const auto* r = std::get_if<Refuse>(&m)) return r->reason;
+  }
+  return {};
+}
+
+class SessionTest : public ::testing::Test {
+ protected:
+  SessionTest() : host_(hostT_, Options(Role::kHost)), guest_(guestT_, Options(Role::kGuest)) {
+    hostT_.Link(kGuestAtHost, &guestT_, kHostAtGuest);
+    guestT_.Link(kHostAtGuest, &hostT_, kGuestAtHost);
+  }
+
+  LockstepSession::Options Options(Role role) {
+    LockstepSession::Options o;
+    o.role = role;
+    o.versions = kVersions;
+    o.clock = [this] { return nowMs_; };
+    o.log = [this](const std::string& line) { log_.push_back(line); };
+    return o;
+  }
+
+  void Pump() {
+    for (int i = 0; i < 3; ++i) {
+      host_.Pump(0);
+      guest_.Pump(0);
+    }
+  }
+
+  void Join() {
+    hostT_.Arrive(Connected(kGuestAtHost));
+    guest_.Greet();
+    Pump();
+    std::string error;
+    ASSERT_EQ(guest_.CheckJoin(error), LockstepSession::JoinState::kJoined) << error;
+  }
+
+  // Both sides between messages, with the left (host) or the right (guest) player to move.
+  void Settle(uint64_t applied, uint64_t turns, bool hostToMove) {
+    host_.Settle({applied, turns, hostToMove, !hostToMove});
+    guest_.Settle({applied, turns, hostToMove, !hostToMove});
+  }
+
+  uint64_t nowMs_ = 1000;
+  std::vector<std::string> log_;
+  FakeTransport hostT_, guestT_;
+  LockstepSession host_, guest_;
+};
+
+TEST_F(SessionTest, HostRefusesStrangersAndKeepsWaitingForARealOpponent) {
+  Versions otherProtocol = kVersions;
+  otherProtocol.protocol = kProtocolVersion + 1;
+  Versions otherProgram = kVersions;
+  otherProgram.program = "0.9";
+  Versions otherLog = kVersions;
+  otherLog.eventLog = 2;
+  Versions otherLanguage = kVersions;
+  otherLanguage.language = "en";
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> first;
+    const char* reason;
+  } cases[] = {
+      {"garbage", {0xDE, 0xAD, 0xBE, 0xEF}, "malformed"},
+      {"another protocol", Encode(Hello{otherProtocol}), "protocol 2"},
+      {"another program", Encode(Hello{otherProgram}), "program 0.9"},
+      {"another event log", Encode(Hello{otherLog}), "event log 2"},
+      {"another language", Encode(Hello{otherLanguage}), "language en"},
+      {"input before hello", Encode(Proposal{0, kW}), "expected a hello"},
+  };
+  PeerId peer = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++peer;
+    hostT_.Arrive(Connected(peer));
+    hostT_.Arrive(peer, c.first);
+    host_.Pump(0);
+    EXPECT_TRUE(hostT_.IsClosed(peer));
+    EXPECT_NE(RefusalIn(hostT_.SentTo(peer)).find(c.reason), std::string::npos)
+        << RefusalIn(hostT_.SentTo(peer));
+    ASSERT_FALSE(log_.empty());
+    EXPECT_NE(log_.back().find("refused 127.0.0.1:" + std::to_string(4000 + peer)),
+              std::string::npos);
+    EXPECT_FALSE(host_.HasOpponent());
+  }
+  // One that says nothing at all is sent away after a while.
+  hostT_.Arrive(Connected(40));
+  host_.Pump(0);
+  nowMs_ += 5000;
+  host_.Pump(0);
+  EXPECT_TRUE(hostT_.IsClosed(40));
+  EXPECT_NE(RefusalIn(hostT_.SentTo(40)).find("no hello"), std::string::npos);
+
+  // The real opponent still gets in; a second one after it is refused.
+  Join();
+  EXPECT_TRUE(host_.HasOpponent());
+  EXPECT_EQ(host_.GetProblem().kind, Problem::Kind::kNone);
+  hostT_.Arrive(Connected(50));
+  hostT_.Arrive(50, Encode(Hello{kVersions}));
+  host_.Pump(0);
+  EXPECT_TRUE(hostT_.IsClosed(50));
+  EXPECT_NE(RefusalIn(hostT_.SentTo(50)).find("already"), std::string::npos);
+  EXPECT_FALSE(hostT_.IsClosed(kGuestAtHost));
+}
+
+TEST_F(SessionTest, GuestTellsWhyItCouldNotJoin) {
+  Versions other = kVersions;
+  other.protocol = 9;
+  struct Case {
+    const char* what;
+    WireMessage answer;
+    const char* error;
+  } cases[] = {
+      {"refused", Refuse{"another player is already in this game"}, "refused: another player"},
+      {"host of another version", Welcome{other}, "protocol 9"},
+      {"no answer but input", StreamEvent{0, false, kW}, "expected a welcome"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTransport t;
+    LockstepSession guest(t, Options(Role::kGuest));
+    guest.Greet();
+    EXPECT_TRUE(HasA<Hello>(t.SentTo(kHostAtGuest)));
+    std::string error;
+    EXPECT_EQ(guest.CheckJoin(error), LockstepSession::JoinState::kPending);
+    t.Arrive(kHostAtGuest, c.answer);
+    guest.Pump(0);
+    EXPECT_EQ(guest.CheckJoin(error), LockstepSession::JoinState::kRefused);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+TEST_F(SessionTest, ReadyAndNamesCrossOver) {
+  host_.SendReady();  // before the guest is there: it goes out with the welcome
+  Join();
+  EXPECT_TRUE(guest_.PeerReady());
+  EXPECT_FALSE(host_.PeerReady());
+  guest_.SendReady();
+  Pump();
+  EXPECT_TRUE(host_.PeerReady());
+
+  guest_.SendName(1, "Петя");
+  Pump();
+  EXPECT_EQ(host_.TakePeerName(1), "Петя");
+  EXPECT_EQ(host_.TakePeerName(1), std::nullopt);  // taken once
+  host_.SendName(1, "Вася");
+  host_.SendName(2, "Вася2");  // the host may be a round ahead
+  Pump();
+  EXPECT_EQ(guest_.TakePeerName(1), "Вася");
+  EXPECT_EQ(guest_.TakePeerName(2), "Вася2");
+
+  // A round skipped is a broken rule; the other side is told why the match stopped.
+  hostT_.Arrive(kGuestAtHost, Names{5, "x"});
+  host_.Pump(0);
+  EXPECT_EQ(host_.GetProblem().kind, Problem::Kind::kBroken);
+  EXPECT_TRUE(hostT_.IsClosed(kGuestAtHost));
+  guest_.Pump(0);
+  EXPECT_EQ(guest_.GetProblem().kind, Problem::Kind::kStopped);
+  EXPECT_NE(guest_.GetProblem().detail.find("names for round 5 after round 1"), std::string::npos)
+      << guest_.GetProblem().detail;
+}
+
+TEST_F(SessionTest, HostOrdersTheStreamAndTheGuestAppliesIt) {
+  Join();
+  // The host's turn: its own keys go in and reach the guest in order.
+  Settle(0, 0, true);
+  host_.Submit(kW);
+  host_.Submit(kA);
+  EXPECT_EQ(host_.StreamLength(), 2u);
+  Pump();
+  EXPECT_EQ(guest_.TakeEvent(), kW);
+  guest_.Settle({1, 0, true, false});
+  EXPECT_EQ(guest_.TakeEvent(), kA);
+  EXPECT_EQ(guest_.TakeEvent(), std::nullopt);
+
+  // The guest's turn: its proposal comes back to it through the stream.
+  Settle(2, 1, false);
+  guest_.Submit(kW);
+  Pump();
+  EXPECT_EQ(host_.TakeEvent(), kW);
+  EXPECT_EQ(host_.StreamLength(), 3u);
+  Pump();
+  EXPECT_EQ(guest_.TakeEvent(), kW);
+
+  // Keys the guest typed in its turn that reach the host after that turn ended are dropped;
+  // a new match may be asked for at any time.
+  Settle(3, 1, false);
+  guest_.Submit(kA);
+  guest_.Submit(kNewMatch);
+  Pump();
+  host_.Settle({4, 2, true, false});  // the guest's shot (event 3) ended its turn meanwhile
+  EXPECT_EQ(host_.TakeEvent(), kNewMatch);
+  EXPECT_EQ(host_.TakeEvent(), std::nullopt);
+  EXPECT_EQ(host_.GetProblem().kind, Problem::Kind::kNone);
+  // ... and so is a key from an earlier turn of the guest's, even when it is its turn again.
+  guest_.Submit(kA);  // still typed after 3 events, in the guest's turn 2
+  Pump();
+  host_.Settle({5, 3, false, true});
+  EXPECT_EQ(host_.TakeEvent(), std::nullopt);
+  EXPECT_EQ(host_.GetProblem().kind, Problem::Kind::kNone);
+}
+
+TEST_F(SessionTest, HostRefusesInputThatBreaksTheRules) {
+  struct Case {
+    const char* what;
+    Proposal proposal;
+    const char* reason;
+  } cases[] = {
+      {"typed in the host's turn", {0, kW}, "not to move"},
+      {"typed after events that do not exist", {9, kW}, "does not exist"},
+      {"a command that does not travel",
+       {0, {Message::Kind::kCommand, static_cast<uint32_t>(ID_APP_EXIT)}},
+       "never travels"},
+      {"a key code out of range", {0, {Message::Kind::kKeyDown, 4096}}, "never travels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTransport t;
+    LockstepSession host(t, Options(Role::kHost));
+    t.Arrive(Connected(kGuestAtHost));
+    t.Arrive(kGuestAtHost, Hello{kVersions});
+    host.Pump(0);
+    ASSERT_TRUE(host.HasOpponent());
+    host.Settle({0, 0, true, false});
+    t.Arrive(kGuestAtHost, c.proposal);
+    host.Pump(0);
+    EXPECT_EQ(host.TakeEvent(), std::nullopt);
+    EXPECT_EQ(host.GetProblem().kind, Problem::Kind::kBroken);
+    EXPECT_NE(host.GetProblem().detail.find(c.reason), std::string::npos)
+        << host.GetProblem().detail;
+    EXPECT_TRUE(t.IsClosed(kGuestAtHost));
+    EXPECT_FALSE(RefusalIn(t.SentTo(kGuestAtHost)).empty());
+  }
+}
+
+TEST_F(SessionTest, GuestRefusesAStreamThatBreaksTheRules) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"an event out of order", Encode(StreamEvent{1, false, kW}), "where 0 was due"},
+      {"the host's key in the guest's turn", Encode(StreamEvent{0, false, kW}), "out of turn"},
+      {"a proposal from the host", Encode(Proposal{0, kW}), "unexpected proposal"},
+      {"a second hello", Encode(Hello{kVersions}), "unexpected hello"},
+      {"bytes that mean nothing", {7, 1, 2}, "malformed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTransport t;
+    LockstepSession guest(t, Options(Role::kGuest));
+    guest.Greet();
+    t.Arrive(kHostAtGuest, Welcome{kVersions});
+    guest.Pump(0);
+    guest.Settle({0, 1, false, true});
+    t.Arrive(kHostAtGuest, c.bytes);
+    guest.Pump(0);
+    EXPECT_EQ(guest.TakeEvent(), std::nullopt);
+    EXPECT_EQ(guest.GetProblem().kind, Problem::Kind::kBroken);
+    EXPECT_NE(guest.GetProblem().detail.find(c.reason), std::string::npos)
+        << guest.GetProblem().detail;
+    EXPECT_TRUE(t.IsClosed(kHostAtGuest));
+  }
+}
+
+TEST_F(SessionTest, TurnChecksCatchADivergenceOnBothSides) {
+  Join();
+  const TurnCheck same{1, 12, 0xAAAA, 0xBBBB};
+  host_.SendCheck(same);
+  guest_.SendCheck(same);
+  Pump();
+  EXPECT_EQ(host_.GetProblem().kind, Problem::Kind::kNone);
+  EXPECT_EQ(guest_.GetProblem().kind, Problem::Kind::kNone);
+
+  // The guest runs behind: the host's check waits for the guest's own.
+  host_.SendCheck({2, 20, 0x1111, 0x2222});
+  Pump();
+  EXPECT_EQ(guest_.GetProblem().kind, Problem::Kind::kNone);
+  guest_.SendCheck({2, 20, 0x1112, 0x2222});
+  Pump();
+  for (const LockstepSession* s : {&host_, &guest_}) {
+    EXPECT_EQ(s->GetProblem().kind, Problem::Kind::kDiverged);
+    EXPECT_EQ(s->GetProblem().turn, 2u);
+    EXPECT_NE(s->GetProblem().detail.find("turn 2: the frames differ"), std::string::npos)
+        << s->GetProblem().detail;
+  }
+}
+
+TEST_F(SessionTest, SilenceIsAStallAndThenTheEnd) {
+  Join();
+  nowMs_ += 2999;
+  host_.Pump(0);
+  EXPECT_FALSE(host_.Stalled());
+  nowMs_ += 1;
+  EXPECT_TRUE(host_.Stalled());
+  hostT_.Arrive(kGuestAtHost, Heartbeat{});  // a word from the guest ends the stall
+  host_.Pump(0);
+  EXPECT_FALSE(host_.Stalled());
+  nowMs_ += 15000;
+  host_.Pump(0);
+  EXPECT_EQ(host_.GetProblem().kind, Problem::Kind::kPeerLeft);
+  EXPECT_FALSE(host_.Stalled());
+
+  // A disconnect is the same end, at once.
+  guestT_.Arrive({TransportEvent::Kind::kDisconnected, kHostAtGuest, {}, {}});
+  guest_.Pump(0);
+  EXPECT_EQ(guest_.GetProblem().kind, Problem::Kind::kPeerLeft);
+}
+
+}  // namespace
+}  // namespace net

@@ -1,0 +1,56 @@
+// TurnScriptHost: scripted input for one side of a network match on the test host. It plays
+// its player's keys turn by turn: each turn ends with one shot, so when that player is to move
+// and has fired N shots, turn N's keys are handed out one at a time. Once the statistics
+// screen is up it types what is left (space, which ends the program).
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "app/bramorii_view.h"
+#include "framework/app.h"
+#include "framework/replay/forwarding_host.h"
+#include "game/turn_info.h"
+
+class TurnScriptHost : public ForwardingHost {
+ public:
+  TurnScriptHost(IHost& inner, bool left, std::vector<std::vector<Message>> turns,
+                 std::vector<Message> afterMatch)
+      : ForwardingHost(inner),
+        left_(left),
+        turns_(std::move(turns)),
+        afterMatch_(afterMatch.begin(), afterMatch.end()) {}
+
+  bool GetMessage(Message& out) override {
+    return WaitMessage(out, kWaitForever) == Wait::kMessage;
+  }
+  Wait WaitMessage(Message& out, uint32_t timeoutMs) override {
+    const TurnInfo turn = ReadTurnInfo();
+    if (turn.MayMove(left_) && pending_.empty() && next_ == Shots() && next_ < turns_.size()) {
+      pending_.assign(turns_[next_].begin(), turns_[next_].end());
+      ++next_;
+    }
+    if (turn.gameOver && pending_.empty()) pending_.swap(afterMatch_);
+    if (!pending_.empty()) {
+      out = pending_.front();
+      pending_.pop_front();
+      return Wait::kMessage;
+    }
+    return inner_.WaitMessage(out, timeoutMs);
+  }
+
+  size_t TurnsLeft() const { return turns_.size() - next_; }
+
+ private:
+  size_t Shots() const {
+    const auto* view = static_cast<const CBRAMORIIView*>(AfxGetApp()->View());
+    const CBRAMORIIDoc& doc = *view->GetDoc();
+    return static_cast<size_t>((left_ ? doc.m_tankLeft : doc.m_tankRight).m_nShots);
+  }
+
+  bool left_;
+  std::vector<std::vector<Message>> turns_;
+  size_t next_ = 0;
+  std::deque<Message> afterMatch_;
+  std::deque<Message> pending_;
+};
