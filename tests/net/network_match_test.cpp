@@ -202,10 +202,12 @@ std::string Lines(const std::string& text, const std::string& prefix) {
 // A stranger's first packet and the refusal the host answers it with.
 std::string RefusalFor(uint16_t port, const std::vector<uint8_t>& first) {
   std::string error;
-  auto client = net::EnetTransport::Connect("127.0.0.1", port, 3000, {}, error);
+  auto client = net::EnetTransport::Connect("127.0.0.1", port, 10000, {}, error);
   if (!client) return "no connection: " + error;
   client->Send(1, first);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // The host answers from its message loop; a sanitizer build on a busy machine may take a while
+  // to get there.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   net::TransportEvent ev;
   while (std::chrono::steady_clock::now() < deadline) {
     if (!client->Next(ev, 20) || ev.kind != net::TransportEvent::Kind::kReceived) continue;

@@ -32,6 +32,17 @@ Span CopyRowPlain(const uint32_t* frame, uint32_t* shown, int n) {
 
 #ifdef BRANODOL_X86
 
+// The pixels from `i` on, fewer than a whole chunk, copied the plain way into `span`.
+Span WithPlainTail(Span span, const uint32_t* frame, uint32_t* shown, int i, int n) {
+  if (i >= n) return span;
+  const Span tail = CopyRowPlain(frame + i, shown + i, n - i);
+  if (tail.begin < tail.end) {
+    span.begin = std::min(span.begin, i + tail.begin);
+    span.end = i + tail.end;
+  }
+  return span;
+}
+
 __attribute__((target("avx2"))) Span CopyRowAvx2(const uint32_t* frame, uint32_t* shown, int n) {
   Span span{n, 0};
   int i = 0;
@@ -47,14 +58,7 @@ __attribute__((target("avx2"))) Span CopyRowAvx2(const uint32_t* frame, uint32_t
     span.begin = std::min(span.begin, i);
     span.end = i + kChunk;
   }
-  if (i < n) {
-    const Span tail = CopyRowPlain(frame + i, shown + i, n - i);
-    if (tail.begin < tail.end) {
-      span.begin = std::min(span.begin, i + tail.begin);
-      span.end = i + tail.end;
-    }
-  }
-  return span;
+  return WithPlainTail(span, frame, shown, i, n);
 }
 
 __attribute__((target("sse2"))) Span CopyRowSse2(const uint32_t* frame, uint32_t* shown, int n) {
@@ -74,14 +78,7 @@ __attribute__((target("sse2"))) Span CopyRowSse2(const uint32_t* frame, uint32_t
     span.begin = std::min(span.begin, i);
     span.end = i + kChunk;
   }
-  if (i < n) {
-    const Span tail = CopyRowPlain(frame + i, shown + i, n - i);
-    if (tail.begin < tail.end) {
-      span.begin = std::min(span.begin, i + tail.begin);
-      span.end = i + tail.end;
-    }
-  }
-  return span;
+  return WithPlainTail(span, frame, shown, i, n);
 }
 
 #endif
