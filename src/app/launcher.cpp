@@ -38,7 +38,7 @@ namespace {
 
 // One line of the usage and the parsing of one option. A missing value is parsed as an empty
 // one, so each option's own check says what it needs.
-struct OptionSpec {
+struct LaunchOption {
   const char* name;
   const char* alias;  // a short form, or null
   const char* value;  // the value's name in the usage; null for a flag
@@ -67,7 +67,7 @@ std::string FileName(std::string& out, const std::string& value, const char* opt
 }
 
 static_assert(kMaxEventLogBytes == 64u << 20, "--replay's line in the usage names the limit");
-const OptionSpec kOptions[] = {
+const LaunchOption kOptions[] = {
     {"--nosound", nullptr, nullptr, N_("без звука, и без сообщения об отсутствии звуковой карты"),
      [](LaunchOptions& o, const std::string&) {
        o.sound = false;
@@ -169,7 +169,7 @@ bool ParseComputerOption(const std::string& value, MatchSetup& setup, std::strin
 
 namespace {
 
-std::string OptionColumn(const OptionSpec& o) {
+std::string OptionColumn(const LaunchOption& o) {
   std::string column = o.alias ? std::string(o.alias) + ", " + o.name : std::string(o.name);
   return o.value ? column + " " + o.value : column;
 }
@@ -271,8 +271,8 @@ std::string LaunchUsage() {
          "        branodol --replay FILE [--nosound] [--scale N] [--lang en|ru]\n"
          "        branodol --replay FILE --headless [--frame OUT.bmp|OUT.png] [--lang en|ru]\n");
   size_t width = 0;
-  for (const OptionSpec& o : kOptions) width = std::max(width, OptionColumn(o).size());
-  for (const OptionSpec& o : kOptions) {
+  for (const LaunchOption& o : kOptions) width = std::max(width, OptionColumn(o).size());
+  for (const LaunchOption& o : kOptions) {
     std::string column = OptionColumn(o);
     column.resize(width + 2, ' ');
     usage += "  " + column + Tr(o.help) + "\n";
@@ -288,19 +288,19 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& opt
                         std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& o : kOptions) {
-      if (a == o.name || (o.alias && a == o.alias)) spec = &o;
+    const LaunchOption* option = nullptr;
+    for (const LaunchOption& o : kOptions) {
+      if (a == o.name || (o.alias && a == o.alias)) option = &o;
     }
-    if (!spec) {
+    if (!option) {
       error = "unknown option \"" + ExcerptText(a) + "\"";
       return false;
     }
     std::string value;
-    if (spec->value && i + 1 < args.size() &&
-        !(spec->valueOptional && args[i + 1].rfind("-", 0) == 0))
+    if (option->value && i + 1 < args.size() &&
+        !(option->valueOptional && args[i + 1].rfind("-", 0) == 0))
       value = args[++i];
-    error = spec->apply(options, value);
+    error = option->apply(options, value);
     if (!error.empty()) return false;
     if (options.help || options.version) return true;
   }

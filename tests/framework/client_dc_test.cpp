@@ -18,10 +18,10 @@ class ClientDcTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetHost(&host);
-    WindowSpec spec;
-    spec.width = 40;
-    spec.viewHeight = 30;
-    host.CreateMainWindow(spec, nullptr);
+    WindowSpec window;
+    window.width = 40;
+    window.viewHeight = 30;
+    host.CreateMainWindow(window, nullptr);
     frame.CreateBitmap(50, 25);
     COLORREF* bits = frame.Bits();
     for (int i = 0; i < 50 * 25; ++i) bits[i] = static_cast<COLORREF>(i + 1);
