@@ -20,7 +20,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Section)" == games ]] || pkg_fail "section $(field Section)"
 depends=$(field Depends)
 # Versioned library dependencies come only from dpkg-shlibdeps, which reads the binary.
-for library in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1; do
+for library in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libx11-6 libxext6; do
   grep -qE "(^|, )$library \(>= [^)]+\)" <<<"$depends" || pkg_fail "no $library (>= ...) in: $depends"
 done
 

@@ -6,7 +6,9 @@
 //
 // A present touches only what changed: the areas the frame's bitmap logged since it was last
 // presented, and of those only the 16-pixel chunks that differ from what the view shows, are
-// copied into the view's pixels, converted into the window surface and uploaded.
+// copied into the view's pixels, converted into the window surface and uploaded. On X11 the
+// window surface is our own shared-memory image and an upload does not wait for the server
+// (x11_present.h); elsewhere, or when that cannot be had, it is SDL's.
 #include "framework/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "framework/sdl/sdl_keys.h"
 #include "framework/sdl/sdl_present.h"
 #include "framework/sdl/sdl_window_x11.h"
+#include "framework/sdl/x11_present.h"
 #include "framework/widgets/menu_bar.h"
 #include "framework/widgets/status_bar.h"
 
@@ -88,7 +92,9 @@ struct SdlHost::Impl {
   IHostEvents* events = nullptr;
   std::unique_ptr<SDL_Window, WindowDeleter> window;
   Uint32 windowId = 0;
-  SDL_Surface* surface = nullptr;  // the window surface; null when it must be fetched again
+  SDL_Surface* surface = nullptr;   // the window surface; null when it must be fetched again
+  std::unique_ptr<X11Present> x11;  // our own uploads, when they can be had
+  bool pathChosen = false;
 
   // Layout of the client area, unscaled: menu bar, view, status bar from top to bottom.
   int width = 0;
@@ -128,6 +134,7 @@ struct SdlHost::Impl {
   bool IsMain(Uint32 id) const { return id == 0 || id == windowId; }
 
   SDL_Surface* Surface();
+  void ChoosePath();
   void Compose(const CRect& area);
   void Show(const CRect* areas, int count);
   void Present(const CBitmap& pixels, const CRect& area);
@@ -149,8 +156,30 @@ struct SdlHost::Impl {
   void RestoreFocus();
 };
 
+void SdlHost::Impl::ChoosePath() {
+  pathChosen = true;
+  std::string why;
+  x11 = X11Present::Open(window.get(), width * Scale(), height * Scale(), why);
+  if (PresentPathAsked()) {
+    std::fprintf(stderr, "branodol: frames reach the window through %s%s%s\n",
+                 x11 ? "our own X11 shared memory" : "SDL's window surface", x11 ? "" : ": ",
+                 x11 ? "" : why.c_str());
+  }
+}
+
+// Every write into the window surface gets it here: our image must first be free of uploads
+// the server may still be reading.
 SDL_Surface* SdlHost::Impl::Surface() {
-  if (surface || !window) return surface;
+  if (!window) return nullptr;
+  if (!pathChosen) ChoosePath();
+  if (x11) {
+    SDL_Surface* image = x11->Writable();
+    if (surface) return surface;
+    surface = image;
+    Compose({0, 0, width, height});
+    return surface;
+  }
+  if (surface) return surface;
   surface = SDL_GetWindowSurface(window.get());
   if (!surface) {
     std::fprintf(stderr, "branodol: cannot get the window's surface: %s\n", SDL_GetError());
@@ -190,7 +219,7 @@ void SdlHost::Impl::Compose(const CRect& area) {
 }
 
 void SdlHost::Impl::Show(const CRect* areas, int count) {
-  if (!mapped || !Surface()) return;
+  if (!mapped || (!surface && !Surface())) return;
   std::vector<SDL_Rect> rects;
   rects.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -198,7 +227,10 @@ void SdlHost::Impl::Show(const CRect* areas, int count) {
     if (r.IsEmpty()) continue;
     rects.push_back({r.left * Scale(), r.top * Scale(), r.Width() * Scale(), r.Height() * Scale()});
   }
-  if (!rects.empty()) {
+  if (rects.empty()) return;
+  if (x11) {
+    x11->Upload(rects.data(), static_cast<int>(rects.size()));
+  } else {
     SDL_UpdateWindowSurfaceRects(window.get(), rects.data(), static_cast<int>(rects.size()));
   }
 }
@@ -406,6 +438,7 @@ SdlHost::SdlHost(SdlHostOptions options) : impl_(std::make_unique<Impl>(options)
 SdlHost::~SdlHost() {
   if (impl_->watching) SDL_DelEventWatch(&Impl::WatchKeys, impl_.get());
   impl_->audio.reset();
+  impl_->x11.reset();  // before its window
   impl_->window.reset();
   // On X11, SDL_Quit puts Xlib's default error handler back before it closes its connections,
   // so a stale wake-up's BadWindow (see sdl_window_x11.h) would end the process with status 1
