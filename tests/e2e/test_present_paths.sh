@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Both ways a frame can reach the window show the same pixels: SDL's window surface
+# (BRANODOL_PRESENT=sdl) and our own X11 shared-memory uploads, at scale 1 and 2. Each run goes
+# from the title (with its menu over it) through the names dialog to the first frame, then opens
+# the "Файл" drop-down and closes it again; every one of those screenshots of the SDL run must
+# come back pixel for pixel in the run through our uploads. Each run says which path it took.
+set -u
+source "$(dirname "$0")/lib.sh"
+e2e_init "${1:-}"
+e2e_start_xvfb
+
+# settled WIN NAME: a screenshot that stays the same over a tenth of a second; prints its path.
+SETTLED=""
+settled_now() {
+  local before after
+  before=$(e2e_screenshot "$1" "$2.before")
+  sleep 0.1
+  after=$(e2e_screenshot "$1" "$2")
+  [[ $(e2e_shot "$after" diff "$before" 0 0 100000 100000) == 0 ]] && SETTLED="$after"
+}
+settled() {
+  e2e_wait_for "$E2E_TIMEOUT" settled_now "$1" "$2" || e2e_fail "$2 never stopped changing"
+  echo "$SETTLED"
+}
+
+# matches WIN NAME REFERENCE: the window comes to show exactly REFERENCE's pixels.
+DIFFERING=""
+matches_now() {
+  local shot
+  shot=$(e2e_screenshot "$1" "$2")
+  DIFFERING=$(e2e_shot "$shot" diffbox "$3" 0 0 100000 100000)
+  [[ "$DIFFERING" == none ]]
+}
+expect_match() {
+  e2e_wait_for "$E2E_TIMEOUT" matches_now "$@" ||
+    e2e_fail "$2 differs from SDL's path in the box $DIFFERING"
+}
+
+# step PATH SCALE NAME WIN: the SDL run keeps its settled shot as the reference; the other run
+# must come to match it.
+step() {
+  local path="$1" scale="$2" name="$3" win="$4"
+  if [[ "$path" == sdl ]]; then
+    cp "$(settled "$win" "sdl.$scale.$name")" "$E2E_TMP/reference.$scale.$name.xwd"
+  else
+    expect_match "$win" "x11.$scale.$name" "$E2E_TMP/reference.$scale.$name.xwd"
+  fi
+}
+
+run() {
+  local path="$1" scale="$2"
+  E2E_APP_NAME="$path.$scale" BRANODOL_PRESENT="$path" e2e_start_app --nosound --scale "$scale"
+  local main menu names
+  main=$(e2e_wait_window)
+  local expected="SDL's window surface"
+  [[ "$path" == x11 ]] && expected="our own X11 shared memory"
+  grep -q "frames reach the window through $expected" "$E2E_TMP/$path.$scale.stderr" ||
+    e2e_fail "the $path run at scale $scale did not take $expected: $(cat "$E2E_TMP/$path.$scale.stderr")"
+
+  menu=$(e2e_wait_dialog_width $((384 * scale)))
+  step "$path" "$scale" title "$main"
+  e2e_key "$menu" Return  # ИГРА
+  names=$(e2e_wait_dialog_width $((336 * scale)))
+  e2e_click "$names" $((171 * scale)) $((76 * scale))
+  e2e_type "$names" "Ваня"
+  e2e_click "$names" $((171 * scale)) $((186 * scale))
+  e2e_type "$names" "Kate"
+  e2e_key "$names" Return
+  e2e_wait_for "$E2E_TIMEOUT" e2e_no_dialog || e2e_fail "the names dialog stayed open"
+  step "$path" "$scale" first_frame "$main"
+
+  e2e_click "$main" $((12 * scale)) $((8 * scale))  # "Файл" in the menu bar
+  step "$path" "$scale" drop_down "$main"
+  e2e_key "$main" Escape
+  step "$path" "$scale" closed "$main"
+
+  # A new match, cancelled in the names dialog, ends the program.
+  e2e_key "$main" ctrl+n
+  e2e_key "$(e2e_wait_dialog_width $((336 * scale)))" Escape
+  local status
+  status=$(e2e_wait_exit)
+  [[ "$status" == 0 ]] || e2e_fail "the $path run at scale $scale ended with status $status"
+}
+
+for scale in 1 2; do
+  run sdl "$scale"
+  run x11 "$scale"
+done
+e2e_log "present paths: ok"
