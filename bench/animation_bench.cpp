@@ -4,8 +4,8 @@
 // strike (20 ms a frame) onto the block of flats. Each animation is timed whole, and so is every
 // pause it takes; the rest, divided by its frames, is its overhead per frame. Beside it, in the
 // same run, its floor: as many bare pauses of the same length, each followed by a bare present
-// of an area as large as the frame (SDL_UpdateWindowSurfaceRects), timed the same way. Needs a
-// display: run it under Xvfb (see bench/README.md).
+// of an area as large as the frame through the game's own upload path (bench::BareUpload), timed
+// the same way. Needs a display: run it under Xvfb (see bench/README.md).
 #include <benchmark/benchmark.h>
 
 #include "ratio_reporter.h"
@@ -15,6 +15,7 @@ namespace {
 
 bench::RealGame* g_game = nullptr;
 SDL_Window* g_window = nullptr;
+bench::BareUpload* g_upload = nullptr;
 
 struct Animation {
   uint32_t pause;                  // the pause of one frame, ms
@@ -32,7 +33,7 @@ double FloorOverhead(uint32_t pause, long frames) {
   const bench::Clock::time_point t0 = bench::Clock::now();
   for (long i = 0; i < frames; ++i) {
     host.Sleep(pause);
-    SDL_UpdateWindowSurfaceRects(g_window, &frame, 1);
+    g_upload->Area(frame);
   }
   return bench::Seconds(bench::Clock::now() - t0) - host.slept;
 }
@@ -139,9 +140,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench: the game's window was not found\n");
     return 1;
   }
+  bench::BareUpload upload(g_window);
+  g_upload = &upload;
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\ndrawing overhead per frame against the frame's pause (min / median of 3):\n");
+  std::printf("\nthe floor uploads through %s\n", upload.Path());
+  std::printf("drawing overhead per frame against the frame's pause (min / median of 3):\n");
   struct Row {
     const char* name;
     double pause_ms, target_pct;

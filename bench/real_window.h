@@ -22,6 +22,7 @@
 #include "framework/host.h"
 #include "framework/replay/forwarding_host.h"
 #include "framework/sdl/sdl_host.h"
+#include "framework/sdl/x11_present.h"
 #include "game/bramorii_doc.h"
 #include "render/raster/gdi_objects.h"
 #include "resources/pictures/paint_ahead.h"
@@ -144,6 +145,42 @@ class RealGame {
   CountingHost host_;
   std::unique_ptr<CBRAMORIIApp> app_;
   CBRAMORIIView* view_ = nullptr;
+};
+
+// A bare upload of part of the game's window through the path the game's presents take: our own
+// shared-memory image on X11 (waiting, as a present does, for the server to be done with the
+// previous upload first), else SDL's window surface. The image is our own, so what it shows
+// is not the game's; the cost is the same.
+class BareUpload {
+ public:
+  explicit BareUpload(SDL_Window* window) : window_(window) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    std::string why;
+    x11_ = X11Present::Open(window, w, h, why);
+  }
+  void Area(const SDL_Rect& area) {
+    if (x11_) {
+      x11_->Writable();
+      x11_->Upload(&area, 1);
+    } else {
+      SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+    }
+  }
+  void Whole() {
+    SDL_Rect all{0, 0, 0, 0};
+    SDL_GetWindowSize(window_, &all.w, &all.h);
+    if (x11_) {
+      Area(all);
+    } else {
+      SDL_UpdateWindowSurface(window_);
+    }
+  }
+  const char* Path() const { return x11_ ? "our own X11 shared memory" : "SDL's window surface"; }
+
+ private:
+  SDL_Window* window_;
+  std::unique_ptr<X11Present> x11_;
 };
 
 // A line of /proc/self/status in kilobytes ("VmHWM", "VmRSS"); -1 if absent.

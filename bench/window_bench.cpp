@@ -1,9 +1,9 @@
 // The frame cycle in a real window: ComposeFrame, DrawPlayerLabels, a moving shell and
 // PresentFrame of the real program on the real SdlHost, so every present reaches the X server,
-// against its floor: one memcpy of the 1035 x 639 field plus one bare present of the unchanged
-// window surface (SDL_UpdateWindowSurface). The two alternate within every iteration of one
-// benchmark, so the machine's load meets both alike. The parts of the cycle are measured too, to
-// show where the time goes. Needs a display: run it under Xvfb (see bench/README.md).
+// against its floor: one memcpy of the 1035 x 639 field plus one bare upload of the whole window
+// through the game's own upload path (bench::BareUpload). The two alternate within every iteration
+// of one benchmark, so the machine's load meets both alike. The parts of the cycle are measured
+// too, to show where the time goes. Needs a display: run it under Xvfb (see bench/README.md).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -20,6 +20,7 @@ constexpr size_t kFieldPixels = 1035 * 639;
 
 bench::RealGame* g_game = nullptr;
 SDL_Window* g_window = nullptr;
+bench::BareUpload* g_upload = nullptr;
 
 // Where the shell is at a step: 5 pixels further each step along a flat arc over the field.
 CPoint ShellAt(long step) {
@@ -36,7 +37,7 @@ void CycleStep(CBRAMORIIView& view, long step) {
   view.PresentFrame();
 }
 
-// The floor: one memcpy of the field and one bare present of the whole, unchanged window.
+// The floor: one memcpy of the field and one bare upload of the whole window.
 struct Floor {
   std::vector<uint32_t> from = std::vector<uint32_t>(kFieldPixels, 0xC0DCC0);
   std::vector<uint32_t> to = std::vector<uint32_t>(kFieldPixels);
@@ -44,7 +45,7 @@ struct Floor {
     std::memcpy(to.data(), from.data(), kFieldPixels * 4);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
-    SDL_UpdateWindowSurface(g_window);
+    g_upload->Whole();
   }
 };
 
@@ -139,7 +140,7 @@ void BM_Memcpy(benchmark::State& state) {
 }
 
 void BM_BareUpdate(benchmark::State& state) {
-  for (auto _ : state) SDL_UpdateWindowSurface(g_window);
+  for (auto _ : state) g_upload->Whole();
 }
 
 BENCHMARK(BM_CycleAndFloor)
@@ -170,9 +171,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench: the game's window was not found\n");
     return 1;
   }
+  bench::BareUpload upload(g_window);
+  g_upload = &upload;
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nred and blue are swapped with %s\n", SwapRedBlueVariants().front().name);
+  std::printf("\nred and blue are swapped with %s; the floor uploads through %s\n",
+              SwapRedBlueVariants().front().name, upload.Path());
   for (const char* name : {"BM_CycleAndFloor/0", "BM_CycleAndFloor/5"}) {
     const bench::Spread ratio = reporter.CounterSpread(name, "ratio");
     if (ratio.count == 0) continue;
