@@ -2,7 +2,10 @@
 // primitives of raster_ops and reports what they changed.
 #include "render/raster/cdc.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 #include "render/raster/font_engine.h"
@@ -37,10 +40,27 @@ raster::Surface CDC::Target() {
   return raster::Surface{bitmap_->UnmarkedBits(), bitmap_->Width(), bitmap_->Height()};
 }
 
-void CDC::Changed(const CRect& area) {
-  if (area.IsEmpty()) return;
-  bitmap_->Drawn(area);
-  OnPixelsChanged(area);
+void CDC::Changed(const CRect& area, raster::DrawKey&& key) {
+  bitmap_->Drawn(area, std::move(key));
+  if (!area.IsEmpty()) OnPixelsChanged(area);
+}
+
+namespace {
+
+enum Kind : uint32_t { kCopy = 1, kTransparentCopy, kPixel, kEllipse, kRectangle, kLine, kText };
+
+raster::DrawKey KeyOf(uint32_t kind, std::initializer_list<int64_t> values) {
+  raster::DrawKey key;
+  key.kind = kind;
+  std::copy(values.begin(), values.end(), key.values.begin());
+  return key;
+}
+
+}  // namespace
+
+raster::DrawKey CDC::ShapeKey(uint32_t kind, int left, int top, int right, int bottom) const {
+  return KeyOf(kind, {left, top, right, bottom, penState_.null ? 0 : penState_.width,
+                      penState_.color, brushState_.hollow ? 1 : 0, brushState_.color});
 }
 
 bool CDC::CreateCompatibleDC(CDC* compatibleWith) {
@@ -147,7 +167,13 @@ bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int sx,
                      target.width == from.width && target.height == from.height &&
                      width >= target.width && height >= target.height;
   if (!whole) {
-    Changed(raster::CopyBlock(target, x, y, width, height, from, sx, sy));
+    // A copy within one bitmap reads pixels the frame drew elsewhere: it keeps no key.
+    raster::DrawKey key;
+    if (&sourceBitmap != bitmap_) {
+      key =
+          KeyOf(kCopy, {x, y, width, height, static_cast<int64_t>(sourceBitmap.Version()), sx, sy});
+    }
+    Changed(raster::CopyBlock(target, x, y, width, height, from, sx, sy), std::move(key));
     return true;
   }
   const CBitmap::CopyRecord* record = bitmap_->CopyOf(sourceBitmap);
@@ -177,7 +203,14 @@ bool CDC::TransparentBlt(int x, int y, int width, int height, const CDC* source,
   const raster::OpaqueRuns* runs =
       unscaled ? source->GetSelectedBitmap()->OpaqueRunsFor(key) : nullptr;
   const CRect changed = raster::CopyTransparent(target, to, from, src, key, runs);
-  Changed(changed);
+  const CBitmap& sourceBitmap = *source->GetSelectedBitmap();
+  raster::DrawKey call;
+  if (&sourceBitmap != bitmap_) {
+    call =
+        KeyOf(kTransparentCopy, {x, y, width, height, static_cast<int64_t>(sourceBitmap.Version()),
+                                 sx, sy, sourceWidth, sourceHeight, key});
+  }
+  Changed(changed, std::move(call));
   return true;
 }
 
@@ -194,7 +227,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
   }
   color &= kColorMask;
   bitmap_->UnmarkedBits()[static_cast<size_t>(y) * bitmap_->Width() + x] = color;
-  Changed(CRect{x, y, x + 1, y + 1});
+  Changed(CRect{x, y, x + 1, y + 1}, KeyOf(kPixel, {x, y, color}));
   return color;
 }
 
@@ -204,7 +237,7 @@ bool CDC::Ellipse(int left, int top, int right, int bottom) {
   const raster::Stroke pen{penState_.null ? 0 : penState_.width, penState_.color};
   const raster::Fill brush{!brushState_.hollow, brushState_.color};
   const CRect changed = raster::DrawEllipse(target, BoxOf(left, top, right, bottom), pen, brush);
-  Changed(changed);
+  Changed(changed, ShapeKey(kEllipse, left, top, right, bottom));
   return true;
 }
 
@@ -214,7 +247,7 @@ bool CDC::Rectangle(int left, int top, int right, int bottom) {
   const raster::Stroke pen{penState_.null ? 0 : penState_.width, penState_.color};
   const raster::Fill brush{!brushState_.hollow, brushState_.color};
   const CRect changed = raster::DrawRectangle(target, BoxOf(left, top, right, bottom), pen, brush);
-  Changed(changed);
+  Changed(changed, ShapeKey(kRectangle, left, top, right, bottom));
   return true;
 }
 
@@ -234,7 +267,7 @@ bool CDC::LineTo(int x, int y) {
   if (penState_.null) return true;
   const CRect changed = raster::DrawLine(target, from.x, from.y, x, y,
                                          raster::Stroke{penState_.width, penState_.color});
-  Changed(changed);
+  Changed(changed, KeyOf(kLine, {from.x, from.y, x, y, penState_.width, penState_.color}));
   return true;
 }
 
@@ -257,10 +290,16 @@ bool CDC::TextOut(int x, int y, std::string_view utf8) {
   IFontEngine* engine = GetFontEngine();
   if (target.bits == nullptr || engine == nullptr) return false;
   if (utf8.empty()) return true;
-  const TextMask mask = engine->Render(RequestFor(font_), utf8);
+  const FontRequest request = RequestFor(font_);
+  const TextMask mask = engine->Render(request, utf8);
   if (!IsWellFormed(mask)) return true;
   const CRect changed = raster::DrawTextMask(target, x, y, mask, textColor_, bkColor_);
-  Changed(changed);
+  // The engine is part of the key: another one may draw the same text otherwise.
+  raster::DrawKey key = KeyOf(kText, {x, y, textColor_, bkColor_, request.height, request.weight,
+                                      static_cast<int64_t>(reinterpret_cast<uintptr_t>(engine))});
+  key.text.append(request.face).push_back('\0');
+  key.text.append(utf8);
+  Changed(changed, std::move(key));
   return true;
 }
 

@@ -83,8 +83,9 @@ class CDC {
 
  private:
   raster::Surface Target();  // the selected bitmap's pixels, not yet marked changed
-  // Marks the area changed in the selected bitmap, then reports it.
-  void Changed(const CRect& area);
+  // Marks the area changed in the selected bitmap, with the call that drew it, then reports it.
+  void Changed(const CRect& area, raster::DrawKey&& key);
+  raster::DrawKey ShapeKey(uint32_t kind, int left, int top, int right, int bottom) const;
 
   struct PenState {
     bool null = false;

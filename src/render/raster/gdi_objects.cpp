@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "render/raster/picture_source.h"
 #include "render/raster/raster_ops.h"
@@ -39,6 +40,8 @@ void CBitmap::ChangedWhole() {
   version_ = NextVersion();
   log_.base = version_;
   log_.count = 0;
+  frame_.complete = false;
+  framesComparable_ = false;
 }
 
 void CBitmap::Logged(const CRect& area) {
@@ -55,15 +58,39 @@ void CBitmap::Logged(const CRect& area) {
 
 bool CBitmap::ChangesSince(uint64_t version, std::vector<CRect>& out) const {
   if (version < log_.base || version > version_) return false;
+  if (framesComparable_ && frame_.complete && version == previousEnd_) {
+    // Calls at the same place in both frames with equal keys drew the same pixels onto the same
+    // pixels; every other call may have changed what it covers, in either frame.
+    const std::vector<Call>& was = previous_.list;
+    const std::vector<Call>& now = frame_.list;
+    for (size_t i = 0; i < std::max(was.size(), now.size()); ++i) {
+      const bool both = i < was.size() && i < now.size();
+      if (both && was[i].key == now[i].key) continue;
+      if (i < was.size() && !was[i].area.IsEmpty()) out.push_back(was[i].area);
+      if (i < now.size() && !now[i].area.IsEmpty()) out.push_back(now[i].area);
+    }
+    return true;
+  }
   for (int i = 0; i < log_.count; ++i) {
     if (log_.versions[i] > version) out.push_back(log_.areas[i]);
   }
   return true;
 }
 
-void CBitmap::Drawn(const CRect& area) {
-  if (area.IsEmpty()) return;
+void CBitmap::Listed(raster::DrawKey&& key, const CRect& area) {
+  if (!frame_.complete) return;
+  if (frame_.list.size() == Calls::kMaxCalls) {
+    frame_.complete = false;  // a frame of sparks: the log's areas will do
+    return;
+  }
+  frame_.list.push_back(Call{std::move(key), area});
+}
+
+void CBitmap::Drawn(const CRect& area, raster::DrawKey&& key) {
   const bool tracking = copy_.valid && copy_.version == version_;
+  if (!tracking) frame_.complete = false;
+  Listed(std::move(key), area);  // a call that drew nothing still keeps the order of the others
+  if (area.IsEmpty()) return;
   version_ = NextVersion();
   Logged(area);
   if (!tracking) {
@@ -84,12 +111,21 @@ void CBitmap::Drawn(const CRect& area) {
 }
 
 void CBitmap::CopiedFrom(const CBitmap& source, const CopyRecord* areas) {
+  // Copying only the drawn areas back means the source is the same as at the last whole copy:
+  // the frame that ends here and the one that begins can be compared call for call.
+  framesComparable_ = areas != nullptr && frame_.complete;
+  if (framesComparable_) {
+    std::swap(previous_, frame_);
+    previousEnd_ = version_;
+  }
   if (areas == nullptr) {
     ChangedWhole();
   } else {
     version_ = NextVersion();
     for (int i = 0; i < areas->count; ++i) Logged(areas->areas[i]);
   }
+  frame_.list.clear();
+  frame_.complete = true;
   copy_.valid = true;
   copy_.sourceVersion = source.version_;
   copy_.version = version_;

@@ -3,6 +3,7 @@
 // a pointer (bitmaps, fonts) or the description (pens, brushes).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,7 +13,20 @@
 
 namespace raster {
 struct OpaqueRuns;
-}
+
+// What a drawing call was, exactly enough that two calls with equal keys, made onto equal
+// pixels, draw equal pixels. Only calls whose every pixel depends on nothing but the key and the
+// target pixel under it get a kind; a call without one (kind 0) never equals another.
+struct DrawKey {
+  uint32_t kind = 0;
+  std::array<int64_t, 11> values{};
+  std::string text;
+
+  bool operator==(const DrawKey& other) const {
+    return kind != 0 && kind == other.kind && values == other.values && text == other.text;
+  }
+};
+}  // namespace raster
 
 // A 32-bit surface of 0x00BBGGRR pixels. Not thread-safe: even const use may update the cache
 // that speeds up transparent copies from it.
@@ -45,7 +59,8 @@ class CBitmap {
   // two states of any bitmaps share a version), and ChangesSince adds to `out` boxes that cover
   // every pixel changed since it had `version`. False when it cannot tell: `version` is not one
   // it had since it last changed as a whole (Bits(), LoadBitmap, CreateBitmap), so anything may
-  // differ.
+  // differ. Asked at the end of the previous frame of a back buffer, it names only what the
+  // calls of this frame drew differently: a sprite drawn again on the same spot is no change.
   uint64_t Version() const { return version_; }
   bool ChangesSince(uint64_t version, std::vector<CRect>& out) const;
 
@@ -68,6 +83,18 @@ class CBitmap {
     CRect areas[kMaxAreas];
   };
 
+  // The drawing calls since the bitmap last became a whole copy of a source (the restore of a
+  // back buffer), in order, with what each drew; `complete` while every one is listed.
+  struct Call {
+    raster::DrawKey key;
+    CRect area;
+  };
+  struct Calls {
+    static constexpr size_t kMaxCalls = 512;
+    bool complete = false;
+    std::vector<Call> list;
+  };
+
   // The areas drawn since the last change of the whole bitmap, each with the version it made.
   // When full, neighbours in time join into the box around both with the later version, so the
   // log still covers every change, only more coarsely.
@@ -85,7 +112,8 @@ class CBitmap {
 
   // For CDC: the pixels without marking them changed; it reports what it drew to Drawn().
   COLORREF* UnmarkedBits() { return pixels_.data(); }
-  void Drawn(const CRect& area);
+  void Drawn(const CRect& area, raster::DrawKey&& key);
+  void Listed(raster::DrawKey&& key, const CRect& area);
   // For CDC::BitBlt: records that the whole of this bitmap now holds `source`'s pixels, having
   // copied only `areas` (all of it when null).
   void CopiedFrom(const CBitmap& source, const CopyRecord* areas);
@@ -101,6 +129,14 @@ class CBitmap {
   uint64_t version_;  // changes whenever the pixels may have changed
   CopyRecord copy_;
   ChangeLog log_;
+  // A frame is the calls drawn onto a restored back buffer. While the previous frame's calls are
+  // known and the restore brought back the same source, the pixels at `previousEnd_` were the
+  // source under those calls and are now the source under these: only the calls that differ,
+  // one against the other in order, can have changed anything.
+  Calls frame_;
+  Calls previous_;
+  bool framesComparable_ = false;
+  uint64_t previousEnd_ = 0;
   mutable std::unique_ptr<raster::OpaqueRuns> runs_;
   mutable uint64_t askedVersion_ = 0;  // the last request that found no runs (0: none yet)
   mutable COLORREF askedKey_ = 0;
