@@ -24,6 +24,7 @@
 // it changed (CBitmap::ChangesSince), so a host shows only what changed since its last present.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "render/raster/colorref.h"
@@ -83,8 +84,12 @@ class CDC {
 
  private:
   raster::Surface Target();  // the selected bitmap's pixels, not yet marked changed
+  bool HasTarget() const;
   // Marks the area changed in the selected bitmap, with the call that drew it, then reports it.
-  void Changed(const CRect& area, raster::DrawKey&& key);
+  void Changed(const CRect& area, raster::DrawKey&& key,
+               std::shared_ptr<const CBitmap*> source = nullptr);
+  // Reports a call the bitmap took as drawn without drawing it (CBitmap::Repeats).
+  bool Repeated(const CRect& area);
   raster::DrawKey ShapeKey(uint32_t kind, int left, int top, int right, int bottom) const;
 
   struct PenState {
