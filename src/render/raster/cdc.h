@@ -20,8 +20,12 @@
 // A BitBlt of a whole bitmap onto another of the same size (restoring the back buffer from the
 // battlefield each frame) copies only what was drawn onto the target since it last received
 // that same source, when neither has changed in any other way meanwhile: the result is the
-// same, and it is reported as the whole area, as any copy is. Every bitmap also logs the areas
-// it changed (CBitmap::ChangesSince), so a host shows only what changed since its last present.
+// same, and it is reported as the whole area, as any copy is. When the frame drawn since can be
+// drawn again call by call, even that copy waits: the calls of the new frame that equal the old
+// frame's, in order, are not drawn at all, and the first that differs, or any read of the pixels,
+// restores and redraws only where the old frame's remaining calls drew (frame_repeat.cpp).
+// Every bitmap also logs the areas it changed (CBitmap::ChangesSince), so a host shows only what
+// changed since its last present: after a frame, only what its calls drew differently.
 #pragma once
 
 #include <memory>
