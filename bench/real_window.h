@@ -25,7 +25,7 @@
 #include "framework/sdl/x11_present.h"
 #include "game/bramorii_doc.h"
 #include "render/raster/gdi_objects.h"
-#include "resources/pictures/paint_ahead.h"
+#include "resources/paint_ahead.h"
 #include "resources/resource_ids.h"
 
 namespace bench {

@@ -29,7 +29,7 @@
 #include "net/transport.h"
 #include "render/raster/bmp_file.h"
 #include "render/raster/png_file.h"
-#include "resources/pictures/paint_ahead.h"
+#include "resources/paint_ahead.h"
 #include "resources/resource_ids.h"
 #include "sound/sound_effect.h"
 #include "text/translate.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <map>
 
+#include "resources/paint_ahead.h"
 #include "resources/picture.h"
-#include "resources/pictures/paint_ahead.h"
 
 namespace {
 

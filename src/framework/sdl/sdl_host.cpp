@@ -31,6 +31,7 @@
 #include "framework/sdl/sdl_present.h"
 #include "framework/sdl/sdl_window_x11.h"
 #include "framework/sdl/x11_present.h"
+#include "framework/widgets/dialog_font.h"
 #include "framework/widgets/menu_bar.h"
 #include "framework/widgets/status_bar.h"
 
@@ -453,7 +454,18 @@ bool SdlHost::Init() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // SIGINT and SIGTERM end the process as they do for any program, even inside a dialog.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  // The font engine starts while SDL opens the display: each takes tens of milliseconds and
+  // neither needs the other. The bars measure with the default font, the dialogs with theirs.
+  CFont dialogFont;
+  dlg::CreateDialogFont(&dialogFont, impl_->options.scale);
+  std::thread fonts(WarmUpTtfFonts,
+                    std::vector<FontRequest>{
+                        DefaultFont(),
+                        {dialogFont.Face(), dialogFont.Height(), dialogFont.Weight()},
+                    });
+  const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  fonts.join();
+  if (!started) {
     std::fprintf(stderr, "branodol: cannot open a window: %s\n", SDL_GetError());
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
       std::fprintf(stderr, "branodol: no display is set (DISPLAY is empty)\n");

@@ -2,7 +2,10 @@
 // primitives of raster_ops and reports what they changed.
 #include "render/raster/cdc.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 #include "render/raster/font_engine.h"
@@ -37,10 +40,35 @@ raster::Surface CDC::Target() {
   return raster::Surface{bitmap_->UnmarkedBits(), bitmap_->Width(), bitmap_->Height()};
 }
 
-void CDC::Changed(const CRect& area) {
-  if (area.IsEmpty()) return;
-  bitmap_->Drawn(area);
-  OnPixelsChanged(area);
+bool CDC::HasTarget() const {
+  return bitmap_ != nullptr && !bitmap_->IsEmpty();
+}
+
+void CDC::Changed(const CRect& area, raster::DrawKey&& key,
+                  std::shared_ptr<const CBitmap*> source) {
+  bitmap_->Drawn(area, std::move(key), std::move(source));
+  if (!area.IsEmpty()) OnPixelsChanged(area);
+}
+
+bool CDC::Repeated(const CRect& area) {
+  if (!area.IsEmpty()) OnPixelsChanged(area);
+  return true;
+}
+
+namespace {
+
+raster::DrawKey KeyOf(uint32_t kind, std::initializer_list<int64_t> values) {
+  raster::DrawKey key;
+  key.kind = kind;
+  std::copy(values.begin(), values.end(), key.values.begin());
+  return key;
+}
+
+}  // namespace
+
+raster::DrawKey CDC::ShapeKey(uint32_t kind, int left, int top, int right, int bottom) const {
+  return KeyOf(kind, {left, top, right, bottom, penState_.null ? 0 : penState_.width,
+                      penState_.color, brushState_.hollow ? 1 : 0, brushState_.color});
 }
 
 bool CDC::CreateCompatibleDC(CDC* compatibleWith) {
@@ -136,48 +164,71 @@ void CDC::SelectStockObject(int index) {
 
 bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy,
                  DWORD rop) {
-  const raster::Surface target = Target();
   const raster::ConstSurface from = SurfaceOf(source);
-  if (target.bits == nullptr || from.bits == nullptr || rop != SRCCOPY) return false;
+  if (!HasTarget() || from.bits == nullptr || rop != SRCCOPY) return false;
   const CBitmap& sourceBitmap = *source->GetSelectedBitmap();
   if (&sourceBitmap != bitmap_ && OnBlockCopy(x, y, width, height, sourceBitmap, sx, sy)) {
     return true;
   }
   const bool whole = &sourceBitmap != bitmap_ && x == 0 && y == 0 && sx == 0 && sy == 0 &&
-                     target.width == from.width && target.height == from.height &&
-                     width >= target.width && height >= target.height;
+                     bitmap_->Width() == from.width && bitmap_->Height() == from.height &&
+                     width >= from.width && height >= from.height;
   if (!whole) {
-    Changed(raster::CopyBlock(target, x, y, width, height, from, sx, sy));
+    // A copy within one bitmap reads pixels the frame drew elsewhere: it keeps no key.
+    raster::DrawKey key;
+    std::shared_ptr<const CBitmap*> alive;
+    if (&sourceBitmap != bitmap_) {
+      key = KeyOf(raster::kCopy,
+                  {x, y, width, height, static_cast<int64_t>(sourceBitmap.Version()), sx, sy});
+      if (CRect drawn; bitmap_->Repeats(key, drawn)) return Repeated(drawn);
+      alive = sourceBitmap.Alive();
+    }
+    const raster::Surface target = Target();
+    Changed(raster::CopyBlock(target, x, y, width, height, from, sx, sy), std::move(key),
+            std::move(alive));
     return true;
   }
+  const raster::Surface target = Target();  // settles a frame drawn as the one before
   const CBitmap::CopyRecord* record = bitmap_->CopyOf(sourceBitmap);
-  if (record) {
+  // The restore of a back buffer: when the frame that ends could be drawn again call by call,
+  // its pixels stay until the new frame's calls show they must go (frame_repeat.cpp).
+  const bool repeat = record != nullptr && bitmap_->CanRepeatFrame();
+  if (record && !repeat) {
     for (int i = 0; i < record->count; ++i) {
       const CRect& a = record->areas[i];
       raster::CopyBlock(target, a.left, a.top, a.Width(), a.Height(), from, a.left, a.top);
     }
-  } else {
+  } else if (!record) {
     raster::CopyBlock(target, 0, 0, target.width, target.height, from, 0, 0);
   }
-  bitmap_->CopiedFrom(sourceBitmap, record);
+  bitmap_->CopiedFrom(sourceBitmap, record, repeat);
   OnPixelsChanged(CRect{0, 0, target.width, target.height});
   return true;
 }
 
 bool CDC::TransparentBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy,
                          int sourceWidth, int sourceHeight, UINT transparentColor) {
-  const raster::Surface target = Target();
   const raster::ConstSurface from = SurfaceOf(source);
-  if (target.bits == nullptr || from.bits == nullptr) return false;
+  if (!HasTarget() || from.bits == nullptr) return false;
   if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return false;
+  const COLORREF key = transparentColor & kColorMask;
+  const CBitmap& sourceBitmap = *source->GetSelectedBitmap();
+  raster::DrawKey call;
+  std::shared_ptr<const CBitmap*> alive;
+  if (&sourceBitmap != bitmap_) {
+    call = KeyOf(raster::kTransparentCopy,
+                 {x, y, width, height, static_cast<int64_t>(sourceBitmap.Version()), sx, sy,
+                  sourceWidth, sourceHeight, key});
+    if (CRect drawn; bitmap_->Repeats(call, drawn)) return Repeated(drawn);
+    alive = sourceBitmap.Alive();
+  }
+  const raster::Surface target = Target();
   const raster::Box to{x, y, int64_t{x} + width, int64_t{y} + height};
   const raster::Box src{sx, sy, int64_t{sx} + sourceWidth, int64_t{sy} + sourceHeight};
-  const COLORREF key = transparentColor & kColorMask;
   const bool unscaled = width == sourceWidth && height == sourceHeight;
-  const raster::OpaqueRuns* runs =
-      unscaled ? source->GetSelectedBitmap()->OpaqueRunsFor(key) : nullptr;
+  const raster::OpaqueRuns* runs = unscaled ? sourceBitmap.OpaqueRunsFor(key) : nullptr;
   const CRect changed = raster::CopyTransparent(target, to, from, src, key, runs);
-  Changed(changed);
+  Changed(changed, std::move(call), std::move(alive));
   return true;
 }
 
@@ -193,28 +244,36 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
     return CLR_INVALID;
   }
   color &= kColorMask;
+  raster::DrawKey key = KeyOf(raster::kPixel, {x, y, color});
+  if (CRect drawn; bitmap_->Repeats(key, drawn)) {
+    Repeated(drawn);
+    return color;
+  }
   bitmap_->UnmarkedBits()[static_cast<size_t>(y) * bitmap_->Width() + x] = color;
-  Changed(CRect{x, y, x + 1, y + 1});
+  Changed(CRect{x, y, x + 1, y + 1}, std::move(key));
   return color;
 }
 
 bool CDC::Ellipse(int left, int top, int right, int bottom) {
-  const raster::Surface target = Target();
-  if (target.bits == nullptr) return false;
+  if (!HasTarget()) return false;
+  raster::DrawKey key = ShapeKey(raster::kEllipse, left, top, right, bottom);
+  if (CRect drawn; bitmap_->Repeats(key, drawn)) return Repeated(drawn);
   const raster::Stroke pen{penState_.null ? 0 : penState_.width, penState_.color};
   const raster::Fill brush{!brushState_.hollow, brushState_.color};
-  const CRect changed = raster::DrawEllipse(target, BoxOf(left, top, right, bottom), pen, brush);
-  Changed(changed);
+  const CRect changed = raster::DrawEllipse(Target(), BoxOf(left, top, right, bottom), pen, brush);
+  Changed(changed, std::move(key));
   return true;
 }
 
 bool CDC::Rectangle(int left, int top, int right, int bottom) {
-  const raster::Surface target = Target();
-  if (target.bits == nullptr) return false;
+  if (!HasTarget()) return false;
+  raster::DrawKey key = ShapeKey(raster::kRectangle, left, top, right, bottom);
+  if (CRect drawn; bitmap_->Repeats(key, drawn)) return Repeated(drawn);
   const raster::Stroke pen{penState_.null ? 0 : penState_.width, penState_.color};
   const raster::Fill brush{!brushState_.hollow, brushState_.color};
-  const CRect changed = raster::DrawRectangle(target, BoxOf(left, top, right, bottom), pen, brush);
-  Changed(changed);
+  const CRect changed =
+      raster::DrawRectangle(Target(), BoxOf(left, top, right, bottom), pen, brush);
+  Changed(changed, std::move(key));
   return true;
 }
 
@@ -229,12 +288,14 @@ CPoint CDC::MoveTo(int x, int y) {
 bool CDC::LineTo(int x, int y) {
   const CPoint from = current_;
   current_ = CPoint{x, y};
-  const raster::Surface target = Target();
-  if (target.bits == nullptr) return false;
+  if (!HasTarget()) return false;
   if (penState_.null) return true;
-  const CRect changed = raster::DrawLine(target, from.x, from.y, x, y,
+  raster::DrawKey key =
+      KeyOf(raster::kLine, {from.x, from.y, x, y, penState_.width, penState_.color});
+  if (CRect drawn; bitmap_->Repeats(key, drawn)) return Repeated(drawn);
+  const CRect changed = raster::DrawLine(Target(), from.x, from.y, x, y,
                                          raster::Stroke{penState_.width, penState_.color});
-  Changed(changed);
+  Changed(changed, std::move(key));
   return true;
 }
 
@@ -253,14 +314,21 @@ bool IsWellFormed(const TextMask& mask) {
 }  // namespace
 
 bool CDC::TextOut(int x, int y, std::string_view utf8) {
-  const raster::Surface target = Target();
   IFontEngine* engine = GetFontEngine();
-  if (target.bits == nullptr || engine == nullptr) return false;
+  if (!HasTarget() || engine == nullptr) return false;
   if (utf8.empty()) return true;
-  const TextMask mask = engine->Render(RequestFor(font_), utf8);
+  const FontRequest request = RequestFor(font_);
+  // The engine is part of the key: another one may draw the same text otherwise.
+  raster::DrawKey key =
+      KeyOf(raster::kText, {x, y, textColor_, bkColor_, request.height, request.weight,
+                            static_cast<int64_t>(reinterpret_cast<uintptr_t>(engine))});
+  key.text.append(request.face).push_back('\0');
+  key.text.append(utf8);
+  if (CRect drawn; bitmap_->Repeats(key, drawn)) return Repeated(drawn);
+  const TextMask mask = engine->Render(request, utf8);
   if (!IsWellFormed(mask)) return true;
-  const CRect changed = raster::DrawTextMask(target, x, y, mask, textColor_, bkColor_);
-  Changed(changed);
+  const CRect changed = raster::DrawTextMask(Target(), x, y, mask, textColor_, bkColor_);
+  Changed(changed, std::move(key));
   return true;
 }
 

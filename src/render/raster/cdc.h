@@ -20,10 +20,15 @@
 // A BitBlt of a whole bitmap onto another of the same size (restoring the back buffer from the
 // battlefield each frame) copies only what was drawn onto the target since it last received
 // that same source, when neither has changed in any other way meanwhile: the result is the
-// same, and it is reported as the whole area, as any copy is. Every bitmap also logs the areas
-// it changed (CBitmap::ChangesSince), so a host shows only what changed since its last present.
+// same, and it is reported as the whole area, as any copy is. When the frame drawn since can be
+// drawn again call by call, even that copy waits: the calls of the new frame that equal the old
+// frame's, in order, are not drawn at all, and the first that differs, or any read of the pixels,
+// restores and redraws only where the old frame's remaining calls drew (frame_repeat.cpp).
+// Every bitmap also logs the areas it changed (CBitmap::ChangesSince), so a host shows only what
+// changed since its last present: after a frame, only what its calls drew differently.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "render/raster/colorref.h"
@@ -83,8 +88,13 @@ class CDC {
 
  private:
   raster::Surface Target();  // the selected bitmap's pixels, not yet marked changed
-  // Marks the area changed in the selected bitmap, then reports it.
-  void Changed(const CRect& area);
+  bool HasTarget() const;
+  // Marks the area changed in the selected bitmap, with the call that drew it, then reports it.
+  void Changed(const CRect& area, raster::DrawKey&& key,
+               std::shared_ptr<const CBitmap*> source = nullptr);
+  // Reports a call the bitmap took as drawn without drawing it (CBitmap::Repeats).
+  bool Repeated(const CRect& area);
+  raster::DrawKey ShapeKey(uint32_t kind, int left, int top, int right, int bottom) const;
 
   struct PenState {
     bool null = false;

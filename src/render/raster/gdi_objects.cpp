@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "render/raster/picture_source.h"
 #include "render/raster/raster_ops.h"
@@ -16,10 +17,14 @@ constexpr COLORREF kColorMask = 0x00FFFFFF;
 constexpr int64_t kMaxPixels = int64_t{1} << 28;
 }  // namespace
 
-CBitmap::CBitmap() {
+CBitmap::CBitmap() : alive_(std::make_shared<const CBitmap*>(this)) {
   ChangedWhole();
 }
-CBitmap::~CBitmap() = default;
+
+CBitmap::~CBitmap() {
+  BeforeChange();  // a repeated frame drawn from this bitmap must settle while it is here
+  *alive_ = nullptr;
+}
 
 uint64_t CBitmap::NextVersion() {
   static std::atomic<uint64_t> last{0};
@@ -33,37 +38,80 @@ CRect Join(const CRect& a, const CRect& b) {
                std::max(a.bottom, b.bottom)};
 }
 
+// Adds `area` to a list of at most `max` boxes. When the list is full the last box grows around
+// the new one instead: what is drawn one after the other mostly lies close together (the sparks
+// of one trail, the flames of one explosion), the boxes drawn first stay as they were, and
+// together they still cover everything. Returns the index of the box written.
+int AddBox(CRect* boxes, int& count, int max, const CRect& area) {
+  if (count < max) {
+    boxes[count] = area;
+    return count++;
+  }
+  boxes[count - 1] = Join(boxes[count - 1], area);
+  return count - 1;
+}
+
+// The most boxes a frame's changes are told in; a host compares each box on its own.
+constexpr int kMaxFrameBoxes = 48;
+
 }  // namespace
 
 void CBitmap::ChangedWhole() {
   version_ = NextVersion();
   log_.base = version_;
   log_.count = 0;
+  frame_.complete = false;
+  framesComparable_ = false;
 }
 
 void CBitmap::Logged(const CRect& area) {
-  if (log_.count == ChangeLog::kMaxAreas) {
-    for (int i = 0; i < ChangeLog::kMaxAreas / 2; ++i) {
-      log_.areas[i] = Join(log_.areas[2 * i], log_.areas[2 * i + 1]);
-      log_.versions[i] = log_.versions[2 * i + 1];
-    }
-    log_.count = ChangeLog::kMaxAreas / 2;
-  }
-  log_.areas[log_.count] = area;
-  log_.versions[log_.count++] = version_;
+  // A box that grows keeps the latest version of what it covers.
+  log_.versions[AddBox(log_.areas, log_.count, ChangeLog::kMaxAreas, area)] = version_;
 }
 
 bool CBitmap::ChangesSince(uint64_t version, std::vector<CRect>& out) const {
   if (version < log_.base || version > version_) return false;
+  if (framesComparable_ && frame_.complete && version == previousEnd_) {
+    // Calls at the same place in both frames with equal keys drew the same pixels onto the same
+    // pixels; every other call may have changed what it covers, in either frame.
+    const std::vector<Call>& was = previous_.list;
+    const std::vector<Call>& now = frame_.list;
+    CRect boxes[kMaxFrameBoxes];
+    int count = 0;
+    for (size_t i = 0; i < std::max(was.size(), now.size()); ++i) {
+      const bool both = i < was.size() && i < now.size();
+      if (both && was[i].key == now[i].key) continue;
+      for (const std::vector<Call>* calls : {&was, &now}) {
+        if (i < calls->size() && !(*calls)[i].area.IsEmpty()) {
+          AddBox(boxes, count, kMaxFrameBoxes, (*calls)[i].area);
+        }
+      }
+    }
+    out.insert(out.end(), boxes, boxes + count);
+    return true;
+  }
   for (int i = 0; i < log_.count; ++i) {
     if (log_.versions[i] > version) out.push_back(log_.areas[i]);
   }
   return true;
 }
 
-void CBitmap::Drawn(const CRect& area) {
-  if (area.IsEmpty()) return;
+void CBitmap::Listed(Call&& call) {
+  if (!frame_.complete) return;
+  if (frame_.list.size() == Calls::kMaxCalls) {
+    frame_.complete = false;  // more than any frame draws: the log's areas will do
+    return;
+  }
+  frame_.list.push_back(std::move(call));
+}
+
+void CBitmap::Drawn(const CRect& area, raster::DrawKey&& key,
+                    std::shared_ptr<const CBitmap*> source) {
   const bool tracking = copy_.valid && copy_.version == version_;
+  if (!tracking) frame_.complete = false;
+  // A call that drew nothing still keeps the order of the others.
+  Listed(Call{std::move(key), area, std::move(source)});
+  if (area.IsEmpty()) return;
   version_ = NextVersion();
   Logged(area);
   if (!tracking) {
@@ -71,25 +119,26 @@ void CBitmap::Drawn(const CRect& area) {
     return;
   }
   copy_.version = version_;
-  if (copy_.count == CopyRecord::kMaxAreas) {
-    // Full: what is drawn one after the other mostly lies close together (the sparks of one
-    // trail, the flames of one explosion), so each pair joins into the box around both. The
-    // boxes still cover all that was drawn, and so all that differs from the source.
-    for (int i = 0; i < CopyRecord::kMaxAreas / 2; ++i) {
-      copy_.areas[i] = Join(copy_.areas[2 * i], copy_.areas[2 * i + 1]);
-    }
-    copy_.count = CopyRecord::kMaxAreas / 2;
-  }
-  copy_.areas[copy_.count++] = area;
+  AddBox(copy_.areas, copy_.count, CopyRecord::kMaxAreas, area);
 }
 
-void CBitmap::CopiedFrom(const CBitmap& source, const CopyRecord* areas) {
+void CBitmap::CopiedFrom(const CBitmap& source, const CopyRecord* areas, bool repeat) {
+  // Copying only the drawn areas back means the source is the same as at the last whole copy:
+  // the frame that ends here and the one that begins can be compared call for call.
+  framesComparable_ = areas != nullptr && frame_.complete;
+  if (framesComparable_) {
+    std::swap(previous_, frame_);
+    previousEnd_ = version_;
+  }
   if (areas == nullptr) {
     ChangedWhole();
   } else {
     version_ = NextVersion();
     for (int i = 0; i < areas->count; ++i) Logged(areas->areas[i]);
   }
+  frame_.list.clear();
+  frame_.complete = true;
+  if (repeat) StartRepeat(source);
   copy_.valid = true;
   copy_.sourceVersion = source.version_;
   copy_.version = version_;
@@ -125,6 +174,7 @@ bool CBitmap::LoadBitmap(UINT resourceId) {
   if (picture.IsEmpty()) return false;
   const int64_t count = int64_t{picture.width} * picture.height;
   if (count > kMaxPixels || picture.pixels.size() < static_cast<size_t>(count)) return false;
+  BeforeChange();
   // A block copy, then the high bytes a source may carry cleared in place: two flat passes over
   // the surface.
   pixels_.assign(picture.pixels.begin(), picture.pixels.begin() + static_cast<ptrdiff_t>(count));
@@ -137,6 +187,7 @@ bool CBitmap::LoadBitmap(UINT resourceId) {
 
 bool CBitmap::CreateBitmap(int width, int height, COLORREF fill) {
   if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxPixels) return false;
+  BeforeChange();
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill & kColorMask);
   width_ = width;
   height_ = height;
@@ -155,6 +206,7 @@ int CBitmap::GetObject(int size, BITMAP* out) const {
 }
 
 void CBitmap::DeleteObject() {
+  BeforeChange();
   width_ = 0;
   height_ = 0;
   pixels_ = {};

@@ -3,6 +3,7 @@
 // a pointer (bitmaps, fonts) or the description (pens, brushes).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,7 +13,31 @@
 
 namespace raster {
 struct OpaqueRuns;
-}
+
+// The drawing calls a key can name.
+enum DrawKind : uint32_t {
+  kCopy = 1,
+  kTransparentCopy,
+  kPixel,
+  kEllipse,
+  kRectangle,
+  kLine,
+  kText
+};
+
+// What a drawing call was, exactly enough that two calls with equal keys, made onto equal
+// pixels, draw equal pixels. Only calls whose every pixel depends on nothing but the key and the
+// target pixel under it get a kind; a call without one (kind 0) never equals another.
+struct DrawKey {
+  uint32_t kind = 0;
+  std::array<int64_t, 11> values{};
+  std::string text;
+
+  bool operator==(const DrawKey& other) const {
+    return kind != 0 && kind == other.kind && values == other.values && text == other.text;
+  }
+};
+}  // namespace raster
 
 // A 32-bit surface of 0x00BBGGRR pixels. Not thread-safe: even const use may update the cache
 // that speeds up transparent copies from it.
@@ -36,18 +61,27 @@ class CBitmap {
   // Writable pixels. Write through the pointer before the next drawing call on this bitmap or
   // from it: taking it marks the pixels changed, and later writes would go unnoticed.
   COLORREF* Bits() {
+    BeforeChange();
     ChangedWhole();
     return pixels_.data();
   }
-  const COLORREF* Bits() const { return pixels_.data(); }
+  const COLORREF* Bits() const {
+    if (repeat_.on) Settle();
+    return pixels_.data();
+  }
 
   // Which pixels changed, for whoever shows this bitmap: Version() names its present pixels (no
   // two states of any bitmaps share a version), and ChangesSince adds to `out` boxes that cover
   // every pixel changed since it had `version`. False when it cannot tell: `version` is not one
   // it had since it last changed as a whole (Bits(), LoadBitmap, CreateBitmap), so anything may
-  // differ.
+  // differ. Asked at the end of the previous frame of a back buffer, it names only what the
+  // calls of this frame drew differently: a sprite drawn again on the same spot is no change.
   uint64_t Version() const { return version_; }
   bool ChangesSince(uint64_t version, std::vector<CRect>& out) const;
+
+  // Settles a frame some bitmap is drawing as the one before it (see Repeat), for changes the
+  // bitmaps cannot see themselves: another font engine.
+  static void SettleRepeats();
 
   // The runs of pixels other than `key`, for transparent copies. Built when an unchanged bitmap
   // is copied with the same key a second time and kept until its pixels change; null before.
@@ -68,9 +102,22 @@ class CBitmap {
     CRect areas[kMaxAreas];
   };
 
+  // The drawing calls since the bitmap last became a whole copy of a source (the restore of a
+  // back buffer), in order, with what each drew; `complete` while every one is listed.
+  struct Call {
+    raster::DrawKey key;
+    CRect area;
+    std::shared_ptr<const CBitmap*> source;  // a copy's source while it lives, else null
+  };
+  struct Calls {
+    static constexpr size_t kMaxCalls = 4096;  // an alien strike's trail is 1300 sparks
+    bool complete = false;
+    std::vector<Call> list;
+  };
+
   // The areas drawn since the last change of the whole bitmap, each with the version it made.
-  // When full, neighbours in time join into the box around both with the later version, so the
-  // log still covers every change, only more coarsely.
+  // When full, the last area grows around each new one and takes its version, so the log still
+  // covers every change, only more coarsely.
   struct ChangeLog {
     static constexpr int kMaxAreas = 256;
     uint64_t base = 0;  // the version of the last change of the whole bitmap
@@ -84,11 +131,29 @@ class CBitmap {
   static uint64_t NextVersion();
 
   // For CDC: the pixels without marking them changed; it reports what it drew to Drawn().
-  COLORREF* UnmarkedBits() { return pixels_.data(); }
-  void Drawn(const CRect& area);
+  COLORREF* UnmarkedBits() {
+    BeforeChange();
+    return pixels_.data();
+  }
+  void Drawn(const CRect& area, raster::DrawKey&& key,
+             std::shared_ptr<const CBitmap*> source = nullptr);
+  void Listed(Call&& call);
+  // For CDC, before it draws a call: true when the call is the next one of the previous frame,
+  // which these pixels still show, so it need not be drawn (it is logged as drawn, the area it
+  // drew in `drawn`).
+  bool Repeats(const raster::DrawKey& key, CRect& drawn);
+  // Whether a restore from `source` may leave the previous frame's pixels in place: every call
+  // of the frame can be drawn again from its key, should a later call differ.
+  bool CanRepeatFrame() const;
+  void StartRepeat(const CBitmap& field);
+  // Draws what the calls so far drew, where the pixels still show the previous frame's calls;
+  // ends the repeat. Any change of any bitmap (this one's source included) settles first.
+  void Settle() const;
+  void BeforeChange() const;
+  const std::shared_ptr<const CBitmap*>& Alive() const { return alive_; }
   // For CDC::BitBlt: records that the whole of this bitmap now holds `source`'s pixels, having
   // copied only `areas` (all of it when null).
-  void CopiedFrom(const CBitmap& source, const CopyRecord* areas);
+  void CopiedFrom(const CBitmap& source, const CopyRecord* areas, bool repeat = false);
   void ChangedWhole();  // a new version; every pixel may have changed
   void Logged(const CRect& area);
   // The areas that differ from `source`, if this bitmap holds a copy of its current pixels
@@ -97,10 +162,29 @@ class CBitmap {
 
   int width_ = 0;
   int height_ = 0;
-  std::vector<COLORREF> pixels_;
-  uint64_t version_;  // changes whenever the pixels may have changed
+  mutable std::vector<COLORREF> pixels_;  // mutable: a read settles a repeated frame first
+  uint64_t version_;                      // changes whenever the pixels may have changed
   CopyRecord copy_;
   ChangeLog log_;
+  // A frame is the calls drawn onto a restored back buffer. While the previous frame's calls are
+  // known and the restore brought back the same source, the pixels at `previousEnd_` were the
+  // source under those calls and are now the source under these: only the calls that differ,
+  // one against the other in order, can have changed anything.
+  Calls frame_;
+  Calls previous_;
+  bool framesComparable_ = false;
+  uint64_t previousEnd_ = 0;
+  // A frame drawn as the one before it: after a restore from `field` the pixels were left as
+  // they were, and the first `matched` calls of the new frame equalled the previous frame's.
+  struct Repeat {
+    bool on = false;
+    size_t matched = 0;
+    const CBitmap* field = nullptr;
+  };
+  mutable Repeat repeat_;
+  mutable std::vector<COLORREF> scratch_;
+  // Null once this bitmap is gone: the calls of frames keep it to know their sources live.
+  std::shared_ptr<const CBitmap*> alive_;
   mutable std::unique_ptr<raster::OpaqueRuns> runs_;
   mutable uint64_t askedVersion_ = 0;  // the last request that found no runs (0: none yet)
   mutable COLORREF askedKey_ = 0;

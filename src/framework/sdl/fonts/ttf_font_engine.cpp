@@ -232,6 +232,12 @@ IFontEngine* SharedTtfFontEngine() {
   return &engine;
 }
 
+void WarmUpTtfFonts(const std::vector<FontRequest>& requests) {
+  IFontEngine* engine = SharedTtfFontEngine();
+  // Both alphabets: a face's first glyphs of each are loaded once.
+  for (const FontRequest& request : requests) engine->Render(request, "Игра Game");
+}
+
 void InstallTestFonts() {
   SetFontEngine(SharedTtfFontEngine());
 }

@@ -1,7 +1,9 @@
-// The look-up of built-in pictures by resource number. Each is painted on first use.
+// The look-up of built-in pictures by resource number. Each is painted on first use, or, for the
+// scenes the build baked, decoded from the baked copy.
 #include <map>
 #include <mutex>  // std::once_flag
 
+#include "resources/baked/baked_pictures.h"
 #include "resources/picture.h"
 #include "resources/pictures/painters.h"
 #include "resources/resource_ids.h"
@@ -14,7 +16,7 @@ using Painter = Picture (*)();
 const std::map<int, Painter>& Painters() {
   static const std::map<int, Painter> table = {
       {kPicBack, paint::Back},
-      {kPicField, paint::Field},
+      {kPicField, baked::Field},
       {kPicSnapshot, paint::Snapshot},
       {kPicGaugeFrameLeft, paint::GaugeFrameLeft},
       {kPicGaugeFrameRight, paint::GaugeFrameRight},
@@ -39,9 +41,9 @@ const std::map<int, Painter>& Painters() {
       {kPicPopDamage, paint::PopDamage},
       {kPicPopHealth, paint::PopHealth},
       {kPicPopFuel, paint::PopFuel},
-      {kPicTitle, paint::Title},
-      {kPicStats, paint::StatsPanel},
-      {kPicStatsEnglish, paint::StatsPanelEnglish},
+      {kPicTitle, baked::Title},
+      {kPicStats, baked::StatsPanel},
+      {kPicStatsEnglish, baked::StatsPanelEnglish},
       {kPicAbout, paint::AboutSight},
   };
   return table;

@@ -1,4 +1,4 @@
-#include "resources/pictures/paint_ahead.h"
+#include "resources/paint_ahead.h"
 
 #include <algorithm>
 #ifdef __GLIBC__
