@@ -19,9 +19,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Package) $(field Version)" == "branodol $version" ]] || pkg_fail "package $(field Package) $(field Version)"
 [[ "$(field Section)" == games ]] || pkg_fail "section $(field Section)"
 depends=$(field Depends)
-# Versioned library dependencies come only from dpkg-shlibdeps, which reads the binary.
-for library in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libx11-6 libxext6; do
+# Library dependencies come only from dpkg-shlibdeps, which reads the binary. It leaves the
+# version out where every symbol used is as old as the library's oldest known version (X11's).
+for library in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1; do
   grep -qE "(^|, )$library \(>= [^)]+\)" <<<"$depends" || pkg_fail "no $library (>= ...) in: $depends"
+done
+for library in libx11-6 libxext6; do
+  grep -qE "(^|, )$library( \(>= [^)]+\))?(,|$)" <<<"$depends" || pkg_fail "no $library in: $depends"
 done
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$build/deb.files"
