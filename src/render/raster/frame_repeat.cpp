@@ -13,6 +13,7 @@
 // at a time.
 #include <algorithm>
 
+#include "render/raster/box_list.h"
 #include "render/raster/font_engine.h"
 #include "render/raster/gdi_objects.h"
 #include "render/raster/raster_ops.h"
@@ -26,11 +27,6 @@ using raster::kCopy, raster::kTransparentCopy, raster::kPixel, raster::kEllipse,
 
 bool Overlap(const CRect& a, const CRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-CRect Join(const CRect& a, const CRect& b) {
-  return CRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-               std::max(a.bottom, b.bottom)};
 }
 
 // The font request and text of a text call's key (face, a zero byte, then the text).
@@ -171,17 +167,10 @@ void CBitmap::Settle() const {
 
   // Where the previous frame's remaining calls drew, the pixels must go back to the field under
   // the calls matched so far. Boxes drawn one after the other join when there are many.
-  constexpr int kMaxBoxes = 48;
-  CRect boxes[kMaxBoxes];
+  CRect boxes[raster::kMaxFrameBoxes];
   int count = 0;
   for (size_t i = matched; i < was.size(); ++i) {
-    const CRect& a = was[i].area;
-    if (a.IsEmpty()) continue;
-    if (count < kMaxBoxes) {
-      boxes[count++] = a;
-    } else {
-      boxes[count - 1] = Join(boxes[count - 1], a);
-    }
+    if (!was[i].area.IsEmpty()) raster::AddBox(boxes, count, raster::kMaxFrameBoxes, was[i].area);
   }
   const CBitmap& field = *repeat_.field;
   for (int b = 0; b < count; ++b) {

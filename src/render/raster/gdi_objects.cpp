@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "render/raster/box_list.h"
 #include "render/raster/picture_source.h"
 #include "render/raster/raster_ops.h"
 
@@ -31,30 +32,8 @@ uint64_t CBitmap::NextVersion() {
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-namespace {
-
-CRect Join(const CRect& a, const CRect& b) {
-  return CRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-               std::max(a.bottom, b.bottom)};
-}
-
-// Adds `area` to a list of at most `max` boxes. When the list is full the last box grows around
-// the new one instead: what is drawn one after the other mostly lies close together (the sparks
-// of one trail, the flames of one explosion), the boxes drawn first stay as they were, and
-// together they still cover everything. Returns the index of the box written.
-int AddBox(CRect* boxes, int& count, int max, const CRect& area) {
-  if (count < max) {
-    boxes[count] = area;
-    return count++;
-  }
-  boxes[count - 1] = Join(boxes[count - 1], area);
-  return count - 1;
-}
-
-// The most boxes a frame's changes are told in; a host compares each box on its own.
-constexpr int kMaxFrameBoxes = 48;
-
-}  // namespace
+using raster::AddBox;
+using raster::kMaxFrameBoxes;
 
 void CBitmap::ChangedWhole() {
   version_ = NextVersion();
