@@ -54,7 +54,9 @@ run() {
   main=$(e2e_wait_window)
   local expected="SDL's window surface"
   [[ "$path" == x11 ]] && expected="our own X11 shared memory"
-  grep -q "frames reach the window through $expected" "$E2E_TMP/$path.$scale.stderr" ||
+  # The path is chosen at the first upload, which may come a little after the window maps.
+  e2e_wait_for "$E2E_TIMEOUT" grep -q "frames reach the window through $expected" \
+    "$E2E_TMP/$path.$scale.stderr" ||
     e2e_fail "the $path run at scale $scale did not take $expected: $(cat "$E2E_TMP/$path.$scale.stderr")"
 
   menu=$(e2e_wait_dialog_width $((384 * scale)))
