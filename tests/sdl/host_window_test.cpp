@@ -262,6 +262,7 @@ TEST_F(HostWindowTest, PresentsNeverLeaveStalePixels) {
   Start();
   const int viewTop = menu_->Height();
   const auto shown = [&](int x, int y) { return Pixel(x, viewTop + y); };
+  Canvas white(1010, 639, RGB(255, 255, 255));  // what the host's copy of the view starts as
   Canvas frame(1035, 639, RGB(10, 200, 30));
   Canvas other(1010, 640, RGB(200, 10, 30));
   CDC view;
@@ -272,7 +273,12 @@ TEST_F(HostWindowTest, PresentsNeverLeaveStalePixels) {
     const CBitmap* expected;
   };
   const Step steps[] = {
-      {"the first frame",
+      {"a white first frame, no different from the host's copy of the view",
+       [&] {
+         host_->PresentView(white.bitmap, {0, 0, 1010, 639});
+       },
+       &white.bitmap},
+      {"a frame",
        [&] {
          host_->PresentView(frame.bitmap, {0, 0, 1010, 639});
        },

@@ -237,10 +237,11 @@ void SdlHost::Impl::Show(const CRect* areas, int count) {
 }
 
 void SdlHost::Impl::Present(const CBitmap& pixels, const CRect& area) {
-  presented = true;
   const CRect inView = Intersect(
       area, {0, 0, std::min(width, pixels.Width()), std::min(viewHeight, pixels.Height())});
   if (inView.IsEmpty()) return;
+  const bool first = !presented;
+  presented = true;
   boxes.clear();
   if (&pixels == &shown) {
     boxes.push_back(inView);  // drawn straight into the window: all of it is new
@@ -262,6 +263,9 @@ void SdlHost::Impl::Present(const CBitmap& pixels, const CRect& area) {
     sourceArea = inView;
     shownVersion = shown.Version();
   }
+  // Until now the window showed black, not the view's copy: from here on it shows the copy
+  // everywhere, as the differences above assume.
+  if (first) boxes.assign(1, {0, 0, width, viewHeight});
   for (CRect& box : boxes) {
     box = Offset(box, 0, viewTop);
     Compose(box);
@@ -272,6 +276,15 @@ void SdlHost::Impl::Present(const CBitmap& pixels, const CRect& area) {
 void SdlHost::Impl::RedrawWindow() {
   surface = nullptr;  // fetched again: after a size change the old one is gone
   if (!Surface()) return;
+  if (!presented && x11 && mapped) {
+    // The view has nothing to show yet: the server paints it black itself, so that the first
+    // present need not wait for the server to read a black view out of the image first.
+    const CRect bars[2] = {{0, 0, width, viewTop}, {0, statusTop, width, height}};
+    Show(bars, 2);
+    const SDL_Rect view{0, viewTop * Scale(), width * Scale(), viewHeight * Scale()};
+    x11->Blacken(&view, 1);
+    return;
+  }
   const CRect all{0, 0, width, height};
   Show(&all, 1);
 }

@@ -201,6 +201,17 @@ void X11Present::Upload(const SDL_Rect* rects, int count) {
   XFlush(d.display);
 }
 
+void X11Present::Blacken(const SDL_Rect* rects, int count) {
+  Impl& d = *impl_;
+  XSetForeground(d.display, d.gc, 0);  // black in the 24-bit pixels the image holds too
+  for (int i = 0; i < count; ++i) {
+    const SDL_Rect& r = rects[i];
+    XFillRectangle(d.display, d.window, d.gc, r.x, r.y, static_cast<unsigned>(r.w),
+                   static_cast<unsigned>(r.h));
+  }
+  XFlush(d.display);
+}
+
 bool SdlPresentForced() {
   const char* path = std::getenv("BRANODOL_PRESENT");
   return path && std::strcmp(path, "sdl") == 0;

@@ -27,6 +27,8 @@ class X11Present {
   SDL_Surface* Writable();
   // Sends these rectangles of the image to the window, without waiting for them to arrive.
   void Upload(const SDL_Rect* rects, int count);
+  // Has the server fill these rectangles of the window with black itself: the image is not read.
+  void Blacken(const SDL_Rect* rects, int count);
 
  private:
   struct Impl;
