@@ -320,14 +320,20 @@ void LockstepSession::Submit(const GameInput& input) {
   }
 }
 
+bool LockstepSession::LeftEventsBehind() const {
+  return options_.role == Role::kGuest && problem_.kind == Problem::Kind::kPeerLeft &&
+         !events_.empty();
+}
+
 std::optional<GameInput> LockstepSession::TakeEvent() {
-  if (Over()) return std::nullopt;
+  if (Over() && !LeftEventsBehind()) return std::nullopt;
   if (options_.role == Role::kGuest) {
     if (events_.empty()) return std::nullopt;
     const StreamEvent e = events_.front();
     const bool isKey = e.input.kind != Message::Kind::kCommand;
     const bool allowed = !isKey || (e.fromGuest ? moment_.guestMayMove : moment_.hostMayMove);
     if (!allowed) {
+      events_.clear();  // nothing after a broken rule is applied, even from a host that left
       Break("stream event " + std::to_string(e.seq) + " is out of turn");
       return std::nullopt;
     }

@@ -88,8 +88,12 @@ class LockstepSession {
   // once. Guest: proposed to the host; it comes back through TakeEvent if the host takes it.
   void Submit(const GameInput& input);
   // The next stream event the game must apply: host, a guest's proposal it takes; guest, the
-  // host's next event. Empty when there is none yet (or the peer broke the rules).
+  // host's next event. Empty when there is none yet (or the peer broke the rules). A guest whose
+  // host has left still gets what the host sent before leaving: the host applied it, so the
+  // guest must too for the two games and records to end alike.
   std::optional<GameInput> TakeEvent();
+  // The opponent has left, but stream events it sent before leaving are still to be taken.
+  bool LeftEventsBehind() const;
   uint64_t StreamLength() const { return streamLength_; }
 
   // After a turn: sends the local hashes and compares them with the opponent's.

@@ -162,7 +162,7 @@ IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   for (uint32_t wait = 0;; wait = kPollMs) {
-    Idle(wait);
+    Idle(wait, /*drain=*/true);
     if (const std::optional<net::GameInput> event = session_.TakeEvent()) {
       ++applied_;
       out = ToMessage(*event);
@@ -240,9 +240,10 @@ void NetworkHost::AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round) {
   dialog.OnCommand(IDOK);
 }
 
-void NetworkHost::Idle(uint32_t waitMs) {
+void NetworkHost::Idle(uint32_t waitMs, bool drain) {
   session_.Pump(waitMs);
-  if (session_.GetProblem().kind != net::Problem::Kind::kNone) Fail(session_.GetProblem());
+  const bool over = session_.GetProblem().kind != net::Problem::Kind::kNone;
+  if (over && !(drain && session_.LeftEventsBehind())) Fail(session_.GetProblem());
   ShowNotice(session_.Stalled() ? Notice::kStalled : waiting_ ? Notice::kWaiting : Notice::kNone);
 }
 

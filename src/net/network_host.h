@@ -46,8 +46,9 @@ class NetworkHost : public ForwardingHost {
   Route RouteLocal(const Message& message) const;
   void Settle();  // between two messages: the turn check, the session's view of the game
   // Takes what the network brought (waiting up to `waitMs`), keeps the status bar true, and
-  // ends the program if the match cannot go on.
-  void Idle(uint32_t waitMs);
+  // ends the program if the match cannot go on. With `drain`, a host that left first has the
+  // stream events it sent before leaving applied, as it applied them itself.
+  void Idle(uint32_t waitMs, bool drain = false);
   void ShowNotice(Notice notice);
   void AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round);
   [[noreturn]] void Fail(const net::Problem& problem);

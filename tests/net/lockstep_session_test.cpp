@@ -322,6 +322,34 @@ TEST_F(SessionTest, TurnChecksCatchADivergenceOnBothSides) {
   }
 }
 
+TEST_F(SessionTest, WhatTheHostSentBeforeLeavingIsStillApplied) {
+  Join();
+  // The guest proposes a key; the host sends three of its own; then both connections end.
+  Settle(0, 0, false);
+  guest_.Submit(kW);
+  Pump();
+  for (const GameInput& input : {kW, kA, kW}) host_.Submit(input);
+  Pump();
+  hostT_.Arrive({TransportEvent::Kind::kDisconnected, kGuestAtHost, {}, {}});
+  guestT_.Arrive({TransportEvent::Kind::kDisconnected, kHostAtGuest, {}, {}});
+  Pump();
+  ASSERT_EQ(host_.GetProblem().kind, Problem::Kind::kPeerLeft);
+  ASSERT_EQ(guest_.GetProblem().kind, Problem::Kind::kPeerLeft);
+
+  // The host applied its stream, so the guest does too. The guest's proposal never made it
+  // into the stream, and the host keeps nothing of it.
+  EXPECT_FALSE(host_.LeftEventsBehind());
+  EXPECT_EQ(host_.TakeEvent(), std::nullopt);
+  EXPECT_TRUE(guest_.LeftEventsBehind());
+  guest_.Settle({0, 0, true, false});
+  EXPECT_EQ(guest_.TakeEvent(), kW);
+  EXPECT_EQ(guest_.TakeEvent(), kA);
+  // An event out of turn ends it: nothing after a broken rule is applied.
+  guest_.Settle({2, 1, false, true});
+  EXPECT_EQ(guest_.TakeEvent(), std::nullopt);
+  EXPECT_FALSE(guest_.LeftEventsBehind());
+}
+
 TEST_F(SessionTest, SilenceIsAStallAndThenTheEnd) {
   Join();
   nowMs_ += 2999;

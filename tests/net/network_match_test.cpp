@@ -1,7 +1,8 @@
 // A whole network match on one machine: host and guest run the real game in two processes on
 // the test host, joined over 127.0.0.1, each typing only its own player's keys of the recorded
 // cannon duel, turn by turn (the host names itself in advance, the guest answers its names
-// dialog). Both must reach the duel's end state with the same last frame,
+// dialog). The guest lags behind at the end, so that it learns of the last turn and of the
+// host's leaving at once. Both must reach the duel's end state with the same last frame,
 // every turn check must agree, and each side's record must replay headless to that end. Before
 // the guest joins, a client that sends garbage and one of another protocol version are refused
 // while the host keeps waiting.
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,8 +83,10 @@ void WriteAll(int fd, const std::string& text) {
 
 // One side, in a child process: the game with its network layer, recorded to `recordPath`.
 // `name` answers the names dialog in advance, as --name does; empty, the dialog is answered.
+// With `hostGoneFd`, the side waits in its last shot's flight until that pipe's writer (the
+// host's process) has ended, so that the host's last turn and its leaving come all at once.
 // Reports on `resultFd`, one fact a line, and ends the process.
-[[noreturn]] void RunSide(net::Role role, int portFd, int goFd, int resultFd,
+[[noreturn]] void RunSide(net::Role role, int portFd, int goFd, int resultFd, int hostGoneFd,
                           const std::string& recordPath, std::vector<std::vector<Message>> turns,
                           std::vector<Message> afterMatch, const std::string& name) {
   std::string out;
@@ -116,7 +120,13 @@ void WriteAll(int fd, const std::string& text) {
 
   TestHost test;
   test.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
-  TurnScriptHost script(test, role == net::Role::kHost, std::move(turns), std::move(afterMatch));
+  auto awaitHostGone = [hostGoneFd, &emit] {
+    pollfd gone{hostGoneFd, POLLIN, 0};
+    char c;
+    if (poll(&gone, 1, 60000) != 1 || read(hostGoneFd, &c, 1) != 0) emit("error host not gone");
+  };
+  TurnScriptHost script(test, role == net::Role::kHost, std::move(turns), std::move(afterMatch),
+                        hostGoneFd >= 0 ? std::function<void()>(awaitHostGone) : nullptr);
   NetworkSetup setup{role, name};
   if (name.empty()) {
     // No --name: the names dialog opens. What is typed into the host's edit does not count.
@@ -228,7 +238,8 @@ TEST(NetworkMatch, HostAndGuestPlayTheDuelToTheSameEnd) {
   const std::string hostLog = (dir / "host.events").string();
   const std::string guestLog = (dir / "guest.events").string();
 
-  int portPipe[2], goPipe[2], hostOut[2], guestOut[2];
+  int portPipe[2], goPipe[2], hostOut[2], guestOut[2], hostGone[2];
+  ASSERT_EQ(pipe(hostGone), 0);
   ASSERT_EQ(pipe(portPipe), 0);
   ASSERT_EQ(pipe(goPipe), 0);
   ASSERT_EQ(pipe(hostOut), 0);
@@ -239,14 +250,18 @@ TEST(NetworkMatch, HostAndGuestPlayTheDuelToTheSameEnd) {
   Child host, guest;
   host.pid = fork();
   if (host.pid == 0) {
-    RunSide(net::Role::kHost, portPipe[1], -1, hostOut[1], hostLog, duel.left, space, "Вася");
+    RunSide(net::Role::kHost, portPipe[1], -1, hostOut[1], -1, hostLog, duel.left, space, "Вася");
   }
   guest.pid = fork();
   if (guest.pid == 0) {
-    // The guest answers its names dialog, the host with --name.
-    RunSide(net::Role::kGuest, -1, goPipe[0], guestOut[1], guestLog, duel.right, {}, "");
+    // The guest answers its names dialog, the host with --name. In its last shot's flight the
+    // guest lags behind until the host has played the last turn and left.
+    close(hostGone[1]);
+    RunSide(net::Role::kGuest, -1, goPipe[0], guestOut[1], hostGone[0], guestLog, duel.right, {},
+            "");
   }
-  for (int fd : {portPipe[1], goPipe[0], hostOut[1], guestOut[1]}) close(fd);
+  for (int fd : {portPipe[1], goPipe[0], hostOut[1], guestOut[1], hostGone[0], hostGone[1]})
+    close(fd);
   host.result = hostOut[0];
   guest.result = guestOut[0];
 

@@ -1,10 +1,13 @@
 // TurnScriptHost: scripted input for one side of a network match on the test host. It plays
 // its player's keys turn by turn: each turn ends with one shot, so when that player is to move
 // and has fired N shots, turn N's keys are handed out one at a time. Once the statistics
-// screen is up it types what is left (space, which ends the program).
+// screen is up it types what is left (space, which ends the program). `afterLastShot`, if set,
+// runs once, at the first pause after the player's last shot was fired: in its flight.
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/bramorii_view.h"
@@ -15,11 +18,12 @@
 class TurnScriptHost : public ForwardingHost {
  public:
   TurnScriptHost(IHost& inner, bool left, std::vector<std::vector<Message>> turns,
-                 std::vector<Message> afterMatch)
+                 std::vector<Message> afterMatch, std::function<void()> afterLastShot = nullptr)
       : ForwardingHost(inner),
         left_(left),
         turns_(std::move(turns)),
-        afterMatch_(afterMatch.begin(), afterMatch.end()) {}
+        afterMatch_(afterMatch.begin(), afterMatch.end()),
+        afterLastShot_(std::move(afterLastShot)) {}
 
   bool GetMessage(Message& out) override {
     return WaitMessage(out, kWaitForever) == Wait::kMessage;
@@ -39,6 +43,13 @@ class TurnScriptHost : public ForwardingHost {
     return inner_.WaitMessage(out, timeoutMs);
   }
 
+  void Sleep(uint32_t ms) override {
+    if (afterLastShot_ && pending_.empty() && next_ == turns_.size() && Shots() == next_) {
+      std::exchange(afterLastShot_, nullptr)();
+    }
+    inner_.Sleep(ms);
+  }
+
   size_t TurnsLeft() const { return turns_.size() - next_; }
 
  private:
@@ -53,4 +64,5 @@ class TurnScriptHost : public ForwardingHost {
   size_t next_ = 0;
   std::deque<Message> afterMatch_;
   std::deque<Message> pending_;
+  std::function<void()> afterLastShot_;
 };
