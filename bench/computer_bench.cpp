@@ -12,6 +12,7 @@
 #include "app/bramorii_view.h"
 #include "framework/framework_ids.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/services.h"
 #include "framework/test_host/test_host.h"
 #include "resources/resource_ids.h"
 
@@ -64,21 +65,17 @@ const Position kPositions[] = {
 class Game {
  public:
   Game() {
-    SetHost(&host_);
-    InstallTestFonts();
     app_ = std::make_unique<CBRAMORIIApp>();
     host_.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
     host_.ScriptDialog({res::kDlgNames, {}, IDOK, {}});
     app_->InitInstance();
   }
-  ~Game() {
-    app_.reset();
-    SetHost(nullptr);
-  }
+  ~Game() { app_.reset(); }
   CBRAMORIIView& View() { return *static_cast<CBRAMORIIView*>(app_->View()); }
 
  private:
   TestHost host_;
+  ServicesScope services_{host_, SharedTtfFontEngine()};
   std::unique_ptr<CBRAMORIIApp> app_;
 };
 

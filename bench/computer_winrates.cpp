@@ -7,10 +7,12 @@
 #include <memory>
 
 #include "ai/computer_host.h"
+#include "app/app_match_probe.h"
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
 #include "framework/framework_ids.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/services.h"
 #include "framework/test_host/test_host.h"
 #include "resources/resource_ids.h"
 
@@ -24,8 +26,9 @@ struct Outcome {
 
 Outcome PlayMatch(int leftLevel, int rightLevel, uint64_t seed) {
   TestHost host;
-  ComputerHost computer(host, seed);
-  SetHost(&computer);
+  const AppMatchProbe match;
+  ComputerHost computer(host, match, seed);
+  const ServicesScope services(computer, SharedTtfFontEngine());
   MatchSetup setup;
   setup.left = {"", PlayerKind::kComputer, leftLevel};
   setup.right = {"", PlayerKind::kComputer, rightLevel};
@@ -43,7 +46,6 @@ Outcome PlayMatch(int leftLevel, int rightLevel, uint64_t seed) {
     outcome.leftWon = view.GetDoc()->m_tankRight.m_nHealth < 0;
     outcome.turns = computer.Decisions();
   }
-  SetHost(nullptr);
   return outcome;
 }
 

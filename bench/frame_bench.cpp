@@ -20,6 +20,7 @@
 #include "app/bramorii_view.h"
 #include "framework/host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/services.h"
 #include "framework/test_host/test_host.h"
 #include "resources/resource_ids.h"
 
@@ -31,8 +32,6 @@ constexpr int kFieldH = 639;
 // The whole game booted into its first match, once for all benchmarks.
 struct Game {
   Game() {
-    SetHost(&host);
-    InstallTestFonts();
     app = std::make_unique<CBRAMORIIApp>();
     host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
     host.ScriptDialog(
@@ -42,6 +41,7 @@ struct Game {
     doc = view->GetDoc();
   }
   TestHost host;
+  ServicesScope services{host, SharedTtfFontEngine()};
   std::unique_ptr<CBRAMORIIApp> app;
   CBRAMORIIView* view = nullptr;
   CBRAMORIIDoc* doc = nullptr;

@@ -16,9 +16,11 @@
 #include <memory>
 #include <string>
 
+#include "app/app_match_probe.h"
 #include "app/bramorii_app.h"
 #include "framework/framework_ids.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/services.h"
 #include "framework/test_host/test_host.h"
 #include "net/network_host.h"
 #include "net/transport.h"
@@ -62,9 +64,9 @@ class SignallingHost : public TestHost {
   if (!session.Join(3000, error)) _exit(1);
   SignallingHost test(fd);
   test.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
-  NetworkHost network(test, session, {net::Role::kGuest, std::string("Guest")});
-  SetHost(&network);
-  InstallTestFonts();
+  const AppMatchProbe match;
+  NetworkHost network(test, match, session, {net::Role::kGuest, std::string("Guest")});
+  const ServicesScope services(network, SharedTtfFontEngine());
   try {
     CBRAMORIIApp app;
     app.Run();
@@ -141,8 +143,7 @@ const uint32_t kKeys[2] = {'d', 'a'};
 
 void BM_LocalKeyToFrame(benchmark::State& state) {
   TestHost host;
-  SetHost(&host);
-  InstallTestFonts();
+  const ServicesScope services(host, SharedTtfFontEngine());
   host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
   host.ScriptDialog(
       {res::kDlgNames, {{res::IDC_EDIT_FIRST, "Host"}, {res::IDC_EDIT_SECOND, "Guest"}}, IDOK, {}});
@@ -160,7 +161,6 @@ void BM_LocalKeyToFrame(benchmark::State& state) {
       break;
     }
   }
-  SetHost(nullptr);
 }
 
 void BM_NetworkKeyToFrame(benchmark::State& state) {

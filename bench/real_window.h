@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -21,8 +22,10 @@
 #include "framework/framework_ids.h"
 #include "framework/host.h"
 #include "framework/replay/forwarding_host.h"
+#include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/sdl/sdl_host.h"
 #include "framework/sdl/x11_present.h"
+#include "framework/services.h"
 #include "game/bramorii_doc.h"
 #include "render/raster/gdi_objects.h"
 #include "resources/paint_ahead.h"
@@ -100,13 +103,13 @@ class RealGame {
   }
   ~RealGame() {
     app_.reset();
-    SetHost(nullptr);
+    services_.reset();
   }
 
   // False (with the reason on stderr) when there is no display or the match did not start.
   bool Boot() {
     if (!sdl_.Init()) return false;
-    SetHost(&host_);
+    services_.emplace(host_, SharedTtfFontEngine());
     app_ = std::make_unique<CBRAMORIIApp>();
     if (!app_->InitInstance()) return Fail("the program did not start");
     view_ = static_cast<CBRAMORIIView*>(app_->View());
@@ -143,6 +146,7 @@ class RealGame {
   res::PaintAhead painting_;
   SdlHost sdl_;
   CountingHost host_;
+  std::optional<ServicesScope> services_;
   std::unique_ptr<CBRAMORIIApp> app_;
   CBRAMORIIView* view_ = nullptr;
 };

@@ -1,7 +1,7 @@
 # The pictures baked at build time: bake_picture paints each with the program's own painters,
 # and src/resources/baked includes the PNGs it writes into the binary's read-only data.
 add_executable(bake_picture tools/bake_picture.cpp)
-branodol_link_modules(bake_picture branodol_painters branodol_raster branodol_text)
+branodol_link_modules(bake_picture branodol_painters branodol_raster)
 
 set(baked_dir ${CMAKE_BINARY_DIR}/generated/baked)
 set(baked_files)

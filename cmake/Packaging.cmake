@@ -14,7 +14,7 @@ install(TARGETS branodol RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The gun-sight icon in three sizes, from the About picture.
 add_executable(make_icon tools/make_icon.cpp)
-branodol_link_modules(make_icon branodol_painters branodol_resources)
+branodol_link_modules(make_icon branodol_resources)
 set(icons)
 foreach(size 32 64 128)
   set(icon ${CMAKE_BINARY_DIR}/icons/${size}/${BRANODOL_ID}.png)

@@ -18,7 +18,7 @@ set(BRANODOL_MO ${BRANODOL_LOCALE_BUILD_DIR}/en/LC_MESSAGES/branodol.mo)
 file(RELATIVE_PATH BRANODOL_LOCALE_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
   ${CMAKE_INSTALL_FULL_LOCALEDIR})
 configure_file(${CMAKE_SOURCE_DIR}/cmake/locale_dir.h.in
-  ${CMAKE_BINARY_DIR}/generated/app/locale_dir.h @ONLY)
+  ${CMAKE_BINARY_DIR}/generated/launcher/locale_dir.h @ONLY)
 
 file(GLOB_RECURSE branodol_marked_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
   ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/launcher.h"
+#include "launcher/launcher.h"
 
 int main(int argc, char** argv) {
   LaunchOptions options;

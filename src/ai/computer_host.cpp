@@ -1,21 +1,13 @@
 #include "ai/computer_host.h"
 
 #include "ai/random.h"
-#include "app/bramorii_view.h"
-#include "app/match_setup.h"
-#include "framework/app.h"
-#include "game/turn_info.h"
+#include "game/bramorii_doc.h"
 
 namespace {
 
 bool IsGameKey(const Message& m) {
   return m.kind == Message::Kind::kChar || m.kind == Message::Kind::kKeyDown ||
          m.kind == Message::Kind::kKeyUp;
-}
-
-CBRAMORIIDoc* Doc() {
-  const CWinApp* app = AfxGetApp();
-  return app ? static_cast<CBRAMORIIDoc*>(app->Document()) : nullptr;
 }
 
 // The decision's seed: the player's seed mixed with the match as it stands, so the same match
@@ -34,16 +26,15 @@ uint64_t TurnSeed(uint64_t seed, const CBRAMORIIDoc& doc) {
 }  // namespace
 
 int ComputerHost::ComputerToMove(bool& isLeft) const {
-  const TurnInfo turn = ReadTurnInfo();
-  const MatchSetup* setup = AppMatchSetup();
-  if (!turn.matchOn || turn.gameOver || !setup) return 0;
+  const TurnInfo turn = match_.Turn();
+  const MatchSetup* setup = match_.Setup();
+  if (!turn.matchOn || turn.gameOver || !setup || !match_.Match()) return 0;
   isLeft = turn.leftToMove;
   const PlayerSetup& player = setup->Side(isLeft);
   return player.kind == PlayerKind::kComputer ? player.level : 0;
 }
 
-void ComputerHost::Decide(bool isLeft, int level) {
-  CBRAMORIIDoc& doc = *Doc();
+void ComputerHost::Decide(const CBRAMORIIDoc& doc, bool isLeft, int level) {
   const CTank& me = isLeft ? doc.m_tankLeft : doc.m_tankRight;
   const Plan plan = MakePlan(doc, isLeft, level, TurnSeed(seed_, doc));
   const std::vector<ScriptedKey> keys = ScriptPlan(plan, me.m_nBarrelY, doc.m_bAlienMode);
@@ -77,7 +68,7 @@ IHost::Wait ComputerHost::Next(Message& out, uint32_t timeoutMs) {
       return inner_.WaitMessage(out, static_cast<uint32_t>(timeoutMs - spent));
     }
     // A new turn, or one whose keys ran out without ending it: decide (again) from here.
-    if (!planned_ || planLeft_ != isLeft || keys_.empty()) Decide(isLeft, level);
+    if (!planned_ || planLeft_ != isLeft || keys_.empty()) Decide(*match_.Match(), isLeft, level);
 
     const uint64_t now = inner_.NowMs();
     if (now >= dueMs_) {

@@ -1,9 +1,9 @@
 // ComputerHost: the computer player as a source of input. Between the game and the real host,
-// it reads whose turn it is before every message; on a computer's turn it decides, then hands
-// the game its keys one by one at a person's pace, while the menu, the close box and repaints
-// still come through from the host. Keys people type during the computer's turn, the shot's
-// flight included, are dropped. A recording host above it logs the computer's keys as ordinary
-// events, so a replay never needs the computer.
+// it reads whose turn it is from the match probe before every message; on a computer's turn it
+// decides, then hands the game its keys one by one at a person's pace, while the menu, the close
+// box and repaints still come through from the host. Keys people type during the computer's turn,
+// the shot's flight included, are dropped. A recording host above it logs the computer's keys as
+// ordinary events, so a replay never needs the computer.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,12 @@
 
 #include "ai/key_script.h"
 #include "framework/replay/forwarding_host.h"
+#include "game/match_probe.h"
 
 class ComputerHost : public ForwardingHost {
  public:
-  ComputerHost(IHost& inner, uint64_t seed) : ForwardingHost(inner), seed_(seed) {}
+  ComputerHost(IHost& inner, const IMatchProbe& match, uint64_t seed)
+      : ForwardingHost(inner), match_(match), seed_(seed) {}
 
   bool GetMessage(Message& out) override { return Next(out, kWaitForever) == Wait::kMessage; }
   Wait WaitMessage(Message& out, uint32_t timeoutMs) override { return Next(out, timeoutMs); }
@@ -27,8 +29,9 @@ class ComputerHost : public ForwardingHost {
   Wait Next(Message& out, uint32_t timeoutMs);
   // The level of the computer whose turn it is, or 0 when a person (or nobody) is to move.
   int ComputerToMove(bool& isLeft) const;
-  void Decide(bool isLeft, int level);
+  void Decide(const CBRAMORIIDoc& doc, bool isLeft, int level);
 
+  const IMatchProbe& match_;
   uint64_t seed_;
   int decisions_ = 0;
   std::deque<ScriptedKey> keys_;  // what is left of the current turn's keys

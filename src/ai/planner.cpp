@@ -33,7 +33,7 @@ void SetBarrel(CTank& tank, int rise) {
 
 class Search {
  public:
-  Search(CBRAMORIIDoc& doc, bool isLeft) : doc_(doc), frame_(doc), isLeft_(isLeft) {}
+  Search(const CBRAMORIIDoc& doc, bool isLeft) : doc_(doc), frame_(doc), isLeft_(isLeft) {}
 
   Plan Run() {
     const CTank& shooter = frame_.Tank(isLeft_);
@@ -131,7 +131,7 @@ class Search {
     return bestSteps >= 0;
   }
 
-  CBRAMORIIDoc& doc_;
+  const CBRAMORIIDoc& doc_;
   PredictionFrame frame_;
   bool isLeft_;
   int bestMiss_ = 1 << 30;
@@ -147,11 +147,11 @@ int Slip(Random& random, int most) {
 
 }  // namespace
 
-Plan FindBestAttack(CBRAMORIIDoc& doc, bool isLeft) {
+Plan FindBestAttack(const CBRAMORIIDoc& doc, bool isLeft) {
   return Search(doc, isLeft).Run();
 }
 
-Plan MakePlan(CBRAMORIIDoc& doc, bool isLeft, int level, uint64_t seed) {
+Plan MakePlan(const CBRAMORIIDoc& doc, bool isLeft, int level, uint64_t seed) {
   Plan plan = FindBestAttack(doc, isLeft);
   const LevelSpread spread = SpreadFor(level);
   Random random(seed);

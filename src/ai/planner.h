@@ -28,7 +28,7 @@ inline constexpr int kLowestBarrel = -10;
 inline constexpr int kHighestBarrel = 50;
 
 // The best attack for the player on this side: the search alone, as level 3 plays it.
-Plan FindBestAttack(CBRAMORIIDoc& doc, bool isLeft);
+Plan FindBestAttack(const CBRAMORIIDoc& doc, bool isLeft);
 
 // The decision at a level (1 to 3): the best attack with the level's slip drawn from `seed`.
-Plan MakePlan(CBRAMORIIDoc& doc, bool isLeft, int level, uint64_t seed);
+Plan MakePlan(const CBRAMORIIDoc& doc, bool isLeft, int level, uint64_t seed);

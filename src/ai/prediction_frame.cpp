@@ -30,7 +30,9 @@ CRect Union(const CRect& a, const CRect& b) {
 
 }  // namespace
 
-PredictionFrame::PredictionFrame(CBRAMORIIDoc& doc) : doc_(doc) {
+PredictionFrame::PredictionFrame(const CBRAMORIIDoc& doc)
+    : doc_(doc),
+      laserPen_(doc.m_penLaser.Style(), doc.m_penLaser.WidthPx(), doc.m_penLaser.Color()) {
   left_.CopyMatchFields(doc.m_tankLeft);
   right_.CopyMatchFields(doc.m_tankRight);
   const int w = doc.m_bmpBack.Width(), h = doc.m_bmpBack.Height();
@@ -122,7 +124,7 @@ void PredictionFrame::ShowBeam(const BeamSegment& segment) {
   beamArea_ = area;
   underDc_.BitBlt(0, 0, area.Width(), area.Height(), &dc_, area.left, area.top, SRCCOPY);
   beamShown_ = true;
-  dc_.SelectObject(&doc_.m_penLaser);
+  dc_.SelectObject(&laserPen_);
   dc_.MoveTo(segment.tail.x, segment.tail.y);
   if (segment.bend) dc_.LineTo(segment.bend->x, segment.bend->y);
   dc_.LineTo(segment.head.x, segment.head.y);

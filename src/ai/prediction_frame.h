@@ -12,7 +12,7 @@
 class PredictionFrame {
  public:
   // The stand-ins start as the match's tanks are now.
-  explicit PredictionFrame(CBRAMORIIDoc& doc);
+  explicit PredictionFrame(const CBRAMORIIDoc& doc);
   ~PredictionFrame();
   PredictionFrame(const PredictionFrame&) = delete;
   PredictionFrame& operator=(const PredictionFrame&) = delete;
@@ -44,7 +44,8 @@ class PredictionFrame {
   void WipeBeam();
 
  private:
-  CBRAMORIIDoc& doc_;
+  const CBRAMORIIDoc& doc_;
+  CPen laserPen_;  // as the match's: a pen selected into our surface is ours to hold
   CTank left_, right_;
   CRect MoverArea() const;
   void Restore(const CRect& area);  // from the frame without the mover

@@ -3,8 +3,8 @@
 // each side.
 #pragma once
 
-#include "app/match_setup.h"
 #include "framework/app.h"
+#include "game/match_setup.h"
 
 class CBRAMORIIApp : public CWinApp {
  public:

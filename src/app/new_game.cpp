@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "app/bramorii_view.h"
-#include "app/match_setup.h"
 #include "app/names_dlg.h"
 #include "framework/afx_services.h"
+#include "game/match_setup.h"
 #include "text/translate.h"
 #include "text/utf8.h"
 

@@ -11,6 +11,3 @@ struct TurnInfo {
   // The player on that side may move now.
   bool MayMove(bool left) const { return matchOn && !gameOver && leftToMove == left; }
 };
-
-// The running application's match; all off while there is none.
-TurnInfo ReadTurnInfo();

@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/bramorii_view.h"
 #include "app/match_report.h"
-#include "framework/app.h"
 #include "framework/framework_ids.h"
 #include "framework/replay/forwarding_dialog.h"
 #include "resources/menu_resource.h"
@@ -103,8 +101,9 @@ class NetworkHost::OwnNameDialog : public ForwardingDialog {
   std::string own_;
 };
 
-NetworkHost::NetworkHost(IHost& inner, net::LockstepSession& session, NetworkSetup setup)
-    : ForwardingHost(inner), session_(session), setup_(std::move(setup)) {}
+NetworkHost::NetworkHost(IHost& inner, const IMatchProbe& match, net::LockstepSession& session,
+                         NetworkSetup setup)
+    : ForwardingHost(inner), match_(match), session_(session), setup_(std::move(setup)) {}
 
 int NetworkHost::OwnEdit() const {
   return LocalIsLeft() ? res::IDC_EDIT_FIRST : res::IDC_EDIT_SECOND;
@@ -135,7 +134,7 @@ NetworkHost::Route NetworkHost::RouteLocal(const Message& message) const {
     case Message::Kind::kKeyUp:
       break;
   }
-  const TurnInfo turn = ReadTurnInfo();
+  const TurnInfo turn = match_.Turn();
   if (turn.MayMove(LocalIsLeft())) return Route::kStream;
   // Space on the statistics screen ends this side's program; nothing else happens there.
   if (turn.gameOver && message.kind == Message::Kind::kChar && message.code == ' ')
@@ -144,14 +143,12 @@ NetworkHost::Route NetworkHost::RouteLocal(const Message& message) const {
 }
 
 void NetworkHost::Settle() {
-  const TurnInfo now = ReadTurnInfo();
+  const TurnInfo now = match_.Turn();
   const bool turnEnded = now.matchOn && last_.matchOn &&
                          (now.leftToMove != last_.leftToMove || (now.gameOver && !last_.gameOver));
   if (turnEnded) {
     ++turns_;
-    const auto& view = *static_cast<const CBRAMORIIView*>(AfxGetApp()->View());
-    session_.SendCheck(
-        {turns_, applied_, MatchFrameHash(view), TextHash(DescribeMatchState(view))});
+    session_.SendCheck({turns_, applied_, match_.FrameHash(), TextHash(match_.StateText())});
   }
   last_ = now;
   session_.Settle({applied_, turns_, now.MayMove(true), now.MayMove(false)});

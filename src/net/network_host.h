@@ -12,7 +12,7 @@
 #include <string>
 
 #include "framework/replay/forwarding_host.h"
-#include "game/turn_info.h"
+#include "game/match_probe.h"
 #include "net/lockstep_session.h"
 
 struct NetworkSetup {
@@ -25,7 +25,8 @@ class NetworkHost : public ForwardingHost {
   static constexpr uint32_t kPollMs = 2;       // the longest a key waits to be seen
   static constexpr uint32_t kGoodbyeMs = 300;  // how long an ending program waits to be heard
 
-  NetworkHost(IHost& inner, net::LockstepSession& session, NetworkSetup setup);
+  NetworkHost(IHost& inner, const IMatchProbe& match, net::LockstepSession& session,
+              NetworkSetup setup);
 
   bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override;
   bool GetMessage(Message& out) override;
@@ -53,6 +54,7 @@ class NetworkHost : public ForwardingHost {
   void AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round);
   [[noreturn]] void Fail(const net::Problem& problem);
 
+  const IMatchProbe& match_;
   net::LockstepSession& session_;
   NetworkSetup setup_;
   IHostEvents* events_ = nullptr;

@@ -28,7 +28,7 @@ void CBRAMORIIView::ComposeFrame() {
   ComposeScene(doc, doc.m_tankLeft, doc.m_tankRight, doc.m_dcBack);
 }
 
-void ComposeScene(CBRAMORIIDoc& doc, const CTank& left, const CTank& right, CDC& back) {
+void ComposeScene(const CBRAMORIIDoc& doc, const CTank& left, const CTank& right, CDC& back) {
   back.BitBlt(0, 0, doc.m_bmField.bmWidth, doc.m_bmField.bmHeight, &doc.m_dcField, 0, 0, SRCCOPY);
   DrawSprite(back, doc.m_nHouseX, doc.m_nHouseY, doc.m_dcHouse, doc.m_bmHouse);
 

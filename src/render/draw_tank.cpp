@@ -27,7 +27,7 @@ void DrawMarker(CDC& back, int wheelX, int wheelY, double offsetX, double offset
 // Set A and the left hull for the left tank, set B and the right hull for the right one. A
 // surface only reads the pens and brushes selected into it, and the records are never const
 // objects, so lending their pens out of a const reference is sound.
-TankKit KitFor(CBRAMORIIDoc& doc, const CTank& tank, TankSide side) {
+TankKit KitFor(const CBRAMORIIDoc& doc, const CTank& tank, TankSide side) {
   CTank& t = const_cast<CTank&>(tank);
   if (side == TankSide::kLeft) {
     return {&doc.m_dcTankLeft, &t.m_brWheelA, &t.m_penWheelA, &t.m_brHubA, &t.m_penBarrelA, 20, +1};
@@ -42,7 +42,7 @@ void CBRAMORIIView::DrawTank(const CTank& tank, TankSide side) {
   DrawTankInto(*GetDoc(), tank, side, GetDoc()->m_dcBack);
 }
 
-void DrawTankInto(CBRAMORIIDoc& doc, const CTank& tank, TankSide side, CDC& back) {
+void DrawTankInto(const CBRAMORIIDoc& doc, const CTank& tank, TankSide side, CDC& back) {
   const TankKit k = KitFor(doc, tank, side);
   const int x = tank.m_nX;
   const int y = tank.m_nY;

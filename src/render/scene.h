@@ -9,8 +9,8 @@
 enum class TankSide { kLeft, kRight };
 
 // The bare battlefield, then the house, cards, status rings, tree, gauge frames and both tanks.
-void ComposeScene(CBRAMORIIDoc& doc, const CTank& left, const CTank& right, CDC& target);
+void ComposeScene(const CBRAMORIIDoc& doc, const CTank& left, const CTank& right, CDC& target);
 // One tank: hull, wheels, hubs, markers and barrel.
-void DrawTankInto(CBRAMORIIDoc& doc, const CTank& tank, TankSide side, CDC& target);
+void DrawTankInto(const CBRAMORIIDoc& doc, const CTank& tank, TankSide side, CDC& target);
 // The players' names above their tanks.
 void DrawLabelsInto(const CTank& left, const CTank& right, CDC& target);

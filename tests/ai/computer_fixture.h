@@ -13,12 +13,13 @@
 #include <string>
 
 #include "ai/computer_host.h"
+#include "app/app_match_probe.h"
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
 #include "framework/framework_ids.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/services.h"
 #include "framework/test_host/test_host.h"
-#include "game/turn_info.h"
 #include "resources/resource_ids.h"
 
 // Below the computer: gives the person's next turn when the game asks for a message on that
@@ -31,8 +32,8 @@ class ScriptedPersonHost : public ForwardingHost {
   std::deque<std::function<void(TestHost&)>> turns;
 
   bool GetMessage(Message& out) override {
-    if (host_.PendingMessages() == 0 && !turns.empty() && ReadTurnInfo().matchOn &&
-        !ReadTurnInfo().gameOver) {
+    const TurnInfo turn = match_.Turn();
+    if (host_.PendingMessages() == 0 && !turns.empty() && turn.matchOn && !turn.gameOver) {
       turns.front()(host_);
       turns.pop_front();
     }
@@ -41,14 +42,14 @@ class ScriptedPersonHost : public ForwardingHost {
 
  private:
   TestHost& host_;
+  AppMatchProbe match_;
 };
 
 class ComputerTest : public ::testing::Test {
  protected:
-  void SetUp() override { InstallTestFonts(); }
   void TearDown() override {
     app.reset();
-    SetHost(nullptr);
+    services.reset();
   }
   // A new program on a new host, for the next case of a table.
   void Fresh() {
@@ -60,8 +61,8 @@ class ComputerTest : public ::testing::Test {
   // Boots the program with this set-up into a match; the names dialog is answered with the
   // set-up's ticks.
   void Start(const MatchSetup& setup, uint64_t seed = 1) {
-    computer = std::make_unique<ComputerHost>(person(), seed);
-    SetHost(computer.get());
+    computer = std::make_unique<ComputerHost>(person(), match, seed);
+    services.emplace(*computer, SharedTtfFontEngine());
     app = std::make_unique<CBRAMORIIApp>(setup);
     host().ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
     host().ScriptDialog({res::kDlgNames, {}, IDOK, {}});  // the boxes as pre-ticked
@@ -97,6 +98,8 @@ class ComputerTest : public ::testing::Test {
 
   std::unique_ptr<TestHost> testHost = std::make_unique<TestHost>();
   std::unique_ptr<ScriptedPersonHost> personHost = std::make_unique<ScriptedPersonHost>(*testHost);
+  AppMatchProbe match;
   std::unique_ptr<ComputerHost> computer;
+  std::optional<ServicesScope> services;
   std::unique_ptr<CBRAMORIIApp> app;
 };

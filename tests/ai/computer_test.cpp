@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "ai/planner.h"
-#include "app/launcher.h"
 #include "computer_fixture.h"
 #include "framework/replay/recording_host.h"
 #include "game/hit_colours.h"
 #include "game/laser_trace.h"
+#include "launcher/launcher.h"
 #include "render/raster/bmp_file.h"
 
 namespace {
@@ -218,9 +218,9 @@ TEST_F(ComputerTest, AMatchAgainstItReplaysHeadlessToTheSameEndAndFrame) {
       h.PostKeyUp(VK_SPACE);
     });
   }
-  computer = std::make_unique<ComputerHost>(person(), 5);
+  computer = std::make_unique<ComputerHost>(person(), match, 5);
   RecordingHost recorder(*computer, log);
-  SetHost(&recorder);
+  services.emplace(recorder, SharedTtfFontEngine());
   MatchSetup setup = Computers(0, 2);
   app = std::make_unique<CBRAMORIIApp>(setup);
   host().ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
@@ -240,7 +240,7 @@ TEST_F(ComputerTest, AMatchAgainstItReplaysHeadlessToTheSameEndAndFrame) {
                             " fuel " + std::to_string(doc().m_tankRight.m_nFuel) + " shots " +
                             std::to_string(doc().m_tankRight.m_nShots);
   app.reset();
-  SetHost(nullptr);
+  services.reset();
 
   std::ifstream in(logPath);
   std::stringstream text;

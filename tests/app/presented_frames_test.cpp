@@ -20,6 +20,7 @@
 #include "framework/replay/event_log.h"
 #include "framework/replay/replay_host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/services.h"
 #include "framework/test_host/test_host.h"
 
 namespace {
@@ -137,8 +138,7 @@ Presented PresentedFrames(const std::string& logText) {
   EXPECT_EQ(parsed.error, "");
   FrameHashingHost host;
   ReplayHost replay(host, std::move(parsed.events));
-  SetHost(&replay);
-  InstallTestFonts();
+  const ServicesScope services(replay, SharedTtfFontEngine());
   {
     CBRAMORIIApp app;
     try {
@@ -148,7 +148,6 @@ Presented PresentedFrames(const std::string& logText) {
     EXPECT_EQ(replay.Divergence(), "");
     EXPECT_EQ(replay.Played(), replay.Total());
   }
-  SetHost(nullptr);
   return {host.frames, host.presents, host.logged.fromLog, host.firstWrongFromLog};
 }
 

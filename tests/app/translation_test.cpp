@@ -19,6 +19,7 @@
 #include "framework/replay/event_log.h"
 #include "framework/replay/replay_host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/services.h"
 #include "framework/test_host/test_host.h"
 #include "framework/widgets/dialog_font.h"
 #include "framework/widgets/dialog_layout.h"
@@ -126,8 +127,7 @@ TEST(EnglishTexts, LeaveTheTypedNamesAlone) {
   // A player may well be called by a word the game translates.
   for (const char* name : {"Имя", "Помощь"}) {
     TestHost host;
-    SetHost(&host);
-    InstallTestFonts();
+    const ServicesScope services(host, SharedTtfFontEngine());
     {
       CBRAMORIIApp app;
       host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
@@ -138,7 +138,6 @@ TEST(EnglishTexts, LeaveTheTypedNamesAlone) {
       EXPECT_EQ(doc.m_tankLeft.m_strName, name);
       EXPECT_EQ(doc.m_tankRight.m_strName, "Player2") << "the game's own default is translated";
     }
-    SetHost(nullptr);
   }
 }
 
@@ -171,8 +170,7 @@ Ending ReplayIn(Language language, const std::string& log) {
   EXPECT_EQ(parsed.error, "");
   TestHost host;
   ReplayHost replay(host, std::move(parsed.events));
-  SetHost(&replay);
-  InstallTestFonts();
+  const ServicesScope services(replay, SharedTtfFontEngine());
   Ending ending;
   {
     CBRAMORIIApp app;
@@ -196,7 +194,6 @@ Ending ReplayIn(Language language, const std::string& log) {
     const CBitmap& back = doc.m_bmpBack;
     ending.back.assign(back.Bits(), back.Bits() + size_t(back.Width()) * back.Height());
   }
-  SetHost(nullptr);
   return ending;
 }
 
@@ -254,6 +251,7 @@ TEST(EnglishGame, ReplaysAMatchToTheSameEndWithOnlyTheTextsDrawnDifferently) {
   ASSERT_FALSE(log.empty());
   const Ending russian = ReplayIn(Language::kRussian, log);
   const Ending english = ReplayIn(Language::kEnglish, log);
+  InstallTestFonts();  // the text areas are measured after the replays' services are gone
   EXPECT_EQ(english.state, russian.state);
   ASSERT_NE(russian.state.find("over 1"), std::string::npos) << "the match reaches the statistics";
 

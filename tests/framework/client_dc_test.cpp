@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/client_dc.h"
+#include "framework/services.h"
 #include "framework/test_host/test_host.h"
 
 namespace {
@@ -17,7 +18,6 @@ bool Same(const CRect& a, const CRect& b) {
 class ClientDcTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetHost(&host);
     WindowSpec window;
     window.width = 40;
     window.viewHeight = 30;
@@ -27,9 +27,9 @@ class ClientDcTest : public ::testing::Test {
     for (int i = 0; i < 50 * 25; ++i) bits[i] = static_cast<COLORREF>(i + 1);
     source.SelectObject(&frame);
   }
-  void TearDown() override { SetHost(nullptr); }
 
   TestHost host;
+  ServicesScope services{host, nullptr};
   CBitmap frame;  // wider and lower than the view
   CDC source;
 };

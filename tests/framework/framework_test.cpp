@@ -10,6 +10,7 @@
 #include "framework/client_dc.h"
 #include "framework/dialog.h"
 #include "framework/framework_ids.h"
+#include "framework/services.h"
 #include "framework/test_host/test_host.h"
 #include "probe_resources.h"
 
@@ -87,11 +88,9 @@ class FrameworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_log = &log;
-    SetHost(&host);
     ASSERT_TRUE(app.InitInstance());
     log.clear();
   }
-  void TearDown() override { SetHost(nullptr); }
   void RunQueue() {
     Message m;
     while (host.GetMessage(m) && app.DispatchMessage(m)) {
@@ -100,6 +99,7 @@ class FrameworkTest : public ::testing::Test {
 
   std::vector<std::string> log;
   TestHost host;
+  ServicesScope services{host, nullptr};
   ProbeApp app;
 };
 
@@ -117,7 +117,7 @@ TEST(DocTemplate, TakesTheMainWindowsPartsFromTheApplicationsResources) {
   for (const int resourceId : {probe::kMainResource, 5}) {
     SCOPED_TRACE(resourceId);
     TestHost host;
-    SetHost(&host);
+    const ServicesScope services(host, nullptr);
     CWinApp app(probe::TheResources());
     app.AddDocTemplate(CSingleDocTemplate::Create<ProbeDoc, ProbeFrame, ProbeView>(resourceId));
     ASSERT_TRUE(app.ProcessShellCommand());
@@ -127,7 +127,6 @@ TEST(DocTemplate, TakesTheMainWindowsPartsFromTheApplicationsResources) {
     EXPECT_EQ(host.Window().accelerators,
               main ? r.FindAccelerators(probe::kMainResource) : nullptr);
     EXPECT_EQ(host.Window().icon.width, main ? 1 : 0);
-    SetHost(nullptr);
   }
 }
 

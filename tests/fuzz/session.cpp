@@ -6,6 +6,7 @@
 #include "framework/framework_ids.h"
 #include "framework/host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/services.h"
 #include "invariants.h"
 #include "resources/resource_ids.h"
 
@@ -51,8 +52,6 @@ FuzzSession& FuzzSession::Get() {
 }
 
 FuzzSession::FuzzSession() {
-  InstallTestFonts();
-  SetHost(&host_);
   app_.emplace();
   host_.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
   host_.ScriptDialog(DefaultNames());
@@ -65,7 +64,6 @@ FuzzSession::FuzzSession() {
 
 FuzzSession::~FuzzSession() {
   app_.reset();
-  SetHost(nullptr);
 }
 
 FuzzSession::MatchPrint FuzzSession::Print() {

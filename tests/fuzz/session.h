@@ -11,6 +11,8 @@
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
+#include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/services.h"
 #include "framework/test_host/test_host.h"
 
 class FuzzSession {
@@ -42,6 +44,7 @@ class FuzzSession {
   MatchPrint Print();
 
   TestHost host_;
+  ServicesScope services_{host_, SharedTtfFontEngine()};
   std::optional<CBRAMORIIApp> app_;
   MatchPrint booted_;
 };

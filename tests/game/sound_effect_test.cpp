@@ -10,6 +10,7 @@
 
 #include "app/bramorii_app.h"
 #include "framework/host.h"
+#include "framework/services.h"
 #include "framework/test_host/test_host.h"
 #include "resources/resource_ids.h"
 #include "resources/wave.h"
@@ -21,9 +22,8 @@ const std::string kSoundBox = std::string("BRAMOR II|") + kSoundErrorText;
 
 class SoundEffectTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetHost(&host); }
-  void TearDown() override { SetHost(nullptr); }
   TestHost host;
+  ServicesScope services{host, nullptr};
   CBRAMORIIApp app;  // the caption of the message box is its title
 };
 

@@ -22,16 +22,18 @@
 #include <string>
 #include <vector>
 
+#include "app/app_match_probe.h"
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
 #include "app/game_resources.h"
-#include "app/launcher.h"
 #include "app/match_report.h"
 #include "framework/framework_ids.h"
 #include "framework/replay/event_log.h"
 #include "framework/replay/recording_host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/services.h"
 #include "framework/test_host/test_host.h"
+#include "launcher/launcher.h"
 #include "net/network_host.h"
 #include "net/transport.h"
 #include "net/turn_script_host.h"
@@ -136,12 +138,12 @@ void WriteAll(int fd, const std::string& text) {
                        IDOK,
                        {}});
   }
-  NetworkHost network(script, *session, setup);
+  const AppMatchProbe match;
+  NetworkHost network(script, match, *session, setup);
   EventLogWriter log;
   log.Open(recordPath);
   RecordingHost recorder(network, log);
-  SetHost(&recorder);
-  InstallTestFonts();
+  const ServicesScope services(recorder, SharedTtfFontEngine());
   {
     CBRAMORIIApp app;
     try {

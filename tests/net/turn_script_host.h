@@ -10,10 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/bramorii_view.h"
-#include "framework/app.h"
+#include "app/app_match_probe.h"
 #include "framework/replay/forwarding_host.h"
-#include "game/turn_info.h"
+#include "game/bramorii_doc.h"
 
 class TurnScriptHost : public ForwardingHost {
  public:
@@ -29,7 +28,7 @@ class TurnScriptHost : public ForwardingHost {
     return WaitMessage(out, kWaitForever) == Wait::kMessage;
   }
   Wait WaitMessage(Message& out, uint32_t timeoutMs) override {
-    const TurnInfo turn = ReadTurnInfo();
+    const TurnInfo turn = match_.Turn();
     if (turn.MayMove(left_) && pending_.empty() && next_ == Shots() && next_ < turns_.size()) {
       pending_.assign(turns_[next_].begin(), turns_[next_].end());
       ++next_;
@@ -54,8 +53,7 @@ class TurnScriptHost : public ForwardingHost {
 
  private:
   size_t Shots() const {
-    const auto* view = static_cast<const CBRAMORIIView*>(AfxGetApp()->View());
-    const CBRAMORIIDoc& doc = *view->GetDoc();
+    const CBRAMORIIDoc& doc = *match_.Match();
     return static_cast<size_t>((left_ ? doc.m_tankLeft : doc.m_tankRight).m_nShots);
   }
 
@@ -65,4 +63,5 @@ class TurnScriptHost : public ForwardingHost {
   std::deque<Message> afterMatch_;
   std::deque<Message> pending_;
   std::function<void()> afterLastShot_;
+  AppMatchProbe match_;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/framework_ids.h"
+#include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/sdl/sdl_host.h"
 #include "framework/sdl/sdl_keys.h"
 #include "framework/widgets/menu_bar.h"
@@ -56,6 +57,7 @@ class HostWindowTest : public ::testing::Test {
  protected:
   void Start(int scale = 1) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    InstallTestFonts();  // the program's services scope gives the host its fonts
     host_ = std::make_unique<SdlHost>(SdlHostOptions{false, scale});
     ASSERT_TRUE(host_->Init());
     spec_.caption = "Бранодол";

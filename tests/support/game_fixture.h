@@ -14,6 +14,7 @@
 #include "framework/framework_ids.h"
 #include "framework/host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/services.h"
 #include "framework/test_host/test_host.h"
 #include "game/bramorii_doc.h"
 #include "render/raster/font_engine.h"
@@ -23,13 +24,12 @@
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetHost(&host);
-    InstallTestFonts();
+    services.emplace(host, SharedTtfFontEngine());
     app = std::make_unique<CBRAMORIIApp>();
   }
   void TearDown() override {
     app.reset();
-    SetHost(nullptr);
+    services.reset();
   }
 
   // Scripts the title menu's "ИГРА" and the names dialog's OK with these names.
@@ -89,5 +89,6 @@ class GameTest : public ::testing::Test {
   COLORREF Back(int x, int y) { return doc().m_dcBack.GetPixel(x, y); }
 
   TestHost host;
+  std::optional<ServicesScope> services;
   std::unique_ptr<CBRAMORIIApp> app;
 };

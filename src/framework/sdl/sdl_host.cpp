@@ -487,7 +487,6 @@ bool SdlHost::Init() {
   }
   impl_->sdlStarted = true;
   GuardAgainstStaleWakeups();
-  SetFontEngine(SharedTtfFontEngine());
   return true;
 }
 

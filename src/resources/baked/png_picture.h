@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "resources/picture.h"
+#include "resources/pictures/picture.h"
 
 namespace res {
 

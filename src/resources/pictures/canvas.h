@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "resources/picture.h"
+#include "resources/pictures/picture.h"
 
 namespace res::paint {
 

@@ -2,7 +2,7 @@
 // painting is deterministic (no clock, no files, no global random state).
 #pragma once
 
-#include "resources/picture.h"
+#include "resources/pictures/picture.h"
 
 namespace res::paint {
 

@@ -1,7 +1,7 @@
 // The flying saucer drawing shared by the Ufo picture and the alien cards.
 #pragma once
 
-#include "resources/picture.h"
+#include "resources/pictures/picture.h"
 
 namespace res::paint {
 

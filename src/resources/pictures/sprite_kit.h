@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "resources/picture.h"
 #include "resources/pictures/canvas.h"
+#include "resources/pictures/picture.h"
 
 namespace res::paint {
 

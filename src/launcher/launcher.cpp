@@ -1,6 +1,6 @@
 // The command line, and the start of the program in one of its three ways: in the window with
 // or without recording, replaying in the window, or replaying headless on the test host.
-#include "app/launcher.h"
+#include "launcher/launcher.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,12 +10,11 @@
 #include <random>
 
 #include "ai/computer_host.h"
+#include "app/app_match_probe.h"
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
 #include "app/game_resources.h"
-#include "app/language.h"
 #include "app/match_report.h"
-#include "app/version.h"
 #include "framework/host.h"
 #include "framework/replay/event_log.h"
 #include "framework/replay/log_file.h"
@@ -23,7 +22,10 @@
 #include "framework/replay/replay_host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/sdl/sdl_host.h"
+#include "framework/services.h"
 #include "framework/test_host/test_host.h"
+#include "launcher/language.h"
+#include "launcher/version.h"
 #include "net/lockstep_session.h"
 #include "net/network_host.h"
 #include "net/transport.h"
@@ -339,8 +341,7 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
   }
   HeadlessHost host;
   ReplayHost replay(host, std::move(parsed.events));
-  SetHost(&replay);
-  InstallTestFonts();
+  const ServicesScope services(replay, SharedTtfFontEngine());
   std::string ending;
   {
     CBRAMORIIApp app;
@@ -374,7 +375,6 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
       if (!result.error.empty() && result.status == 0) result.status = 1;
     }
   }
-  SetHost(nullptr);
   return result;
 }
 
@@ -436,6 +436,7 @@ int Launch(const LaunchOptions& options) {
   SdlHost sdl(SdlHostOptions{options.sound, options.scale});
   if (!sdl.Init()) return 1;
   IHost* host = &sdl;
+  const AppMatchProbe match;
   std::unique_ptr<ComputerHost> computer;
   std::unique_ptr<NetworkHost> network;
   std::unique_ptr<RecordingHost> recorder;
@@ -449,12 +450,12 @@ int Launch(const LaunchOptions& options) {
       NetworkSetup setup;
       setup.role = options.hostGame ? net::Role::kHost : net::Role::kGuest;
       if (options.hasPlayerName) setup.name = options.playerName;
-      network = std::make_unique<NetworkHost>(sdl, *session, setup);
+      network = std::make_unique<NetworkHost>(sdl, match, *session, setup);
       host = network.get();
     } else {
       // Any match may get a computer player from the names dialog, so the layer is always there.
       const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
-      computer = std::make_unique<ComputerHost>(sdl, seed);
+      computer = std::make_unique<ComputerHost>(sdl, match, seed);
       host = computer.get();
       if (!options.recordPath.empty()) log.Write(FormatSeed(seed));
     }
@@ -463,7 +464,7 @@ int Launch(const LaunchOptions& options) {
       host = recorder.get();
     }
   }
-  SetHost(host);
+  const ServicesScope services(*host, SharedTtfFontEngine());
   CBRAMORIIApp app(options.setup);
   const int status = app.Run();
   if (session) session->Close(NetworkHost::kGoodbyeMs);  // the close box: tell the peer at once

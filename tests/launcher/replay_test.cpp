@@ -14,12 +14,13 @@
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
 #include "app/game_resources.h"
-#include "app/launcher.h"
 #include "framework/framework_ids.h"
 #include "framework/replay/event_log.h"
 #include "framework/replay/recording_host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/services.h"
 #include "framework/test_host/test_host.h"
+#include "launcher/launcher.h"
 #include "render/raster/bmp_file.h"
 #include "resources/resource_ids.h"
 #include "support/played_sounds.h"
@@ -96,8 +97,7 @@ TEST_F(ReplayTest, ARecordedMatchReplaysToTheSameEndStateAndFrame) {
     EventLogWriter log;
     ASSERT_TRUE(log.Open(logPath));
     RecordingHost recorder(host, log);
-    SetHost(&recorder);
-    InstallTestFonts();
+    const ServicesScope services(recorder, SharedTtfFontEngine());
     CBRAMORIIApp app;
     host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_HELP, {}});
     host.ScriptDialog({res::kDlgHelp, {}, IDOK, [&host] { host.PaintNow(); }});
@@ -139,7 +139,6 @@ TEST_F(ReplayTest, ARecordedMatchReplaysToTheSameEndStateAndFrame) {
     expected += "paused " + std::to_string(host.NowMs()) + " ms\n";
     backBuffer.assign(doc.m_bmpBack.Bits(), doc.m_bmpBack.Bits() + size_t(doc.m_bmpBack.Width()) *
                                                                        doc.m_bmpBack.Height());
-    SetHost(nullptr);
   }
   const EventLogParse parsed = ParseEventLog(ReadAll(logPath), GameResources());
   ASSERT_EQ(parsed.error, "");

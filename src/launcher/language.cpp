@@ -1,10 +1,10 @@
-#include "app/language.h"
+#include "launcher/language.h"
 
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
-#include "app/locale_dir.h"
+#include "launcher/locale_dir.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/match_setup.h"
+#include "game/match_setup.h"
 #include "text/translate.h"
 
 struct LaunchOptions {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/launcher.h"
+#include "launcher/launcher.h"
 #include "support/language.h"
 #include "text/utf8.h"
 

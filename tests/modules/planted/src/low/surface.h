@@ -1,0 +1,2 @@
+// A header of the lower module of the planted tree.
+#pragma once
