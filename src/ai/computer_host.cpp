@@ -21,11 +21,11 @@ CBRAMORIIDoc* Doc() {
 // The decision's seed: the player's seed mixed with the match as it stands, so the same match
 // and seed always decide alike, whatever came before in the session.
 uint64_t TurnSeed(uint64_t seed, const CBRAMORIIDoc& doc) {
-  Random mix(seed);
+  ai::Random mix(seed);
   uint64_t h = mix.Next();
   for (const CTank* t : {&doc.m_tankLeft, &doc.m_tankRight}) {
     for (int v : {t->m_nX, t->m_nBarrelY, t->m_nHealth, t->m_nFuel, t->m_nShots, t->m_nHits}) {
-      h = Random(h ^ static_cast<uint64_t>(static_cast<uint32_t>(v))).Next();
+      h = ai::Random(h ^ static_cast<uint64_t>(static_cast<uint32_t>(v))).Next();
     }
   }
   return h;
@@ -45,8 +45,8 @@ int ComputerHost::ComputerToMove(bool& isLeft) const {
 void ComputerHost::Decide(bool isLeft, int level) {
   CBRAMORIIDoc& doc = *Doc();
   const CTank& me = isLeft ? doc.m_tankLeft : doc.m_tankRight;
-  const Plan plan = MakePlan(doc, isLeft, level, TurnSeed(seed_, doc));
-  const std::vector<ScriptedKey> keys = ScriptPlan(plan, me.m_nBarrelY, doc.m_bAlienMode);
+  const ai::Plan plan = ai::MakePlan(doc, isLeft, level, TurnSeed(seed_, doc));
+  const std::vector<ai::ScriptedKey> keys = ai::ScriptPlan(plan, me.m_nBarrelY, doc.m_bAlienMode);
   keys_.assign(keys.begin(), keys.end());
   planned_ = true;
   planLeft_ = isLeft;

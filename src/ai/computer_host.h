@@ -31,8 +31,8 @@ class ComputerHost : public ForwardingHost {
 
   uint64_t seed_;
   int decisions_ = 0;
-  std::deque<ScriptedKey> keys_;  // what is left of the current turn's keys
-  bool planned_ = false;          // keys_ belong to the turn now being played
+  std::deque<ai::ScriptedKey> keys_;  // what is left of the current turn's keys
+  bool planned_ = false;              // keys_ belong to the turn now being played
   bool planLeft_ = false;
   uint64_t dueMs_ = 0;     // when the next key is due
   bool draining_ = false;  // the turn's last key went out: drop the keys typed meanwhile
