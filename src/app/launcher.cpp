@@ -320,7 +320,7 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& opt
   return error.empty();
 }
 
-std::string MissingDisplay(const EnvLookup& env) {
+std::string MissingDisplay(const tr::EnvLookup& env) {
   auto set = [&env](const char* name) {
     const char* v = env(name);
     return v && *v;
