@@ -3,6 +3,7 @@
 #include "app/bramorii_view.h"
 #include "framework/replay/event_log.h"
 #include "render/raster/bmp_file.h"
+#include "render/raster/fnv_hash.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ uint64_t MatchFrameHash(const CBRAMORIIView& view) {
 }
 
 uint64_t TextHash(std::string_view text) {
-  uint64_t h = 0xcbf29ce484222325ULL;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 0x100000001b3ULL;
-  }
-  return h;
+  raster::Fnv1a h;
+  h.Bytes(text);
+  return h.Value();
 }

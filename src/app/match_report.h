@@ -14,5 +14,5 @@ class CBRAMORIIView;
 std::string DescribeMatchState(const CBRAMORIIView& view);
 // The hash of the back buffer the replay prints as "frame"; 0 when no match was started.
 uint64_t MatchFrameHash(const CBRAMORIIView& view);
-// A 64-bit FNV-1a hash of a text (the state lines).
+// The FNV-1a hash (raster::Fnv1a) of a text (the state lines).
 uint64_t TextHash(std::string_view text);
