@@ -28,13 +28,19 @@ const char* KindName(const WireMessage& m) {
                     m);
 }
 
-// What a guest may hear before the host's welcome.
+// What a guest may hear before the host's welcome. Every message is named, so a new one is
+// decided here too.
 bool IsGreeting(const WireMessage& m) {
   return std::visit(Overloaded{
+                        [](const Hello&) { return false; },
                         [](const Welcome&) { return true; },
                         [](const Refuse&) { return true; },
+                        [](const Ready&) { return false; },
+                        [](const Names&) { return false; },
+                        [](const Proposal&) { return false; },
+                        [](const StreamEvent&) { return false; },
+                        [](const TurnCheck&) { return false; },
                         [](const Heartbeat&) { return true; },
-                        [](const auto&) { return false; },
                     },
                     m);
 }
