@@ -86,9 +86,9 @@ void BM_Decision(benchmark::State& state, const Position& p) {
   view.GetDoc()->m_nTurn = p.leftToMove ? 1 : 0;
   view.ComposeFrame();
   view.DrawPlayerLabels();
-  Plan plan;
+  ai::Plan plan;
   for (auto _ : state) {
-    plan = FindBestAttack(*view.GetDoc(), p.leftToMove);
+    plan = ai::FindBestAttack(*view.GetDoc(), p.leftToMove);
     benchmark::DoNotOptimize(plan);
   }
   state.counters["hits"] = plan.hits;

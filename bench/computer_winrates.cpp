@@ -27,7 +27,7 @@ struct Outcome {
 Outcome PlayMatch(int leftLevel, int rightLevel, uint64_t seed) {
   TestHost host;
   const AppMatchProbe match;
-  ComputerHost computer(host, match, seed);
+  ai::ComputerHost computer(host, match, seed);
   const ServicesScope services(computer, SharedTtfFontEngine());
   MatchSetup setup;
   setup.left = {"", PlayerKind::kComputer, leftLevel};

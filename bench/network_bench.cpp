@@ -65,7 +65,7 @@ class SignallingHost : public TestHost {
   SignallingHost test(fd);
   test.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
   const AppMatchProbe match;
-  NetworkHost network(test, match, session, {net::Role::kGuest, std::string("Guest")});
+  net::NetworkHost network(test, match, session, {net::Role::kGuest, std::string("Guest")});
   const ServicesScope services(network, SharedTtfFontEngine());
   try {
     CBRAMORIIApp app;

@@ -3,6 +3,7 @@
 #include "ai/random.h"
 #include "game/bramorii_doc.h"
 
+namespace ai {
 namespace {
 
 bool IsGameKey(const Message& m) {
@@ -96,3 +97,5 @@ IHost::Wait ComputerHost::Next(Message& out, uint32_t timeoutMs) {
     return Wait::kMessage;
   }
 }
+
+}  // namespace ai

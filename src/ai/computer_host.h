@@ -13,6 +13,8 @@
 #include "framework/replay/forwarding_host.h"
 #include "game/match_probe.h"
 
+namespace ai {
+
 class ComputerHost : public ForwardingHost {
  public:
   ComputerHost(IHost& inner, const IMatchProbe& match, uint64_t seed)
@@ -40,3 +42,5 @@ class ComputerHost : public ForwardingHost {
   uint64_t dueMs_ = 0;     // when the next key is due
   bool draining_ = false;  // the turn's last key went out: drop the keys typed meanwhile
 };
+
+}  // namespace ai

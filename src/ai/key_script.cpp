@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace ai {
 namespace {
 
 class Script {
@@ -69,3 +70,5 @@ std::vector<ScriptedKey> ScriptPlan(const Plan& plan, int barrelY, bool alienMod
   }
   return s.Take(kThinkMs);
 }
+
+}  // namespace ai

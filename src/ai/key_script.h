@@ -9,6 +9,8 @@
 #include "ai/planner.h"
 #include "framework/message.h"
 
+namespace ai {
+
 struct ScriptedKey {
   Message message;
   uint32_t delayMs;  // after the previous key, or after the turn began for the first
@@ -21,3 +23,5 @@ inline constexpr uint32_t kTurnBudgetMs = 4500;  // all keys of a turn, the thou
 
 // `barrelY`: the barrel's rise now; `alienMode`: the aiming mode is on now.
 std::vector<ScriptedKey> ScriptPlan(const Plan& plan, int barrelY, bool alienMode);
+
+}  // namespace ai

@@ -2,6 +2,8 @@
 // it with a slip, a random error of a few steps, so they miss often (1) or sometimes (2).
 #pragma once
 
+namespace ai {
+
 struct LevelSpread {
   int slipPercent;  // how often the aim slips at all
   int powerSlip;    // the cannon's power is off by 1 ... this much
@@ -19,3 +21,5 @@ inline LevelSpread SpreadFor(int level) {
       return {0, 0, 0, 0};
   }
 }
+
+}  // namespace ai

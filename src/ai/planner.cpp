@@ -11,6 +11,7 @@
 #include "game/hit_colours.h"
 #include "game/tank_moves.h"
 
+namespace ai {
 namespace {
 
 constexpr int kAimStep = 5;     // the crosshair moves this far per key
@@ -175,3 +176,5 @@ Plan MakePlan(const CBRAMORIIDoc& doc, bool isLeft, int level, uint64_t seed) {
   }
   return plan;
 }
+
+}  // namespace ai

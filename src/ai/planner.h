@@ -9,6 +9,8 @@
 
 #include "game/bramorii_doc.h"
 
+namespace ai {
+
 enum class AttackKind { kCannon, kLaser, kStrike };
 
 struct Plan {
@@ -32,3 +34,5 @@ Plan FindBestAttack(const CBRAMORIIDoc& doc, bool isLeft);
 
 // The decision at a level (1 to 3): the best attack with the level's slip drawn from `seed`.
 Plan MakePlan(const CBRAMORIIDoc& doc, bool isLeft, int level, uint64_t seed);
+
+}  // namespace ai

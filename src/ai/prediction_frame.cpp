@@ -5,6 +5,7 @@
 
 #include "render/scene.h"
 
+namespace ai {
 namespace {
 
 constexpr int kBeamMargin = 4;  // the laser pen's width: its squares reach this far
@@ -130,3 +131,5 @@ void PredictionFrame::ShowBeam(const BeamSegment& segment) {
   dc_.LineTo(segment.head.x, segment.head.y);
   if (overLeft || overRight) DrawLabelsInto(left_, right_, dc_);
 }
+
+}  // namespace ai

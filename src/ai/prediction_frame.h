@@ -9,6 +9,8 @@
 #include "render/raster/cdc.h"
 #include "render/raster/gdi_objects.h"
 
+namespace ai {
+
 class PredictionFrame {
  public:
   // The stand-ins start as the match's tanks are now.
@@ -61,3 +63,5 @@ class PredictionFrame {
   CBitmap under_;     // at its top-left: the pixels of beamArea_ before the beam
   CDC underDc_;
 };
+
+}  // namespace ai

@@ -2,6 +2,8 @@
 
 #include "game/hit_colours.h"
 
+namespace ai {
+
 ShellStop PredictShell(const PredictionFrame& frame, bool isLeft, int power) {
   struct Tests {
     const PredictionFrame& frame;
@@ -47,3 +49,5 @@ bool StrikeHitsOpponent(const PredictionFrame& frame, bool strikerIsLeft, int x,
   if (IsHouseColour(c)) return false;
   return strikerIsLeft ? IsRightTankColour(c) : IsLeftTankColour(c);
 }
+
+}  // namespace ai

@@ -6,6 +6,8 @@
 #include "game/laser_trace.h"
 #include "game/shell_flight.h"
 
+namespace ai {
+
 // A shell from the stand-in on this side with its current barrel and this power, tested against
 // the frame as last composed. A shell that has left the frame sideways can never come back, so
 // its flight ends there, as a miss (kNone).
@@ -18,3 +20,5 @@ BeamStop PredictLaser(PredictionFrame& frame, bool isLeft);
 // Whether an alien strike aimed at (x, y) hits the tank opposite `strikerIsLeft`, in the frame as
 // last composed: the house is tested first, then the tanks.
 bool StrikeHitsOpponent(const PredictionFrame& frame, bool strikerIsLeft, int x, int y);
+
+}  // namespace ai

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace ai {
+
 class Random {
  public:
   explicit Random(uint64_t seed) : state_(seed) {}
@@ -20,3 +22,5 @@ class Random {
  private:
   uint64_t state_;
 };
+
+}  // namespace ai

@@ -31,12 +31,3 @@ uint64_t MatchFrameHash(const CBRAMORIIView& view) {
   const CBRAMORIIDoc& doc = *view.GetDoc();
   return doc.m_bStarted ? PixelHash(doc.m_bmpBack) : 0;
 }
-
-uint64_t TextHash(std::string_view text) {
-  uint64_t h = 0xcbf29ce484222325ULL;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 0x100000001b3ULL;
-  }
-  return h;
-}

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 class CBRAMORIIView;
 
@@ -14,5 +13,3 @@ class CBRAMORIIView;
 std::string DescribeMatchState(const CBRAMORIIView& view);
 // The hash of the back buffer the replay prints as "frame"; 0 when no match was started.
 uint64_t MatchFrameHash(const CBRAMORIIView& view);
-// A 64-bit FNV-1a hash of a text (the state lines).
-uint64_t TextHash(std::string_view text);

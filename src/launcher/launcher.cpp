@@ -260,7 +260,7 @@ bool OpenNetworkGame(const LaunchOptions& options, std::unique_ptr<net::EnetTran
   rules.role = net::Role::kGuest;
   session = std::make_unique<net::LockstepSession>(*transport, rules);
   if (session->Join(kJoinTimeoutMs, why)) return true;
-  session->Close(NetworkHost::kGoodbyeMs);
+  session->Close(net::NetworkHost::kGoodbyeMs);
   return false;
 }
 
@@ -322,7 +322,7 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& opt
   return error.empty();
 }
 
-std::string MissingDisplay(const EnvLookup& env) {
+std::string MissingDisplay(const tr::EnvLookup& env) {
   auto set = [&env](const char* name) {
     const char* v = env(name);
     return v && *v;
@@ -437,8 +437,8 @@ int Launch(const LaunchOptions& options) {
   if (!sdl.Init()) return 1;
   IHost* host = &sdl;
   const AppMatchProbe match;
-  std::unique_ptr<ComputerHost> computer;
-  std::unique_ptr<NetworkHost> network;
+  std::unique_ptr<ai::ComputerHost> computer;
+  std::unique_ptr<net::NetworkHost> network;
   std::unique_ptr<RecordingHost> recorder;
   std::unique_ptr<ReplayHost> replayer;
   if (!options.replayPath.empty()) {
@@ -447,15 +447,15 @@ int Launch(const LaunchOptions& options) {
     host = replayer.get();
   } else {
     if (session) {
-      NetworkSetup setup;
+      net::NetworkSetup setup;
       setup.role = options.hostGame ? net::Role::kHost : net::Role::kGuest;
       if (options.hasPlayerName) setup.name = options.playerName;
-      network = std::make_unique<NetworkHost>(sdl, match, *session, setup);
+      network = std::make_unique<net::NetworkHost>(sdl, match, *session, setup);
       host = network.get();
     } else {
       // Any match may get a computer player from the names dialog, so the layer is always there.
       const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
-      computer = std::make_unique<ComputerHost>(sdl, match, seed);
+      computer = std::make_unique<ai::ComputerHost>(sdl, match, seed);
       host = computer.get();
       if (!options.recordPath.empty()) log.Write(FormatSeed(seed));
     }
@@ -467,6 +467,7 @@ int Launch(const LaunchOptions& options) {
   const ServicesScope services(*host, SharedTtfFontEngine());
   CBRAMORIIApp app(options.setup);
   const int status = app.Run();
-  if (session) session->Close(NetworkHost::kGoodbyeMs);  // the close box: tell the peer at once
+  if (session)
+    session->Close(net::NetworkHost::kGoodbyeMs);  // the close box: tell the peer at once
   return replayer && !replayer->Divergence().empty() ? 2 : status;
 }

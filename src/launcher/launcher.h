@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,8 +51,7 @@ std::string LaunchVersion();  // "branodol 1.0.0"
 // Why no window can be shown, or empty when one can. With neither DISPLAY nor WAYLAND_DISPLAY
 // set, the window library would fall back to drawing off the screen and the game would run
 // unseen; a video driver the user chose in SDL_VIDEODRIVER is left to its own judgement.
-using EnvLookup = std::function<const char*(const char*)>;
-std::string MissingDisplay(const EnvLookup& env);
+std::string MissingDisplay(const tr::EnvLookup& env);
 
 // Chooses the language, then runs the program; returns the process status.
 int Launch(const LaunchOptions& options);

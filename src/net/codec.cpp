@@ -1,5 +1,6 @@
 #include "net/codec.h"
 
+#include "net/overloaded.h"
 #include "text/utf8.h"
 
 namespace net {
@@ -139,12 +140,32 @@ GameInput ReadInput(Reader& r) {
   return in;
 }
 
-template <class... F>
-struct Overload : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overload(F...) -> Overload<F...>;
+// The message a type byte names, with its fields still to be read; none for an unknown byte.
+// No default case: a type added to the enum but not here is a build error (-Wswitch), and any
+// byte is a value of the enum, so an unknown one simply matches no case.
+std::optional<WireMessage> Blank(uint8_t type) {
+  switch (static_cast<Type>(type)) {
+    case Type::kHello:
+      return Hello{};
+    case Type::kWelcome:
+      return Welcome{};
+    case Type::kRefuse:
+      return Refuse{};
+    case Type::kReady:
+      return Ready{};
+    case Type::kNames:
+      return Names{};
+    case Type::kProposal:
+      return Proposal{};
+    case Type::kStreamEvent:
+      return StreamEvent{};
+    case Type::kTurnCheck:
+      return TurnCheck{};
+    case Type::kHeartbeat:
+      return Heartbeat{};
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -175,7 +196,7 @@ std::string ToWireText(const std::string& text, size_t maxBytes) {
 }
 
 std::vector<uint8_t> Encode(const WireMessage& message) {
-  return std::visit(Overload{
+  return std::visit(Overloaded{
                         [](const Hello& m) {
                           Writer w(Type::kHello);
                           WriteVersions(w, m.versions);
@@ -237,60 +258,41 @@ Decoded Decode(const uint8_t* data, size_t size) {
   }
   Reader r(data, size);
   const uint8_t type = r.U8();
-  WireMessage m;
-  switch (static_cast<Type>(type)) {
-    case Type::kHello:
-      m = Hello{ReadVersions(r)};
-      break;
-    case Type::kWelcome:
-      m = Welcome{ReadVersions(r)};
-      break;
-    case Type::kRefuse:
-      m = Refuse{r.Text(kMaxReasonBytes, "reason")};
-      break;
-    case Type::kReady:
-      m = Ready{};
-      break;
-    case Type::kNames: {
-      Names n;
-      n.round = r.U32();
-      n.name = r.Text(kMaxNameBytes, "name");
-      m = n;
-      break;
-    }
-    case Type::kProposal: {
-      Proposal p;
-      p.basis = r.U64();
-      p.input = ReadInput(r);
-      m = p;
-      break;
-    }
-    case Type::kStreamEvent: {
-      StreamEvent e;
-      e.seq = r.U64();
-      const uint8_t from = r.U8();
-      if (from > 1) r.Fail("bad origin of a stream event");
-      e.fromGuest = from == 1;
-      e.input = ReadInput(r);
-      m = e;
-      break;
-    }
-    case Type::kTurnCheck: {
-      TurnCheck c;
-      c.turn = r.U64();
-      c.position = r.U64();
-      c.frameHash = r.U64();
-      c.stateHash = r.U64();
-      m = c;
-      break;
-    }
-    case Type::kHeartbeat:
-      m = Heartbeat{};
-      break;
-    default:
-      out.error = "message of unknown type " + std::to_string(type);
-      return out;
+  std::optional<WireMessage> blank = Blank(type);
+  if (!blank) {
+    out.error = "message of unknown type " + std::to_string(type);
+    return out;
   }
+  WireMessage m = std::move(*blank);
+  std::visit(Overloaded{
+                 [&](Hello& h) { h.versions = ReadVersions(r); },
+                 [&](Welcome& w) { w.versions = ReadVersions(r); },
+                 [&](Refuse& f) { f.reason = r.Text(kMaxReasonBytes, "reason"); },
+                 [](Ready&) {},
+                 [&](Names& n) {
+                   n.round = r.U32();
+                   n.name = r.Text(kMaxNameBytes, "name");
+                 },
+                 [&](Proposal& p) {
+                   p.basis = r.U64();
+                   p.input = ReadInput(r);
+                 },
+                 [&](StreamEvent& e) {
+                   e.seq = r.U64();
+                   const uint8_t from = r.U8();
+                   if (from > 1) r.Fail("bad origin of a stream event");
+                   e.fromGuest = from == 1;
+                   e.input = ReadInput(r);
+                 },
+                 [&](TurnCheck& c) {
+                   c.turn = r.U64();
+                   c.position = r.U64();
+                   c.frameHash = r.U64();
+                   c.stateHash = r.U64();
+                 },
+                 [](Heartbeat&) {},
+             },
+             m);
   if (r.Ok() && !r.AtEnd()) r.Fail("bytes left over after the message");
   if (!r.Ok()) {
     out.error = r.Error();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "net/overloaded.h"
 #include "resources/resource_ids.h"
 
 namespace net {
@@ -13,10 +14,35 @@ constexpr size_t kMaxQueued = 4096;
 constexpr size_t kMaxChecksAhead = 1024;
 
 const char* KindName(const WireMessage& m) {
-  static const char* const kNames[] = {"hello",        "welcome",    "refusal",
-                                       "ready",        "names",      "proposal",
-                                       "stream event", "turn check", "heartbeat"};
-  return kNames[m.index()];
+  return std::visit(Overloaded{
+                        [](const Hello&) { return "hello"; },
+                        [](const Welcome&) { return "welcome"; },
+                        [](const Refuse&) { return "refusal"; },
+                        [](const Ready&) { return "ready"; },
+                        [](const Names&) { return "names"; },
+                        [](const Proposal&) { return "proposal"; },
+                        [](const StreamEvent&) { return "stream event"; },
+                        [](const TurnCheck&) { return "turn check"; },
+                        [](const Heartbeat&) { return "heartbeat"; },
+                    },
+                    m);
+}
+
+// What a guest may hear before the host's welcome. Every message is named, so a new one is
+// decided here too.
+bool IsGreeting(const WireMessage& m) {
+  return std::visit(Overloaded{
+                        [](const Hello&) { return false; },
+                        [](const Welcome&) { return true; },
+                        [](const Refuse&) { return true; },
+                        [](const Ready&) { return false; },
+                        [](const Names&) { return false; },
+                        [](const Proposal&) { return false; },
+                        [](const StreamEvent&) { return false; },
+                        [](const TurnCheck&) { return false; },
+                        [](const Heartbeat&) { return true; },
+                    },
+                    m);
 }
 
 std::string VersionText(const Versions& v) {
@@ -210,78 +236,85 @@ void LockstepSession::Break(const std::string& reason) {
 
 void LockstepSession::HandleOpponent(const WireMessage& message) {
   const bool host = options_.role == Role::kHost;
-  if (std::holds_alternative<Heartbeat>(message)) return;
-  if (const auto* r = std::get_if<net::Refuse>(&message)) {
-    if (!host && !welcome_) {
-      refusal_ = r->reason;
-      return;
-    }
-    problem_ = {Problem::Kind::kStopped, "the opponent stopped the game: " + r->reason};
-    transport_.Close(opponent_);
-    return;
-  }
-  if (!host && !welcome_) {
-    if (const auto* w = std::get_if<Welcome>(&message)) {
-      welcome_ = *w;
-      return;
-    }
+  if (!host && !welcome_ && !IsGreeting(message)) {
     Break(std::string("expected a welcome, got a ") + KindName(message));
     return;
   }
-  if (const auto* ready = std::get_if<Ready>(&message)) {
-    (void)ready;
-    peerReady_ = true;
-  } else if (const auto* names = std::get_if<Names>(&message)) {
-    if (names->round != peerRound_ + 1) {
-      Break("names for round " + std::to_string(names->round) + " after round " +
-            std::to_string(peerRound_));
-      return;
-    }
-    peerRound_ = names->round;
-    peerNames_[names->round] = names->name;
-    if (peerNames_.size() > 2) Break("names sent ahead of the game");
-  } else if (const auto* p = std::get_if<Proposal>(&message); p && host) {
-    if (!IsStreamInput(p->input)) {
-      Break("input that never travels (kind " + std::to_string(static_cast<int>(p->input.kind)) +
-            ", code " + std::to_string(p->input.code) + ")");
-      return;
-    }
-    if (proposals_.size() >= kMaxQueued) {
-      Break("too many inputs at once");
-      return;
-    }
-    proposals_.push_back(*p);
-  } else if (const auto* e = std::get_if<StreamEvent>(&message); e && !host) {
-    if (e->seq != streamLength_) {
-      Break("stream event " + std::to_string(e->seq) + " where " + std::to_string(streamLength_) +
-            " was due");
-      return;
-    }
-    if (!IsStreamInput(e->input)) {
-      Break("stream event that never travels");
-      return;
-    }
-    if (events_.size() >= kMaxQueued) {
-      Break("too many stream events at once");
-      return;
-    }
-    ++streamLength_;
-    events_.push_back(*e);
-  } else if (const auto* c = std::get_if<TurnCheck>(&message)) {
-    if (c->turn <= lastPeerCheck_) {
-      Break("turn check " + std::to_string(c->turn) + " out of order");
-      return;
-    }
-    if (peerChecks_.size() >= kMaxChecksAhead) {
-      Break("turn checks far ahead of the game");
-      return;
-    }
-    lastPeerCheck_ = c->turn;
-    peerChecks_[c->turn] = *c;
-    Compare(c->turn);
-  } else {
-    Break(std::string("unexpected ") + KindName(message));
-  }
+  const auto unexpected = [&] { Break(std::string("unexpected ") + KindName(message)); };
+  std::visit(
+      Overloaded{
+          [](const Heartbeat&) {},
+          [&](const net::Refuse& r) {
+            if (!host && !welcome_) {
+              refusal_ = r.reason;
+              return;
+            }
+            problem_ = {Problem::Kind::kStopped, "the opponent stopped the game: " + r.reason};
+            transport_.Close(opponent_);
+          },
+          [&](const Welcome& w) {
+            if (host || welcome_) return unexpected();
+            welcome_ = w;
+          },
+          [&](const Hello&) { unexpected(); },
+          [&](const Ready&) { peerReady_ = true; },
+          [&](const Names& names) {
+            if (names.round != peerRound_ + 1) {
+              Break("names for round " + std::to_string(names.round) + " after round " +
+                    std::to_string(peerRound_));
+              return;
+            }
+            peerRound_ = names.round;
+            peerNames_[names.round] = names.name;
+            if (peerNames_.size() > 2) Break("names sent ahead of the game");
+          },
+          [&](const Proposal& p) {
+            if (!host) return unexpected();
+            if (!IsStreamInput(p.input)) {
+              Break("input that never travels (kind " +
+                    std::to_string(static_cast<int>(p.input.kind)) + ", code " +
+                    std::to_string(p.input.code) + ")");
+              return;
+            }
+            if (proposals_.size() >= kMaxQueued) {
+              Break("too many inputs at once");
+              return;
+            }
+            proposals_.push_back(p);
+          },
+          [&](const StreamEvent& e) {
+            if (host) return unexpected();
+            if (e.seq != streamLength_) {
+              Break("stream event " + std::to_string(e.seq) + " where " +
+                    std::to_string(streamLength_) + " was due");
+              return;
+            }
+            if (!IsStreamInput(e.input)) {
+              Break("stream event that never travels");
+              return;
+            }
+            if (events_.size() >= kMaxQueued) {
+              Break("too many stream events at once");
+              return;
+            }
+            ++streamLength_;
+            events_.push_back(e);
+          },
+          [&](const TurnCheck& c) {
+            if (c.turn <= lastPeerCheck_) {
+              Break("turn check " + std::to_string(c.turn) + " out of order");
+              return;
+            }
+            if (peerChecks_.size() >= kMaxChecksAhead) {
+              Break("turn checks far ahead of the game");
+              return;
+            }
+            lastPeerCheck_ = c.turn;
+            peerChecks_[c.turn] = c;
+            Compare(c.turn);
+          },
+      },
+      message);
 }
 
 void LockstepSession::SendReady() {

@@ -4,19 +4,20 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/match_report.h"
 #include "framework/framework_ids.h"
 #include "framework/replay/forwarding_dialog.h"
+#include "render/raster/fnv_hash.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 #include "text/translate.h"
 
+namespace net {
 namespace {
 
 constexpr const char* kWaitingText = N_("Ожидание соперника…");
 constexpr const char* kStalledText = N_("Нет связи с соперником, ожидание…");
 
-Message ToMessage(const net::GameInput& input) {
+Message ToMessage(const GameInput& input) {
   Message m{input.kind};
   m.code = input.code;
   return m;
@@ -71,7 +72,7 @@ class NetworkHost::OwnNameDialog : public ForwardingDialog {
       inner_.OnCommand(id);
       return;
     }
-    own_ = net::ToWireText(inner_.GetItemText(host_.OwnEdit()), net::kMaxNameBytes);
+    own_ = ToWireText(inner_.GetItemText(host_.OwnEdit()), kMaxNameBytes);
     host_.session_.SendName(round_, own_);
     answered_ = true;
     host_.waiting_ = true;
@@ -101,7 +102,7 @@ class NetworkHost::OwnNameDialog : public ForwardingDialog {
   std::string own_;
 };
 
-NetworkHost::NetworkHost(IHost& inner, const IMatchProbe& match, net::LockstepSession& session,
+NetworkHost::NetworkHost(IHost& inner, const IMatchProbe& match, LockstepSession& session,
                          NetworkSetup setup)
     : ForwardingHost(inner), match_(match), session_(session), setup_(std::move(setup)) {}
 
@@ -148,7 +149,9 @@ void NetworkHost::Settle() {
                          (now.leftToMove != last_.leftToMove || (now.gameOver && !last_.gameOver));
   if (turnEnded) {
     ++turns_;
-    session_.SendCheck({turns_, applied_, match_.FrameHash(), TextHash(match_.StateText())});
+    raster::Fnv1a state;
+    state.Bytes(match_.StateText());
+    session_.SendCheck({turns_, applied_, match_.FrameHash(), state.Value()});
   }
   last_ = now;
   session_.Settle({applied_, turns_, now.MayMove(true), now.MayMove(false)});
@@ -160,7 +163,7 @@ IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
   const Clock::time_point start = Clock::now();
   for (uint32_t wait = 0;; wait = kPollMs) {
     Idle(wait, /*drain=*/true);
-    if (const std::optional<net::GameInput> event = session_.TakeEvent()) {
+    if (const std::optional<GameInput> event = session_.TakeEvent()) {
       ++applied_;
       out = ToMessage(*event);
       return Wait::kMessage;
@@ -176,9 +179,9 @@ IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
         case Route::kDrop:
           break;
         case Route::kStream: {
-          const net::GameInput input{local.kind, local.code};
+          const GameInput input{local.kind, local.code};
           session_.Submit(input);
-          if (setup_.role == net::Role::kHost) {
+          if (setup_.role == Role::kHost) {
             ++applied_;
             out = ToMessage(input);
             return Wait::kMessage;
@@ -220,7 +223,7 @@ void NetworkHost::RunModal(IDialogModel& dialog) {
 // --name: no dialog opens; the window stays drawn and its close box works while the peer's
 // name is awaited.
 void NetworkHost::AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round) {
-  const std::string own = net::ToWireText(*setup_.name, net::kMaxNameBytes);
+  const std::string own = ToWireText(*setup_.name, kMaxNameBytes);
   session_.SendName(round, own);
   waiting_ = true;
   std::optional<std::string> peer;
@@ -239,7 +242,7 @@ void NetworkHost::AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round) {
 
 void NetworkHost::Idle(uint32_t waitMs, bool drain) {
   session_.Pump(waitMs);
-  const bool over = session_.GetProblem().kind != net::Problem::Kind::kNone;
+  const bool over = session_.GetProblem().kind != Problem::Kind::kNone;
   if (over && !(drain && session_.LeftEventsBehind())) Fail(session_.GetProblem());
   ShowNotice(session_.Stalled() ? Notice::kStalled : waiting_ ? Notice::kWaiting : Notice::kNone);
 }
@@ -265,25 +268,25 @@ void NetworkHost::SetStatusText(const std::string& text) {
   if (notice_ == Notice::kNone) inner_.SetStatusText(text);
 }
 
-void NetworkHost::Fail(const net::Problem& problem) {
+void NetworkHost::Fail(const Problem& problem) {
   std::fprintf(stderr, "branodol: %s\n", problem.detail.c_str());
   std::string text;
   int status = 1;
   switch (problem.kind) {
-    case net::Problem::Kind::kNone:
-    case net::Problem::Kind::kPeerLeft:
+    case Problem::Kind::kNone:
+    case Problem::Kind::kPeerLeft:
       text = Tr("Соперник покинул игру");
       status = 0;
       break;
-    case net::Problem::Kind::kDiverged:
+    case Problem::Kind::kDiverged:
       text = Tr("Игры соперников разошлись на ходу ") + std::to_string(problem.turn) + ". " +
              Tr("Игра остановлена.");
       break;
-    case net::Problem::Kind::kBroken:
+    case Problem::Kind::kBroken:
       text =
           std::string(Tr("Соперник нарушил правила сетевой игры.")) + " " + Tr("Игра остановлена.");
       break;
-    case net::Problem::Kind::kStopped:
+    case Problem::Kind::kStopped:
       text = Tr("Соперник остановил игру.");
       break;
   }
@@ -297,3 +300,5 @@ void NetworkHost::ExitProcess(int status) {
   inner_.ExitProcess(status);
   std::abort();  // a host's ExitProcess never returns
 }
+
+}  // namespace net

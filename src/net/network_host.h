@@ -15,9 +15,11 @@
 #include "game/match_probe.h"
 #include "net/lockstep_session.h"
 
+namespace net {
+
 struct NetworkSetup {
-  net::Role role = net::Role::kHost;  // the host plays the left tank, the guest the right one
-  std::optional<std::string> name;    // --name: answers the names dialog in advance
+  Role role = Role::kHost;          // the host plays the left tank, the guest the right one
+  std::optional<std::string> name;  // --name: answers the names dialog in advance
 };
 
 class NetworkHost : public ForwardingHost {
@@ -25,8 +27,7 @@ class NetworkHost : public ForwardingHost {
   static constexpr uint32_t kPollMs = 2;       // the longest a key waits to be seen
   static constexpr uint32_t kGoodbyeMs = 300;  // how long an ending program waits to be heard
 
-  NetworkHost(IHost& inner, const IMatchProbe& match, net::LockstepSession& session,
-              NetworkSetup setup);
+  NetworkHost(IHost& inner, const IMatchProbe& match, LockstepSession& session, NetworkSetup setup);
 
   bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override;
   bool GetMessage(Message& out) override;
@@ -41,7 +42,7 @@ class NetworkHost : public ForwardingHost {
   enum class Route { kPass, kDrop, kStream };
   enum class Notice { kNone, kWaiting, kStalled };
 
-  bool LocalIsLeft() const { return setup_.role == net::Role::kHost; }
+  bool LocalIsLeft() const { return setup_.role == Role::kHost; }
   int OwnEdit() const;
   int PeerEdit() const;
   Route RouteLocal(const Message& message) const;
@@ -52,10 +53,10 @@ class NetworkHost : public ForwardingHost {
   void Idle(uint32_t waitMs, bool drain = false);
   void ShowNotice(Notice notice);
   void AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round);
-  [[noreturn]] void Fail(const net::Problem& problem);
+  [[noreturn]] void Fail(const Problem& problem);
 
   const IMatchProbe& match_;
-  net::LockstepSession& session_;
+  LockstepSession& session_;
   NetworkSetup setup_;
   IHostEvents* events_ = nullptr;
   uint64_t applied_ = 0;  // stream events handed to the game
@@ -67,3 +68,5 @@ class NetworkHost : public ForwardingHost {
   Notice notice_ = Notice::kNone;
   std::string gameStatus_;  // what the game last put in the status bar
 };
+
+}  // namespace net

@@ -23,10 +23,13 @@ inline constexpr const char* kDomain = "branodol";
 // "en" or "ru" (a --lang value); nothing for any other text.
 std::optional<Language> ParseLanguage(std::string_view name);
 
+// The environment as the program reads it: a variable's value, or null when it is not set. Taken
+// as an argument wherever the environment decides, so a test can pass its own.
+using EnvLookup = std::function<const char*(const char*)>;
+
 // The language the environment asks for: the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that
 // is set and not empty decides, English when it begins with "en", Russian for anything else
 // (C and POSIX included). Only the first entry of a LANGUAGE list counts.
-using EnvLookup = std::function<const char*(const char*)>;
 Language LanguageFromEnvironment(const EnvLookup& env);
 
 // Where the catalogues are: "<dir>/en/LC_MESSAGES/branodol.mo".

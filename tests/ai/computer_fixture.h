@@ -61,7 +61,7 @@ class ComputerTest : public ::testing::Test {
   // Boots the program with this set-up into a match; the names dialog is answered with the
   // set-up's ticks.
   void Start(const MatchSetup& setup, uint64_t seed = 1) {
-    computer = std::make_unique<ComputerHost>(person(), match, seed);
+    computer = std::make_unique<ai::ComputerHost>(person(), match, seed);
     services.emplace(*computer, SharedTtfFontEngine());
     app = std::make_unique<CBRAMORIIApp>(setup);
     host().ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
@@ -99,7 +99,7 @@ class ComputerTest : public ::testing::Test {
   std::unique_ptr<TestHost> testHost = std::make_unique<TestHost>();
   std::unique_ptr<ScriptedPersonHost> personHost = std::make_unique<ScriptedPersonHost>(*testHost);
   AppMatchProbe match;
-  std::unique_ptr<ComputerHost> computer;
+  std::unique_ptr<ai::ComputerHost> computer;
   std::optional<ServicesScope> services;
   std::unique_ptr<CBRAMORIIApp> app;
 };

@@ -147,8 +147,8 @@ TEST_F(ComputerTest, TakesTheLaserWhereOnlyAReflectionReaches) {
   }
   view().ComposeFrame();
   view().DrawPlayerLabels();
-  const Plan plan = FindBestAttack(d, false);
-  ASSERT_EQ(plan.kind, AttackKind::kLaser) << "no cannon shot gets through the walls";
+  const ai::Plan plan = ai::FindBestAttack(d, false);
+  ASSERT_EQ(plan.kind, ai::AttackKind::kLaser) << "no cannon shot gets through the walls";
 
   Run();
   EXPECT_EQ(d.m_tankRight.m_nFuel, CTank::kFullFuel - 20) << "the laser was fired";
@@ -218,7 +218,7 @@ TEST_F(ComputerTest, AMatchAgainstItReplaysHeadlessToTheSameEndAndFrame) {
       h.PostKeyUp(VK_SPACE);
     });
   }
-  computer = std::make_unique<ComputerHost>(person(), match, 5);
+  computer = std::make_unique<ai::ComputerHost>(person(), match, 5);
   RecordingHost recorder(*computer, log);
   services.emplace(recorder, SharedTtfFontEngine());
   MatchSetup setup = Computers(0, 2);

@@ -9,7 +9,7 @@
 
 namespace {
 
-unsigned long long FrameHash(PredictionFrame& f, int width, int height) {
+unsigned long long FrameHash(ai::PredictionFrame& f, int width, int height) {
   CBitmap copy;
   copy.CreateBitmap(width, height);
   COLORREF* bits = copy.Bits();
@@ -36,13 +36,13 @@ TEST_F(ComputerTest, TheQuickRedrawAroundTheMoverIsTheWholeComposition) {
   };
   const int w = doc().m_bmpBack.Width(), h = doc().m_bmpBack.Height();
   for (bool moverLeft : {true, false}) {
-    PredictionFrame quick(doc());
-    PredictionFrame whole(doc());
+    ai::PredictionFrame quick(doc());
+    ai::PredictionFrame whole(doc());
     quick.BeginMover(moverLeft);
     for (const Move& m : moves) {
       if (m.left != moverLeft) continue;
       SCOPED_TRACE(m.what);
-      for (PredictionFrame* f : {&quick, &whole}) {
+      for (ai::PredictionFrame* f : {&quick, &whole}) {
         CTank& t = f->Tank(moverLeft);
         t.m_nX = m.x;
         t.m_nBarrelY = m.barrel;
@@ -53,12 +53,12 @@ TEST_F(ComputerTest, TheQuickRedrawAroundTheMoverIsTheWholeComposition) {
       whole.Compose();
       EXPECT_EQ(FrameHash(quick, w, h), FrameHash(whole, w, h));
       const unsigned long long before = FrameHash(quick, w, h);
-      PredictLaser(quick, moverLeft);
+      ai::PredictLaser(quick, moverLeft);
       EXPECT_EQ(FrameHash(quick, w, h), before) << "the beam is wiped without a trace";
     }
   }
   // And the whole composition is the game's own frame.
-  PredictionFrame f(doc());
+  ai::PredictionFrame f(doc());
   f.Compose();
   view().ComposeFrame();
   view().DrawPlayerLabels();

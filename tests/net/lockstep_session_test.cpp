@@ -150,6 +150,7 @@ TEST_F(SessionTest, GuestTellsWhyItCouldNotJoin) {
       {"refused", Refuse{"another player is already in this game"}, "refused: another player"},
       {"host of another version", Welcome{other}, "protocol 9"},
       {"no answer but input", StreamEvent{0, false, kW}, "expected a welcome"},
+      {"no answer but ready", Ready{}, "expected a welcome"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,6 +165,15 @@ TEST_F(SessionTest, GuestTellsWhyItCouldNotJoin) {
     EXPECT_EQ(guest.CheckJoin(error), LockstepSession::JoinState::kRefused);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+  // A heartbeat is no answer yet, and no offence either.
+  FakeTransport t;
+  LockstepSession guest(t, Options(Role::kGuest));
+  guest.Greet();
+  t.Arrive(kHostAtGuest, Heartbeat{});
+  guest.Pump(0);
+  std::string error;
+  EXPECT_EQ(guest.CheckJoin(error), LockstepSession::JoinState::kPending) << error;
+  EXPECT_EQ(guest.GetProblem().kind, Problem::Kind::kNone);
 }
 
 TEST_F(SessionTest, ReadyAndNamesCrossOver) {
@@ -269,6 +279,33 @@ TEST_F(SessionTest, HostRefusesInputThatBreaksTheRules) {
   }
 }
 
+TEST_F(SessionTest, HostRefusesMessagesOutOfPlace) {
+  const struct {
+    const char* what;
+    WireMessage message;
+    const char* reason;
+  } cases[] = {
+      {"a stream event", StreamEvent{0, true, kW}, "unexpected stream event"},
+      {"a welcome", Welcome{kVersions}, "unexpected welcome"},
+      {"a second hello", Hello{kVersions}, "unexpected hello"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTransport t;
+    LockstepSession host(t, Options(Role::kHost));
+    t.Arrive(Connected(kGuestAtHost));
+    t.Arrive(kGuestAtHost, Hello{kVersions});
+    host.Pump(0);
+    ASSERT_TRUE(host.HasOpponent());
+    t.Arrive(kGuestAtHost, c.message);
+    host.Pump(0);
+    EXPECT_EQ(host.GetProblem().kind, Problem::Kind::kBroken);
+    EXPECT_NE(host.GetProblem().detail.find(c.reason), std::string::npos)
+        << host.GetProblem().detail;
+    EXPECT_TRUE(t.IsClosed(kGuestAtHost));
+  }
+}
+
 TEST_F(SessionTest, GuestRefusesAStreamThatBreaksTheRules) {
   struct Case {
     const char* what;
@@ -279,6 +316,7 @@ TEST_F(SessionTest, GuestRefusesAStreamThatBreaksTheRules) {
       {"the host's key in the guest's turn", Encode(StreamEvent{0, false, kW}), "out of turn"},
       {"a proposal from the host", Encode(Proposal{0, kW}), "unexpected proposal"},
       {"a second hello", Encode(Hello{kVersions}), "unexpected hello"},
+      {"a second welcome", Encode(Welcome{kVersions}), "unexpected welcome"},
       {"bytes that mean nothing", {7, 1, 2}, "malformed"},
   };
   for (const Case& c : cases) {

@@ -129,7 +129,7 @@ void WriteAll(int fd, const std::string& text) {
   };
   TurnScriptHost script(test, role == net::Role::kHost, std::move(turns), std::move(afterMatch),
                         hostGoneFd >= 0 ? std::function<void()>(awaitHostGone) : nullptr);
-  NetworkSetup setup{role, name};
+  net::NetworkSetup setup{role, name};
   if (name.empty()) {
     // No --name: the names dialog opens. What is typed into the host's edit does not count.
     setup.name.reset();
@@ -139,7 +139,7 @@ void WriteAll(int fd, const std::string& text) {
                        {}});
   }
   const AppMatchProbe match;
-  NetworkHost network(script, match, *session, setup);
+  net::NetworkHost network(script, match, *session, setup);
   EventLogWriter log;
   log.Open(recordPath);
   RecordingHost recorder(network, log);

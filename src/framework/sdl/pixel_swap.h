@@ -1,6 +1,9 @@
 // Red and blue trade places: our 0x00BBGGRR pixels become the 0xAARRGGBB of X11's window
 // surfaces (and back). The loop is chosen once, at run time, for the widest vector unit the
 // processor has (AVX2, SSSE3, SSE2); every variant gives exactly the same pixels.
+//
+// It lives beside the SDL presenter because that is its only user; it touches no SDL and no
+// window, and its tests (tests/sdl/present_path_test.cpp) run headless.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // What a present must change in the pixels the window shows: the parts of an area where the
 // frame differs from them, found in chunks of 16 pixels and copied over, so that only those
 // reach the window surface and the X server.
+//
+// It lives beside the SDL host because only the host's present uses it; it touches no SDL and no
+// window, and its tests (tests/sdl/present_path_test.cpp) run headless.
 #pragma once
 
 #include <vector>

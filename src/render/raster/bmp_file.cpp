@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "render/raster/fnv_hash.h"
+
 namespace {
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -57,17 +59,16 @@ bool WriteBmpFile(const CBitmap& bitmap, const std::string& path) {
   return std::fclose(file) == 0 && written;
 }
 
+// The picture hash has always started from the offset basis with its last digit lost
+// (1469598103934665603, not 14695981039346656037). Every recorded frame hash starts there, so
+// it stays.
+constexpr uint64_t kPixelHashStart = 1469598103934665603ull;
+
 unsigned long long PixelHash(const CBitmap& bitmap) {
-  unsigned long long h = 1469598103934665603ull;
-  auto mix = [&h](uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-      h ^= (v >> (8 * i)) & 0xFF;
-      h *= 1099511628211ull;
-    }
-  };
-  mix(static_cast<uint32_t>(bitmap.Width()));
-  mix(static_cast<uint32_t>(bitmap.Height()));
+  raster::Fnv1a h(kPixelHashStart);
+  h.U32(static_cast<uint32_t>(bitmap.Width()));
+  h.U32(static_cast<uint32_t>(bitmap.Height()));
   const size_t n = static_cast<size_t>(bitmap.Width()) * bitmap.Height();
-  for (size_t i = 0; i < n; ++i) mix(bitmap.Bits()[i] & 0xFFFFFF);
-  return h;
+  for (size_t i = 0; i < n; ++i) h.U32(bitmap.Bits()[i] & 0xFFFFFF);
+  return h.Value();
 }

@@ -7,5 +7,5 @@
 
 bool WriteBmpFile(const CBitmap& bitmap, const std::string& path);
 
-// FNV-1a hash of the pixels and the size: a short fingerprint of a picture.
+// A short fingerprint of a picture: raster::Fnv1a of the size and the pixels, from its own start.
 unsigned long long PixelHash(const CBitmap& bitmap);
