@@ -23,7 +23,7 @@ phase style
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 phase "build (RelWithDebInfo)"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRANODOL_WERROR=ON >/dev/null
 cmake --build build/test -j "$jobs"
 phase "tests (RelWithDebInfo)"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
@@ -32,8 +32,8 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 # One release build, as it is shipped: cpack makes the .deb and lintian checks it; as root on CI
 # (or with BRANODOL_TEST_INSTALL=1) apt installs it, the game runs, and apt removes it again.
 if [[ "${1:-}" != --quick ]]; then
-  cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRANODOL_BENCH=OFF \
-    -DBRANODOL_TESTS=OFF -DCMAKE_INSTALL_BINDIR=games >/dev/null
+  cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRANODOL_WERROR=ON \
+    -DBRANODOL_BENCH=OFF -DBRANODOL_TESTS=OFF -DCMAKE_INSTALL_BINDIR=games >/dev/null
   cmake --build build/package -j "$jobs"
   deb=$(tests/packaging/check_deb.sh build/package)
   status=0
@@ -44,8 +44,8 @@ fi
 
 if [[ "${1:-}" != --quick ]]; then
   phase "build (ASan, UBSan)"
-  cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRANODOL_SANITIZE=ON \
-    -DBRANODOL_BENCH=OFF >/dev/null
+  cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRANODOL_WERROR=ON \
+    -DBRANODOL_SANITIZE=ON -DBRANODOL_BENCH=OFF >/dev/null
   cmake --build build/asan -j "$jobs"
   phase "tests (ASan, UBSan)"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -56,7 +56,7 @@ if [[ "${1:-}" != --quick ]]; then
   # tests/fuzz/regressions/ as a regression test. The run ends with its count of events.
   phase "fuzz build and run"
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBRANODOL_FUZZ=ON -DBRANODOL_BENCH=OFF >/dev/null
+    -DBRANODOL_WERROR=ON -DBRANODOL_FUZZ=ON -DBRANODOL_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j "$jobs" --target fuzz_game fuzz_event_log fuzz_codec
   mkdir -p build/fuzz/corpus
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

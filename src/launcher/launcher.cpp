@@ -368,9 +368,9 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
       result.error = "replay stopped: " + replay.Divergence();
     } else if (!framePath.empty()) {
       if (match.empty()) {
-        result.error = "no frame to write to " + ExcerptText(framePath) + ": no match was started";
+        result.error = "no frame to write to " + QuotePath(framePath) + ": no match was started";
       } else if (!WriteFrameFile(view->GetDoc()->m_bmpBack, framePath)) {
-        result.error = "cannot write " + ExcerptText(framePath);
+        result.error = "cannot write " + QuotePath(framePath);
       }
       if (!result.error.empty() && result.status == 0) result.status = 1;
     }
@@ -396,7 +396,7 @@ int Launch(const LaunchOptions& options) {
       Complain(why);
       return 2;
     }
-    const std::string shown = ExcerptText(options.replayPath);
+    const std::string shown = QuotePath(options.replayPath);
     if (options.headless) {
       const HeadlessReplay replay = ReplayHeadless(text, options.framePath);
       std::fputs(replay.report.c_str(), stdout);
@@ -418,7 +418,7 @@ int Launch(const LaunchOptions& options) {
   // Opened before the window, so a path that cannot be written stops the program at once.
   EventLogWriter log;
   if (!options.recordPath.empty() && !log.Open(options.recordPath)) {
-    Complain("cannot write " + ExcerptText(options.recordPath));
+    Complain("cannot write " + QuotePath(options.recordPath));
     return 2;
   }
   // The network comes before the window: a guest that cannot join ends without one.

@@ -13,10 +13,10 @@ port=$(n_free_port)
 n_start host --host "$port" --name "Хозяин" --record "$E2E_TMP/host.events"
 n_start guest --join "127.0.0.1:$port" --record "$E2E_TMP/guest.events"
 
-# The host is ready first: its menu stays open until the guest is ready too.
+# The host is ready first: its menu stays open until the guest is ready too. The host has
+# taken its ИГРА once its status bar says it waits for the opponent.
 n_menu_play host
-sleep 0.5
-n_use host
+g_wait_status_change "$G_READY" host_waiting >/dev/null
 e2e_wait_dialog 384x308 >/dev/null
 n_menu_play guest
 
@@ -57,10 +57,17 @@ turn() {
   mine=$(g_wait_status_change "$ref" "${name}_$side" 30) || exit 1
   n_use "$other"
   theirs=$(g_wait_status "$mine" "${name}_$other" 30) || exit 1
-  sleep 0.3  # the last present of a frame may trail its status by a moment
-  mine=$(n_use "$side"; g_shot "${name}_$side")
-  theirs=$(n_use "$other"; g_shot "${name}_$other")
-  g_expect "$name: the views" "$(n_same_view "$mine" "$theirs")" 0
+  # The last present of a frame may trail its status: both views are shot again until they
+  # agree, for at most E2E_TIMEOUT seconds.
+  local deadline=$((SECONDS + E2E_TIMEOUT)) differ
+  while :; do
+    mine=$(n_use "$side"; g_shot "${name}_$side")
+    theirs=$(n_use "$other"; g_shot "${name}_$other")
+    differ=$(n_same_view "$mine" "$theirs")
+    ((differ == 0)) && break
+    ((SECONDS < deadline)) || e2e_fail "$name: the views still differ in $differ pixels"
+    sleep 0.05
+  done
   g_expect "$name: a turn changes the view" "$(( $(n_same_view "$mine" "$ref") > 0 ))" 1
 }
 

@@ -200,6 +200,26 @@ TEST(EventLog, MessagesQuoteAShortExcerptWithBrokenBytesEscaped) {
   EXPECT_EQ(parsed.error, "line 3: unknown event \"\\xff" + std::string(79, 'w') + "...\"");
 }
 
+TEST(EventLog, APathIsQuotedWholeWithItsUnsafeBytesEscaped) {
+  // Far longer than an excerpt: the user needs all of a path to find the file.
+  const std::string deep = "/tmp/Мои игры/branodol source/" + std::string(120, 'a') + "/кадр 1.bmp";
+  struct Case {
+    std::string path;
+    std::string quoted;
+  };
+  const Case cases[] = {
+      {deep, "\"" + deep + "\""},
+      {"", "\"\""},
+      {"a \"b\"\\c", "\"a \\\"b\\\"\\\\c\""},
+      {"line\nbreak\x1b[2J", "\"line\\nbreak\\x1b[2J\""},
+      {deep + "\xFF\xD0", "\"" + deep + "\\xff\\xd0\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(QuotePath(c.path), c.quoted);
+  }
+}
+
 class EventLogWriterTest : public ::testing::Test {
  protected:
   std::string path = ::testing::TempDir() + "/event_log_writer_test.events";
@@ -232,7 +252,7 @@ TEST_F(EventLogWriterTest, ReportsAPathItCannotOpenAndAFullDisk) {
   full.Write("key-down 87");
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(full.Failed());
-  EXPECT_NE(said.find("cannot write the event log /dev/full"), std::string::npos) << said;
+  EXPECT_NE(said.find("cannot write the event log \"/dev/full\""), std::string::npos) << said;
   EXPECT_EQ(said.find("cannot write", said.find("cannot write") + 1), std::string::npos)
       << "reported once, not for every line";
 }

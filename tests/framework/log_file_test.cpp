@@ -6,7 +6,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -22,10 +25,8 @@ class LogFileTest : public ::testing::Test {
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
   }
   void TearDown() override {
-    for (const char* name : {"log", "big", "edge", "fifo", "socket", "link"}) {
-      std::remove((dir + "/" + name).c_str());
-    }
-    rmdir(dir.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
   }
   std::string Write(const char* name, const std::string& bytes) {
     const std::string path = dir + "/" + name;
@@ -56,29 +57,23 @@ TEST_F(LogFileTest, ReadsARegularFileWholeUpToTheLimit) {
   EXPECT_EQ(text.size(), kMaxEventLogBytes);
 }
 
+std::string Quoted(const std::string& path) {
+  return "\"" + path + "\"";
+}
+
 TEST_F(LogFileTest, RefusesWhatIsNotARegularFileOrIsTooLarge) {
   ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
-  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(sock, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string socketPath = dir + "/socket";
-  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-  socketPath.copy(address.sun_path, socketPath.size());
-  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-
   struct Case {
     std::string path;
     std::string error;
   };
   const Case cases[] = {
-      {dir + "/fifo", dir + "/fifo is a named pipe (FIFO), not a regular file"},
-      {"/dev/zero", "/dev/zero is a character device, not a regular file"},
-      {dir, dir + " is a directory, not a regular file"},
-      {socketPath, socketPath + " is a socket, not a regular file"},
+      {dir + "/fifo", Quoted(dir + "/fifo") + " is a named pipe (FIFO), not a regular file"},
+      {"/dev/zero", "\"/dev/zero\" is a character device, not a regular file"},
+      {dir, Quoted(dir) + " is a directory, not a regular file"},
       {Sized("big", kMaxEventLogBytes + 1),
-       dir + "/big is larger than an event log may be (64 MB)"},
-      {dir + "/missing", "cannot read " + dir + "/missing: No such file or directory"},
+       Quoted(dir + "/big") + " is larger than an event log may be (64 MB)"},
+      {dir + "/missing", "cannot read " + Quoted(dir + "/missing") + ": No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -86,7 +81,43 @@ TEST_F(LogFileTest, RefusesWhatIsNotARegularFileOrIsTooLarge) {
     EXPECT_EQ(ReadEventLogFile(c.path, text), c.error);
     EXPECT_EQ(text, "") << "nothing of a refused file is kept";
   }
+}
+
+// A socket's path must fit in sun_path (108 bytes), which a checkout's own path may not: the
+// socket gets a short folder of its own in /tmp.
+TEST_F(LogFileTest, RefusesASocket) {
+  char shortDir[] = "/tmp/branodol-XXXXXX";
+  if (!mkdtemp(shortDir)) GTEST_SKIP() << "cannot make a folder in /tmp for the socket";
+  const std::string socketPath = std::string(shortDir) + "/socket";
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  const bool bound = bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const std::string why = bound ? "" : std::strerror(errno);
+  std::string text = "left over";
+  const std::string error = bound ? ReadEventLogFile(socketPath, text) : "";
   close(sock);
+  std::remove(socketPath.c_str());
+  rmdir(shortDir);
+  if (!bound) GTEST_SKIP() << "cannot bind a socket at " << socketPath << ": " << why;
+  EXPECT_EQ(error, Quoted(socketPath) + " is a socket, not a regular file");
+  EXPECT_EQ(text, "");
+}
+
+// A path longer than an excerpt, with spaces and Cyrillic, is named whole.
+TEST_F(LogFileTest, NamesALongPathWhole) {
+  const std::string deep = dir + "/Мои игры " + std::string(90, 'a');
+  ASSERT_GT(deep.size(), 80u);
+  ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo((deep + "/журнал 1.events").c_str(), 0600), 0);
+  std::string text;
+  const std::string fifo = ReadEventLogFile(deep + "/журнал 1.events", text);
+  const std::string missing = ReadEventLogFile(deep + "/нет такого", text);
+  EXPECT_EQ(fifo,
+            Quoted(deep + "/журнал 1.events") + " is a named pipe (FIFO), not a regular file");
+  EXPECT_EQ(missing, "cannot read " + Quoted(deep + "/нет такого") + ": No such file or directory");
 }
 
 }  // namespace

@@ -34,7 +34,11 @@ class JournalDialog : public CDialog {
   void OnCommand(int id) override {
     std::string line = "press " + std::to_string(id);
     for (const DialogControl& c : Template().controls) {
-      if (c.kind == ControlKind::kEdit) line += " " + GetItemText(c.id);
+      if (c.kind == ControlKind::kEdit) {
+        // Appended in two steps: GCC 12 at -O3 takes " " + text for an overlapping copy.
+        line += ' ';
+        line += GetItemText(c.id);
+      }
     }
     journal_.seen.push_back(line);
     CDialog::OnCommand(id);

@@ -30,7 +30,12 @@ FuzzOutcome Play(const std::vector<uint8_t>& bytes) {
 
 std::string Describe(const FuzzOutcome& o) {
   std::string dialogs;
-  for (int id : o.dialogs) dialogs += " " + std::to_string(id);
+  // Appended in two steps: GCC 12 at -O3 takes " " + a temporary string for an overlapping
+  // copy (-Wrestrict).
+  for (int id : o.dialogs) {
+    dialogs += ' ';
+    dialogs += std::to_string(id);
+  }
   return "events " + std::to_string(o.events) + ", hits " + std::to_string(o.leftHits) + "/" +
          std::to_string(o.rightHits) + ", shots " + std::to_string(o.leftShots) + "/" +
          std::to_string(o.rightShots) + ", x " + std::to_string(o.leftX) + "/" +

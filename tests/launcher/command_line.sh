@@ -17,7 +17,7 @@ fail() {
 # check WHAT STATUS STREAM PATTERN [env NAME=VALUE | -u NAME ...] -- ARGS...
 #   The program, given ARGS, must end within $limit s (10 unless set) with STATUS, and STREAM
 #   (out or err) must match the extended regular expression PATTERN; error messages must stay
-#   short. A refusal must come at once; a case that really plays a log gets longer, since a
+#   short, but for the paths given in ARGS, which are quoted whole. A refusal must come at once; a case that really plays a log gets longer, since a
 #   sanitizer build on a busy two-core machine replays slowly.
 check() {
   local what=$1 want=$2 stream=$3 pattern=$4
@@ -34,9 +34,10 @@ check() {
   ((status == want)) || fail "$what: status $status, expected $want ($(head -c 300 "$tmp/err"))"
   grep -Eq -- "$pattern" "$tmp/$stream" ||
     fail "$what: std$stream does not match /$pattern/: $(head -c 300 "$tmp/$stream")"
-  local size
+  local size allowed=400 arg
+  for arg in "$@"; do allowed=$((allowed + $(printf %s "$arg" | wc -c))); done
   size=$(wc -c <"$tmp/err")
-  ((size <= 400)) || fail "$what: $size bytes on stderr, not a short message"
+  ((size <= allowed)) || fail "$what: $size bytes on stderr, not a short message"
 }
 
 mkfifo "$tmp/fifo"
@@ -50,15 +51,25 @@ truncate -s 65M "$tmp/big.events"  # sparse: costs no disk
 log=$(dirname "$0")/../replays/window_session.events
 
 for mode in "--headless" "--nosound"; do  # refused before anything else, with or without window
-  check "FIFO $mode" 2 err "fifo is a named pipe \(FIFO\), not a regular file" \
+  check "FIFO $mode" 2 err '/fifo" is a named pipe \(FIFO\), not a regular file' \
     -- --replay "$tmp/fifo" $mode
-  check "/dev/zero $mode" 2 err "/dev/zero is a character device, not a regular file" \
+  check "/dev/zero $mode" 2 err '"/dev/zero" is a character device, not a regular file' \
     -- --replay /dev/zero $mode
-  check "directory $mode" 2 err "dir is a directory, not a regular file" \
+  check "directory $mode" 2 err '/dir" is a directory, not a regular file' \
     -- --replay "$tmp/dir" $mode
-  check "oversize $mode" 2 err "big.events is larger than an event log may be \(64 MB\)" \
+  check "oversize $mode" 2 err '/big.events" is larger than an event log may be \(64 MB\)' \
     -- --replay "$tmp/big.events" $mode
 done
+# A path longer than an excerpt, with spaces and Cyrillic, is named whole.
+deep="$tmp/Мои игры $(printf 'a%.0s' {1..90})/журнал 1.events"
+mkdir "${deep%/*}"
+mkfifo "$deep"
+check "a long path" 2 err 'is a named pipe' -- --replay "$deep" --headless
+grep -qF -- "branodol: \"$deep\" is a named pipe (FIFO)" "$tmp/err" ||
+  fail "a long path: not named whole: $(cat "$tmp/err")"
+check "--record to a long path" 2 err 'cannot write' SDL_VIDEODRIVER=dummy -- --record "$deep.d/x.events" --nosound
+grep -qxF -- "branodol: cannot write \"$deep.d/x.events\"" "$tmp/err" ||
+  fail "--record to a long path: not named whole: $(cat "$tmp/err")"
 check "a 10 MB word" 2 err 'line 2: unknown event "w{80}\.\.\."$' \
   -- --replay "$tmp/word.events" --headless
 check "--record ''" 2 err "^branodol: --record needs a file name$" -- --record ''

@@ -246,14 +246,16 @@ TEST_F(ReplayTest, ALogTheProgramLeavesStopsTheReplayWithoutAFrame) {
 
 TEST_F(ReplayTest, AFrameThatCannotBeWrittenIsAnError) {
   const std::string play = "branodol-events 1\ndialog 224 1012\ndialog 208 1\n";
-  const HeadlessReplay noDir = ReplayHeadless(play, dir + "/no such dir/frame.bmp");
+  // Longer than an excerpt, with spaces and Cyrillic: still named whole.
+  const std::string missing = dir + "/нет такой папки " + std::string(80, 'x') + "/кадр 1.bmp";
+  const HeadlessReplay noDir = ReplayHeadless(play, missing);
   EXPECT_EQ(noDir.status, 1);
-  EXPECT_EQ(noDir.error, "cannot write " + dir + "/no such dir/frame.bmp");
+  EXPECT_EQ(noDir.error, "cannot write \"" + missing + "\"");
   EXPECT_NE(noDir.report.find("\nframe "), std::string::npos) << "the end state is still given";
 
   const HeadlessReplay noMatch = ReplayHeadless("branodol-events 1\ndialog 224 1015\n", framePath);
   EXPECT_EQ(noMatch.status, 1);
-  EXPECT_EQ(noMatch.error, "no frame to write to " + framePath + ": no match was started");
+  EXPECT_EQ(noMatch.error, "no frame to write to \"" + framePath + "\": no match was started");
   EXPECT_FALSE(Exists(framePath));
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "resources/paint_ahead.h"
@@ -26,6 +28,26 @@ uint64_t Hash(const res::Picture& p) {
   return h;
 }
 
+// The painting with the workers, in a process where nothing is painted yet; ends with status 0
+// when every picture has its hash, else 1 after naming each that differs.
+[[noreturn]] void PaintWithWorkers(const std::map<int, uint64_t>& expected) {
+  int wrong = 0;
+  {
+    res::PaintAhead painting;
+    // Asked for while the workers run: waits for the one picture, whoever paints it.
+    if (Hash(*res::FindPicture(218)) != expected.at(218)) ++wrong;
+  }
+  for (int id : res::PictureIds()) {
+    const res::Picture* picture = res::FindPicture(id);
+    if (!picture || !expected.count(id) || Hash(*picture) != expected.at(id)) {
+      std::fprintf(stderr, "picture %d differs\n", id);
+      ++wrong;
+    }
+  }
+  std::fflush(stderr);
+  std::_Exit(wrong == 0 ? 0 : 1);
+}
+
 TEST(PaintAhead, PicturesPaintedByTheWorkersAreTheSingleThreadedOnes) {
   const std::map<int, uint64_t> expected = {
       {147, 0x100fe645a3e42f21ull}, {163, 0xa6656f71234f5369ull}, {164, 0xa41520c9c36f788eull},
@@ -39,12 +61,12 @@ TEST(PaintAhead, PicturesPaintedByTheWorkersAreTheSingleThreadedOnes) {
       {219, 0x100fe645a3e42f21ull}, {229, 0xcc0684414c1462e3ull}, {230, 0x1d66dae39704ababull},
       {231, 0xa0913d2383e65e04ull}, {232, 0xb1f1b9d4bfacd336ull}, {233, 0x2e2471f53f1fc775ull},
   };
-  {
-    // This file comes first in its test program, so the workers find nothing painted yet.
-    res::PaintAhead painting;
-    // Asked for while the workers run: waits for the one picture, whoever paints it.
-    EXPECT_EQ(Hash(*res::FindPicture(218)), expected.at(218));
-  }
+  // Pictures live as long as their process, and the tests run before may have painted them
+  // already: the workers get a fresh copy of this program, started anew, where nothing is.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(PaintWithWorkers(expected), ::testing::ExitedWithCode(0), "");
+
+  // Here, in whatever order the tests ran, the same pictures.
   ASSERT_EQ(res::PictureIds().size(), expected.size());
   for (int id : res::PictureIds()) {
     const res::Picture* picture = res::FindPicture(id);

@@ -71,13 +71,18 @@ std::string Translate(const std::vector<Step>& steps) {
           break;
       }
       const bool repeatFlag = m.kind != Message::Kind::kKeyUp && (m.flags & kKeyFlagRepeat);
-      add(kind + std::to_string(m.code) + (repeatFlag ? "r" : ""));
+      // Built by appending: GCC 12 at -O3 takes "literal" + a temporary string for an
+      // overlapping copy (-Wrestrict).
+      std::string line = kind;
+      line += std::to_string(m.code);
+      if (repeatFlag) line += 'r';
+      add(line);
       if (m.kind == Message::Kind::kKeyUp) {
         EXPECT_EQ(m.flags, kKeyFlagRepeat | kKeyFlagRelease);
       }
     }
     if (result.toggleMenu) add("T");
-    if (result.menuKey != 0) add("M" + std::to_string(result.menuKey));
+    if (result.menuKey != 0) add(std::string("M").append(std::to_string(result.menuKey)));
   }
   return out;
 }

@@ -220,6 +220,14 @@ std::string ExcerptText(std::string_view text, size_t maxChars) {
   return pos < text.size() ? out + "..." : out;
 }
 
+std::string QuotePath(std::string_view path) {
+  // No path has more characters than bytes, so nothing is cut.
+  std::string out = "\"";
+  out += ExcerptText(path, path.size());
+  out += '"';
+  return out;
+}
+
 std::string FormatMessage(const Message& message) {
   for (const Keyword& k : kBare) {
     if (k.kind == message.kind) return k.name;
@@ -351,6 +359,6 @@ void EventLogWriter::Write(const std::string& line) {
       std::fflush(file_) != 0) {
     failed_ = true;
     std::fprintf(stderr, "branodol: cannot write the event log %s: %s; recording stopped\n",
-                 path_.c_str(), errno ? std::strerror(errno) : "write error");
+                 QuotePath(path_).c_str(), errno ? std::strerror(errno) : "write error");
   }
 }

@@ -70,6 +70,9 @@ std::string QuoteText(std::string_view text);
 // A piece of untrusted text for a message: at most `maxChars` characters, escaped as inside
 // QuoteText (without the quotes), bytes that are not UTF-8 as \xHH, "..." where it was cut.
 std::string ExcerptText(std::string_view text, size_t maxChars = 80);
+// A path the user gave, for a message: whole, in double quotes, escaped as in ExcerptText. The
+// user needs all of it to find the file, and it is theirs, so it is never cut.
+std::string QuotePath(std::string_view path);
 
 // Appends events to a file, flushing after each, so a crash loses nothing already played.
 class EventLogWriter {

@@ -50,7 +50,7 @@ class Descriptor {
 
 std::string ReadEventLogFile(const std::string& path, std::string& text) {
   text.clear();
-  const std::string shown = ExcerptText(path);
+  const std::string shown = QuotePath(path);
   auto failed = [&shown] { return "cannot read " + shown + ": " + std::strerror(errno); };
   // Looked at before opening: opening a FIFO would wait for a writer, and a socket cannot be
   // opened at all.

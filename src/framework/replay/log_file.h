@@ -9,5 +9,6 @@
 inline constexpr std::size_t kMaxEventLogBytes = std::size_t{64} << 20;  // 64 MB
 
 // Reads the whole file at `path` into `text`. Returns empty on success, else a message that
-// names the path and says what is wrong ("x is a directory, not a regular file").
+// names the whole path, quoted, and says what is wrong ("\"x\" is a directory, not a regular
+// file").
 std::string ReadEventLogFile(const std::string& path, std::string& text);
