@@ -150,6 +150,7 @@ void BM_ComposeFrame(benchmark::State& state) {
   CBRAMORIIView& view = *TheGame().view;
   for (auto _ : state) {
     view.ComposeFrame();
+    TheGame().doc->m_bmpBack.Settle();  // as the present would
     benchmark::DoNotOptimize(std::as_const(TheGame().doc->m_bmpBack).Bits());
     benchmark::ClobberMemory();
   }
@@ -158,6 +159,7 @@ void BM_ComposeFrame(benchmark::State& state) {
 // Taking the back buffer's writable pixels marks all of them changed, so the next restore
 // copies the whole field, as every frame of SDL's does.
 void MarkBackChanged() {
+  TheGame().doc->m_bmpBack.Settle();
   benchmark::DoNotOptimize(TheGame().doc->m_bmpBack.Bits());
 }
 

@@ -112,6 +112,7 @@ void BM_PresentWholeChange(benchmark::State& state) {
   CBitmap& back = g_game->Doc().m_bmpBack;
   for (auto _ : state) {
     state.PauseTiming();
+    back.Settle();
     COLORREF* bits = back.Bits();
     for (size_t i = 0; i < kFieldPixels; ++i) bits[i] ^= 1;
     state.ResumeTiming();

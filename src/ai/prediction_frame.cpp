@@ -20,15 +20,6 @@ CRect SegmentArea(const BeamSegment& s) {
   return {l - kBeamMargin, t - kBeamMargin, r + kBeamMargin + 1, b + kBeamMargin + 1};
 }
 
-bool Overlap(const CRect& a, const CRect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-CRect Union(const CRect& a, const CRect& b) {
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 PredictionFrame::PredictionFrame(const CBRAMORIIDoc& doc)
@@ -117,11 +108,11 @@ void PredictionFrame::ShowBeam(const BeamSegment& segment) {
                          right_.m_nY - 80 + rightText.y};
   CRect area = SegmentArea(segment);
   // The labels are drawn after the beam: where it crosses one, the label covers it.
-  const bool overLeft = Overlap(area, leftLabel), overRight = Overlap(area, rightLabel);
-  if (overLeft) area = Union(area, leftLabel);
-  if (overRight) area = Union(area, rightLabel);
-  area = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, dc_.Width()),
-          std::min(area.bottom, dc_.Height())};
+  const bool overLeft = !area.Intersect(leftLabel).IsEmpty();
+  const bool overRight = !area.Intersect(rightLabel).IsEmpty();
+  if (overLeft) area = area.Union(leftLabel);
+  if (overRight) area = area.Union(rightLabel);
+  area = area.Intersect(CRect{0, 0, dc_.Width(), dc_.Height()});
   beamArea_ = area;
   underDc_.BitBlt(0, 0, area.Width(), area.Height(), &dc_, area.left, area.top, SRCCOPY);
   beamShown_ = true;

@@ -53,7 +53,9 @@ class PredictionFrame {
   void Restore(const CRect& area);  // from the frame without the mover
 
   CBitmap bitmap_, base_;
-  const COLORREF* pixels_ = nullptr;  // bitmap_'s, which is never resized
+  // bitmap_'s, which is never resized. bitmap_ records no frames (CBitmap::RecordFrames), so
+  // every call draws at once and the pointer always reads the frame: nothing to settle.
+  const COLORREF* pixels_ = nullptr;
   int width_ = 0, height_ = 0;
   CDC dc_, baseDc_;
   bool moverLeft_ = false;

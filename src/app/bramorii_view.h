@@ -48,6 +48,7 @@ class CBRAMORIIView : public CView {
   void DrawStatistics();
 
   // --- Hit tests and their consequences (src/game/hits.cpp) ---
+  COLORREF FramePixel(int x, int y) const;  // the composed frame's pixel, settled first
   bool IsLeftTankPixel(int x, int y) const;
   bool IsRightTankPixel(int x, int y) const;
   bool IsHousePixel(int x, int y) const;

@@ -28,6 +28,8 @@ std::string DescribeMatchState(const CBRAMORIIView& view) {
 }
 
 uint64_t MatchFrameHash(const CBRAMORIIView& view) {
-  const CBRAMORIIDoc& doc = *view.GetDoc();
-  return doc.m_bStarted ? PixelHash(doc.m_bmpBack) : 0;
+  CBRAMORIIDoc& doc = *view.GetDoc();
+  if (!doc.m_bStarted) return 0;
+  doc.m_bmpBack.Settle();  // the hash is of the frame as its calls drew it
+  return PixelHash(doc.m_bmpBack);
 }

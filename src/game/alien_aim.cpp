@@ -19,6 +19,7 @@ int StepWithoutOverflow(int value, int step) {
 void CBRAMORIIView::PrepareAimFrame() {
   CBRAMORIIDoc* doc = GetDoc();
   ComposeFrame();
+  doc->m_bmpBack.Settle();  // the snapshot copies its pixels
   // The copy is taken before the labels, so the magnifier never shows a name.
   doc->m_dcSnapshot.BitBlt(0, 0, doc->m_bmBack.bmWidth, doc->m_bmBack.bmHeight, &doc->m_dcBack, 0,
                            0, SRCCOPY);

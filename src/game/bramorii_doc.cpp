@@ -13,6 +13,8 @@ constexpr int kRightStartX = 950;
 // Not started, no charge, the obstacles, the pens and the white brush are the member
 // initialisers; the rest holds its match values, so nothing is undefined before the first match.
 CBRAMORIIDoc::CBRAMORIIDoc() {
+  // The one bitmap whose frames mostly repeat the one before; whoever reads it settles it.
+  m_bmpBack.RecordFrames();
   ResetPlayFields();
 }
 

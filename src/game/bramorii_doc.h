@@ -39,7 +39,8 @@ class CBRAMORIIDoc : public CDocument {
 
   // The catalogue: one bitmap, one description and one memory surface per picture, in the
   // order the new-game set-up loads them; the title comes last and is loaded by the title paint.
-  // m_dcBack is the back buffer every frame is composed in.
+  // m_dcBack is the back buffer every frame is composed in; it records its frames, so read its
+  // pixels only after m_bmpBack.Settle() (src/render/raster/README.md).
   CBitmap m_bmpStats;
   CBitmap m_bmpBack;
   CBitmap m_bmpField;

@@ -24,20 +24,28 @@ int Shift(int value, int delta) {
 
 }  // namespace
 
+// The hit tests run on the frame as its calls drew it, whether or not it was presented (the
+// headless replay has no window): a repeated frame settles first.
+COLORREF CBRAMORIIView::FramePixel(int x, int y) const {
+  CBRAMORIIDoc* doc = GetDoc();
+  doc->m_bmpBack.Settle();
+  return doc->m_dcBack.GetPixel(x, y);
+}
+
 bool CBRAMORIIView::IsLeftTankPixel(int x, int y) const {
-  return IsLeftTankColour(GetDoc()->m_dcBack.GetPixel(x, y));
+  return IsLeftTankColour(FramePixel(x, y));
 }
 
 bool CBRAMORIIView::IsRightTankPixel(int x, int y) const {
-  return IsRightTankColour(GetDoc()->m_dcBack.GetPixel(x, y));
+  return IsRightTankColour(FramePixel(x, y));
 }
 
 bool CBRAMORIIView::IsHousePixel(int x, int y) const {
-  return IsHouseColour(GetDoc()->m_dcBack.GetPixel(x, y));
+  return IsHouseColour(FramePixel(x, y));
 }
 
 bool CBRAMORIIView::IsTreePixel(int x, int y) const {
-  return IsTreeColour(GetDoc()->m_dcBack.GetPixel(x, y));
+  return IsTreeColour(FramePixel(x, y));
 }
 
 void CBRAMORIIView::ScoreHit(CTank& shooter, CTank& target, int x, int y, HitOrder order) {

@@ -47,7 +47,7 @@ void CBRAMORIIView::FireLaser(TankSide side) {
       view.DrawPlayerLabels();
       view.PresentFrame();
     }
-    COLORREF Colour(int x, int y) const { return doc.m_dcBack.GetPixel(x, y); }
+    COLORREF Colour(int x, int y) const { return view.FramePixel(x, y); }
     bool IsTarget(int x, int y) const {
       return isLeft ? view.IsRightTankPixel(x, y) : view.IsLeftTankPixel(x, y);
     }

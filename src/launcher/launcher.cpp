@@ -367,9 +367,11 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
       result.status = 2;
       result.error = "replay stopped: " + replay.Divergence();
     } else if (!framePath.empty()) {
+      CBitmap& frame = view->GetDoc()->m_bmpBack;
+      frame.Settle();  // the file holds the frame as its calls drew it
       if (match.empty()) {
         result.error = "no frame to write to " + QuotePath(framePath) + ": no match was started";
-      } else if (!WriteFrameFile(view->GetDoc()->m_bmpBack, framePath)) {
+      } else if (!WriteFrameFile(frame, framePath)) {
         result.error = "cannot write " + QuotePath(framePath);
       }
       if (!result.error.empty() && result.status == 0) result.status = 1;

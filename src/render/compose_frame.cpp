@@ -59,7 +59,8 @@ void CBRAMORIIView::PresentFrame() {
   // Before the first paint there is no window context; before the first match the back
   // buffer's description is empty, so the copy below has no size and the title stays.
   if (!m_pDC) return;
-  const CBRAMORIIDoc& doc = *GetDoc();
+  CBRAMORIIDoc& doc = *GetDoc();
+  doc.m_bmpBack.Settle();  // the host reads the pixels and asks what changed
   m_pDC->BitBlt(0, 0, doc.m_bmBack.bmWidth, doc.m_bmBack.bmHeight, &doc.m_dcBack, 0, 0, SRCCOPY);
 }
 

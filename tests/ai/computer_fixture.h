@@ -92,6 +92,11 @@ class ComputerTest : public ::testing::Test {
 
   CBRAMORIIView& view() { return *static_cast<CBRAMORIIView*>(app->View()); }
   CBRAMORIIDoc& doc() { return *view().GetDoc(); }
+  // The back buffer as its calls drew it: a frame that repeats the one before settles first.
+  const CBitmap& SettledBack() {
+    doc().m_bmpBack.Settle();
+    return doc().m_bmpBack;
+  }
 
   TestHost& host() { return *testHost; }
   ScriptedPersonHost& person() { return *personHost; }

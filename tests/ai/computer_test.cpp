@@ -102,6 +102,7 @@ TEST_F(ComputerTest, TakesTheLaserWhereOnlyAReflectionReaches) {
     d.m_tankRight.m_nBarrelX = static_cast<int>(std::sqrt(2500.0 - by * by));
     view().ComposeFrame();
     view().DrawPlayerLabels();
+    d.m_bmpBack.Settle();  // the tracer reads the frame
     struct Tracer {
       CBRAMORIIDoc& doc;
       std::vector<BeamPoint> tips;
@@ -174,7 +175,7 @@ TEST_F(ComputerTest, KeysTypedDuringItsTurnChangeNothing) {
     });
     Start(Computers(0, 2), 7);
     Run();
-    return std::make_pair(PixelHash(doc().m_bmpBack), doc().m_tankLeft.m_nHealth);
+    return std::make_pair(PixelHash(SettledBack()), doc().m_tankLeft.m_nHealth);
   };
   const auto quiet = playThrough(false);
   const auto typed = playThrough(true);
@@ -230,7 +231,7 @@ TEST_F(ComputerTest, AMatchAgainstItReplaysHeadlessToTheSameEndAndFrame) {
   ASSERT_TRUE(view().m_bGameOver) << "the match was played to its end";
   const std::string frame = "frame " + [&] {
     char s[17];
-    std::snprintf(s, sizeof s, "%016llx", PixelHash(doc().m_bmpBack));
+    std::snprintf(s, sizeof s, "%016llx", PixelHash(SettledBack()));
     return std::string(s);
   }();
   const std::string left = "health " + std::to_string(doc().m_tankLeft.m_nHealth) + " fuel " +

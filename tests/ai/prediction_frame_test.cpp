@@ -62,5 +62,5 @@ TEST_F(ComputerTest, TheQuickRedrawAroundTheMoverIsTheWholeComposition) {
   f.Compose();
   view().ComposeFrame();
   view().DrawPlayerLabels();
-  EXPECT_EQ(FrameHash(f, w, h), PixelHash(doc().m_bmpBack));
+  EXPECT_EQ(FrameHash(f, w, h), PixelHash(SettledBack()));
 }

@@ -27,11 +27,11 @@ class NewGameTest : public GameTest {
 
   // The first frame of a match: composed, labelled and shown.
   void ExpectFirstFrameShown() {
-    const std::vector<COLORREF> shown = Snapshot(doc().m_bmpBack);
+    const std::vector<COLORREF> shown = Snapshot(SettledBack());
     view().ComposeFrame();
     view().DrawPlayerLabels();
-    EXPECT_EQ(Snapshot(doc().m_bmpBack), shown) << "the back buffer holds a labelled frame";
-    EXPECT_EQ(CountDifferences(host.ViewPixels(), doc().m_bmpBack, 0, 0, 1010, 639, "window"), 0);
+    EXPECT_EQ(Snapshot(SettledBack()), shown) << "the back buffer holds a labelled frame";
+    EXPECT_EQ(CountDifferences(host.ViewPixels(), SettledBack(), 0, 0, 1010, 639, "window"), 0);
   }
 };
 

@@ -97,11 +97,11 @@ TEST_F(TitleMenuTest, TitleShowsWithTheMenuAndPaintsDuringTheMenuRedrawOnlyTheTi
 
 TEST_F(TitleMenuTest, PaintsDuringAMatchPresentTheFrameAndNeverTheTitle) {
   StartMatch();
-  const std::vector<COLORREF> frame = Snapshot(doc().m_bmpBack);
+  const std::vector<COLORREF> frame = Snapshot(SettledBack());
   host.ViewPixels().Bits()[1010 * 300 + 500] = 0x123456;
   host.PaintNow();
-  EXPECT_EQ(CountDifferences(host.ViewPixels(), doc().m_bmpBack, 0, 0, 1010, 639, "window"), 0);
-  EXPECT_EQ(Snapshot(doc().m_bmpBack), frame);
+  EXPECT_EQ(CountDifferences(host.ViewPixels(), SettledBack(), 0, 0, 1010, 639, "window"), 0);
+  EXPECT_EQ(Snapshot(SettledBack()), frame);
   EXPECT_TRUE(host.Dialogs().empty()) << "the menu runs once per run of the program";
 }
 
@@ -111,7 +111,7 @@ TEST_F(TitleMenuTest, EveryRowOfTheViewShowsTheFrameOnceTheMatchStarts) {
   const CBitmap* shown = host.ViewSurface();
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(host.Window().viewHeight, shown->Height());
-  const CBitmap& back = doc().m_bmpBack;
+  const CBitmap& back = SettledBack();
   for (int y = 0; y < shown->Height(); ++y) {
     ASSERT_LT(y, back.Height()) << "view row " << y << " lies below the battlefield";
     int fromFrame = 0;
@@ -126,7 +126,7 @@ TEST_F(TitleMenuTest, HelpAndAboutFromTheMenuBarLeaveTheMatchAlone) {
   doc().m_nTurn = 0;
   view().ComposeFrame();
   view().DrawPlayerLabels();
-  const std::vector<COLORREF> frame = Snapshot(doc().m_bmpBack);
+  const std::vector<COLORREF> frame = Snapshot(SettledBack());
   host.ScriptDialog({res::kDlgAbout, {}, IDOK, {}});
   host.ScriptDialog({res::kDlgHelp, {}, IDCANCEL, {}});
   host.PostCommand(res::ID_APP_ABOUT);
@@ -138,8 +138,8 @@ TEST_F(TitleMenuTest, HelpAndAboutFromTheMenuBarLeaveTheMatchAlone) {
   EXPECT_EQ(host.Dialogs()[1].templateId, res::kDlgHelp);
   EXPECT_EQ(left().m_nX, 123);
   EXPECT_EQ(doc().m_nTurn, 0);
-  EXPECT_EQ(Snapshot(doc().m_bmpBack), frame);
-  EXPECT_EQ(CountDifferences(host.ViewPixels(), doc().m_bmpBack, 0, 0, 1010, 639, "window"), 0);
+  EXPECT_EQ(Snapshot(SettledBack()), frame);
+  EXPECT_EQ(CountDifferences(host.ViewPixels(), SettledBack(), 0, 0, 1010, 639, "window"), 0);
 }
 
 }  // namespace

@@ -191,6 +191,7 @@ Ending ReplayIn(Language language, const std::string& log) {
       ending.view.assign(shown->Bits(), shown->Bits() + size_t(shown->Width()) * shown->Height());
       ending.viewWidth = shown->Width();
     }
+    view->GetDoc()->m_bmpBack.Settle();
     const CBitmap& back = doc.m_bmpBack;
     ending.back.assign(back.Bits(), back.Bits() + size_t(back.Width()) * back.Height());
   }

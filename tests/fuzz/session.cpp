@@ -81,6 +81,7 @@ FuzzSession::MatchPrint FuzzSession::Print() {
                                    {"game over", View().m_bGameOver}});
   p.leftName = doc.m_tankLeft.m_strName;
   p.rightName = doc.m_tankRight.m_strName;
+  Doc().m_bmpBack.Settle();
   p.back = Pixels(&doc.m_bmpBack);
   p.window = Pixels(host_.ViewSurface());
   return p;

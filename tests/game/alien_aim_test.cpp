@@ -24,7 +24,7 @@ class AlienAimTest : public GameTest {
     }
   };
   Frame Back() {
-    const CBitmap& back = *doc().m_dcBack.GetSelectedBitmap();
+    const CBitmap& back = SettledBack();
     const size_t size = static_cast<size_t>(back.Width()) * back.Height();
     return Frame{back.Width(), back.Height(), {back.Bits(), back.Bits() + size}};
   }

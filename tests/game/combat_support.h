@@ -188,8 +188,10 @@ struct Snapshot {
   int width = 0, height = 0;
   std::vector<COLORREF> pixels;
   static Snapshot Of(const CDC& dc) {
-    const CBitmap* bitmap = dc.GetSelectedBitmap();
-    return bitmap ? OfBitmap(*bitmap) : Snapshot{};
+    CBitmap* bitmap = dc.GetSelectedBitmap();
+    if (bitmap == nullptr) return Snapshot{};
+    bitmap->Settle();  // the back buffer's frame as its calls drew it
+    return OfBitmap(*bitmap);
   }
   static Snapshot OfBitmap(const CBitmap& b) {
     Snapshot s{b.Width(), b.Height(), {}};

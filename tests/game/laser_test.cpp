@@ -35,7 +35,7 @@ class LaserTest : public GameTest {
     frames.clear();
     watch.onPresent = [this] {
       BeamFrame f;
-      const CBitmap& back = *doc().m_dcBack.GetSelectedBitmap();
+      const CBitmap& back = SettledBack();
       const COLORREF* pixel = back.Bits();
       for (int y = 0; y < back.Height(); ++y) {
         for (int x = 0; x < back.Width(); ++x, ++pixel) {
@@ -389,7 +389,7 @@ TEST_P(LaserPath, EveryFrameFollowsTheRules) {
   int beamFrames = 0, firstWrongFrame = -1, afterwards = 0, flameMismatches = -1;
   std::vector<int> healthAfterwards;
   watch.onPresent = [&] {
-    const CBitmap& back = *doc().m_dcBack.GetSelectedBitmap();
+    const CBitmap& back = SettledBack();
     if (model.Expected().empty()) {
       // After the shot: no beam is left in any frame.
       ++afterwards;

@@ -133,6 +133,7 @@ TEST_F(ReplayTest, ARecordedMatchReplaysToTheSameEndStateAndFrame) {
     }
     expected += "sounds launch " + std::to_string(sounds[0]) + " impact " +
                 std::to_string(sounds[1]) + " laser " + std::to_string(sounds[2]) + "\n";
+    static_cast<CBRAMORIIView*>(app.View())->GetDoc()->m_bmpBack.Settle();
     expected += "frame " + Hex(PixelHash(doc.m_bmpBack)) + "\n";
     // The replay pauses exactly as long as the session did, on the virtual clock.
     ASSERT_GT(host.NowMs(), 0u);

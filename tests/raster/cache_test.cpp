@@ -64,6 +64,7 @@ struct Scene {
   CBrush wheelBrush{0x669966};
 
   Scene() {
+    back.bitmap.RecordFrames();  // a back buffer, as the game's
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) field.dc.SetPixel(x, y, RGB(x, y, 7));  // no key in it
     Paint(sprite, 2);
@@ -76,6 +77,12 @@ struct Scene {
     back.dc.SelectObject(&wheelPen);
     back.dc.SelectObject(&wheelBrush);
     back.dc.Ellipse(2, 18, 14, 30);
+  }
+
+  // The back buffer's pixels, settled as a present settles them.
+  std::vector<COLORREF> Back() {
+    back.bitmap.Settle();
+    return PixelsOf(back);
   }
 
   // The same frame on a fresh surface, from the pixels as they are now.
@@ -111,15 +118,15 @@ TEST_P(ChangesBetweenFrames, TheNextFrameShowsTheChange) {
   Scene scene;
   scene.Compose();
   scene.Compose();
-  ASSERT_EQ(PixelsOf(scene.back), scene.Expected());
-  const std::vector<COLORREF> before = PixelsOf(scene.back);
+  ASSERT_EQ(scene.Back(), scene.Expected());
+  const std::vector<COLORREF> before = scene.Back();
   GetParam().change(scene);
   for (int frame = 0; frame < 2; ++frame) {
     scene.Compose();
     const auto expected = scene.Expected();
     ASSERT_NE(expected, before) << "the change must show in the frame";
-    ASSERT_EQ(PixelsOf(scene.back), expected)
-        << "frame " << frame << " " << FirstDifference(PixelsOf(scene.back), expected, Scene::kW);
+    ASSERT_EQ(scene.Back(), expected)
+        << "frame " << frame << " " << FirstDifference(scene.Back(), expected, Scene::kW);
   }
 }
 
@@ -199,8 +206,8 @@ TEST(FieldRestore, UndoesWhateverWasDoneToTheBackBufferSinceTheLastOne) {
     scene.Compose();
     change();
     scene.Compose();
-    ASSERT_EQ(PixelsOf(scene.back), scene.Expected())
-        << name << " " << FirstDifference(PixelsOf(scene.back), scene.Expected(), Scene::kW);
+    ASSERT_EQ(scene.Back(), scene.Expected())
+        << name << " " << FirstDifference(scene.Back(), scene.Expected(), Scene::kW);
   }
 }
 
@@ -283,9 +290,9 @@ TEST(FieldRestore, RandomDrawingBetweenRestoresNeverSurvivesOne) {
       }
     }
     scene.back.dc.BitBlt(0, 0, Scene::kW, Scene::kH, &scene.field.dc, 0, 0, SRCCOPY);
-    ASSERT_EQ(PixelsOf(scene.back), PixelsOf(scene.field))
+    ASSERT_EQ(scene.Back(), PixelsOf(scene.field))
         << "round " << round << " "
-        << FirstDifference(PixelsOf(scene.back), PixelsOf(scene.field), Scene::kW);
+        << FirstDifference(scene.Back(), PixelsOf(scene.field), Scene::kW);
   }
 }
 

@@ -24,6 +24,12 @@ std::vector<COLORREF> PixelsOf(const CBitmap& b) {
   return {b.Bits(), b.Bits() + static_cast<size_t>(b.Width()) * b.Height()};
 }
 
+// The back buffer as the game has it: it records its frames, and is settled before each look.
+std::vector<COLORREF> SettledPixels(CBitmap& b) {
+  b.Settle();
+  return PixelsOf(b);
+}
+
 // Random drawing on a 120 x 80 back buffer, restored from a field now and then; every few steps
 // the changes since the last look are checked against the pixels themselves.
 TEST(ChangeLog, EveryChangedPixelLiesInALoggedBox) {
@@ -31,6 +37,7 @@ TEST(ChangeLog, EveryChangedPixelLiesInALoggedBox) {
   const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   Canvas field(120, 80, 0x102030), back(120, 80, 0x102030), sprite(9, 7, 0xFFFFFF);
   sprite.dc.Ellipse(0, 0, 9, 7);
+  back.bitmap.RecordFrames();
   CPen pen(PS_SOLID, 3, 0x00FF00);
   back.dc.SelectObject(&pen);
   uint64_t seen = back.bitmap.Version();
@@ -64,7 +71,7 @@ TEST(ChangeLog, EveryChangedPixelLiesInALoggedBox) {
     }
     if (step % 7 != 0) continue;
     std::vector<CRect> boxes;
-    const std::vector<COLORREF> now = PixelsOf(back.bitmap);
+    const std::vector<COLORREF> now = SettledPixels(back.bitmap);
     if (back.bitmap.ChangesSince(seen, boxes)) {
       ++told;
       for (int py = 0; py < 80; ++py) {
@@ -128,6 +135,7 @@ TEST(ChangeLog, AFrameAfterTheLastIsExactAndNamesOnlyTheCallsThatDiffer) {
       spriteCopy(9, 7, 0xFFFFFF);
   sprite.dc.Ellipse(0, 0, 9, 7);
   spriteCopy.dc.Ellipse(0, 0, 9, 7);
+  back.bitmap.RecordFrames();
   const auto random = [&] {
     return Call{pick(4), pick(130) - 5, pick(90) - 5, pick(15), static_cast<COLORREF>(pick(3))};
   };
@@ -177,7 +185,10 @@ TEST(ChangeLog, AFrameAfterTheLastIsExactAndNamesOnlyTheCallsThatDiffer) {
           from.dc.Ellipse(dotX - 9, dotY - 7, dotX + 9, dotY + 7);
           from.dc.SelectObject(static_cast<CBrush*>(nullptr));
         }
-        if (i == halfway && !repaint) probed = target.dc.GetPixel(probeX, probeY);
+        if (i == halfway && !repaint) {
+          target.bitmap.Settle();  // as a hit test does
+          probed = target.dc.GetPixel(probeX, probeY);
+        }
         Draw(target.dc, calls[static_cast<size_t>(i)], from.dc);
       }
       return probed;
@@ -189,6 +200,7 @@ TEST(ChangeLog, AFrameAfterTheLastIsExactAndNamesOnlyTheCallsThatDiffer) {
     ASSERT_EQ(draw(back, sprite), probedExpected) << "frame " << frame << ": read halfway";
 
     std::vector<CRect> boxes;
+    back.bitmap.Settle();  // as the present does
     ASSERT_TRUE(back.bitmap.ChangesSince(seen, boxes)) << "frame " << frame;
     const std::vector<COLORREF> now = PixelsOf(back.bitmap);
     ASSERT_EQ(now, PixelsOf(expected.bitmap)) << "frame " << frame;
@@ -210,6 +222,7 @@ TEST(ChangeLog, AFrameAfterTheLastIsExactAndNamesOnlyTheCallsThatDiffer) {
 // from it before it goes.
 TEST(ChangeLog, AFrameAfterTheLastOutlivesItsSources) {
   Canvas field(40, 30, 0x102030), back(40, 30, 0x102030);
+  back.bitmap.RecordFrames();
   auto sprite = std::make_unique<Canvas>(9, 7, 0x00AA00);
   const auto frame = [&](int shellX) {
     back.dc.BitBlt(0, 0, 40, 30, &field.dc, 0, 0, SRCCOPY);
@@ -223,6 +236,7 @@ TEST(ChangeLog, AFrameAfterTheLastOutlivesItsSources) {
   back.dc.TransparentBlt(5, 5, 9, 7, &sprite->dc, 0, 0, 9, 7, 0xFFFFFF);
   sprite.reset();  // the frame still shows the old shell at (9, 8)
   back.dc.SetPixel(10, 8, 0x0000FF);
+  back.bitmap.Settle();
   EXPECT_EQ(back.dc.GetPixel(9, 8), 0x00AA00u) << "the sprite under the old shell came back";
   EXPECT_EQ(back.dc.GetPixel(10, 8), 0x0000FFu);
 }

@@ -39,7 +39,7 @@ class ComposeFrameTest : public GameTest {
 
   CTank& Tank(TankSide side) { return side == TankSide::kLeft ? left() : right(); }
   const TankColours& Colours(TankSide side) { return side == TankSide::kLeft ? kSetA : kSetB; }
-  const CBitmap& BackBits() { return doc().m_bmpBack; }
+  const CBitmap& BackBits() { return SettledBack(); }
   const CBitmap& FieldBits() { return doc().m_bmpField; }
 
   // The start and end of both barrel lines of a tank as they stand.

@@ -47,7 +47,7 @@ TEST_F(PlayerLabelsTest, EachLabelHoldsOnlyItsTwoColoursAndNothingElseChanges) {
     app = std::make_unique<CBRAMORIIApp>();
     StartMatch(n.first, n.second);
     view().ComposeFrame();
-    const std::vector<COLORREF> before = Snapshot(doc().m_bmpBack);
+    const std::vector<COLORREF> before = Snapshot(SettledBack());
     view().DrawPlayerLabels();
     const std::vector<Label> labels = ExpectedLabels();
     for (const Label& l : labels) {
@@ -76,9 +76,9 @@ TEST_F(PlayerLabelsTest, DrawingTheLabelsTwiceGivesTheSamePicture) {
   StartMatch("Аня", "Bob");
   view().ComposeFrame();
   view().DrawPlayerLabels();
-  const std::vector<COLORREF> once = Snapshot(doc().m_bmpBack);
+  const std::vector<COLORREF> once = Snapshot(SettledBack());
   view().DrawPlayerLabels();
-  EXPECT_EQ(Snapshot(doc().m_bmpBack), once);
+  EXPECT_EQ(Snapshot(SettledBack()), once);
 }
 
 TEST_F(PlayerLabelsTest, LabelCoversASteeplyRaisedBarrel) {

@@ -33,6 +33,7 @@ class StatisticsTest : public GameTest {
   // The window as it must look: the back buffer as presented, then every text in order.
   std::vector<COLORREF> ReferenceScreen(const Expected& e) {
     Scratch ref(1010, 639, kWhite);
+    SettledBack();
     ref.dc.BitBlt(0, 0, 1035, 639, &doc().m_dcBack, 0, 0, SRCCOPY);
     CFont font;
     font.CreateFont(30, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0x20, "Arial");
@@ -133,6 +134,7 @@ TEST_F(StatisticsTest, PanelGoesIntoTheBackBufferAndTheTextsOnlyIntoTheWindow) {
   view().ComposeFrame();
   view().DrawPlayerLabels();
   Scratch expected(1035, 639, kWhite);
+  SettledBack();
   expected.dc.BitBlt(0, 0, 1035, 639, &doc().m_dcBack, 0, 0, SRCCOPY);
   const res::Picture& panel = Pic(res::kPicStats);
   ASSERT_EQ(panel.width, 688);
@@ -143,7 +145,7 @@ TEST_F(StatisticsTest, PanelGoesIntoTheBackBufferAndTheTextsOnlyIntoTheWindow) {
     }
   }
   view().DrawStatistics();
-  EXPECT_EQ(CountDifferences(doc().m_bmpBack, expected.bitmap, 0, 0, 1035, 639, "back buffer"), 0);
+  EXPECT_EQ(CountDifferences(SettledBack(), expected.bitmap, 0, 0, 1035, 639, "back buffer"), 0);
   // A later present shows the panel without the texts.
   view().PresentFrame();
   int red = 0;

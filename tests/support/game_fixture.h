@@ -86,7 +86,12 @@ class GameTest : public ::testing::Test {
   CBRAMORIIDoc& doc() { return *view().GetDoc(); }
   CTank& left() { return doc().m_tankLeft; }
   CTank& right() { return doc().m_tankRight; }
-  COLORREF Back(int x, int y) { return doc().m_dcBack.GetPixel(x, y); }
+  // The back buffer as its calls drew it: a frame that repeats the one before settles first.
+  CBitmap& SettledBack() {
+    doc().m_bmpBack.Settle();
+    return doc().m_bmpBack;
+  }
+  COLORREF Back(int x, int y) { return SettledBack(), doc().m_dcBack.GetPixel(x, y); }
 
   TestHost host;
   std::optional<ServicesScope> services;

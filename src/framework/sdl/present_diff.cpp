@@ -121,9 +121,7 @@ void CopyDifferences(raster::ConstSurface frame, raster::Surface shown, const CR
     if (band.IsEmpty()) continue;
     // A shape crossing bands makes boxes one under the other: they join.
     if (boxes.size() > firstBox && boxes.back().bottom == band.top && Overlap(boxes.back(), band)) {
-      CRect& last = boxes.back();
-      last = {std::min(last.left, band.left), last.top, std::max(last.right, band.right),
-              band.bottom};
+      boxes.back() = boxes.back().Union(band);
     } else {
       boxes.push_back(band);
     }

@@ -39,22 +39,12 @@ namespace {
 
 constexpr COLORREF kUnpaintedView = RGB(0, 0, 0);  // the view before its first present
 
-CRect Intersect(const CRect& a, const CRect& b) {
-  CRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
-  return r.IsEmpty() ? CRect{} : r;
-}
-
 CRect Offset(const CRect& r, int dx, int dy) {
   return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
 bool operator==(const CRect& a, const CRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-int64_t Area(const CRect& r) {
-  return r.IsEmpty() ? 0 : int64_t{r.Width()} * r.Height();
 }
 
 // Joins overlapping rectangles where the box around both is no larger than the two apart, so
@@ -66,10 +56,10 @@ void JoinOverlapping(std::vector<CRect>& rects) {
     for (size_t j = i + 1; j < rects.size(); ++j) {
       const CRect& a = rects[i];
       const CRect& b = rects[j];
-      const CRect both{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                       std::max(a.bottom, b.bottom)};
-      const bool inside = Area(Intersect(a, b)) == std::min(Area(a), Area(b));
-      if (!inside && (Intersect(a, b).IsEmpty() || Area(both) > Area(a) + Area(b))) continue;
+      const CRect both = a.Union(b);
+      const CRect common = a.Intersect(b);
+      const bool inside = common.Area() == std::min(a.Area(), b.Area());
+      if (!inside && (common.IsEmpty() || both.Area() > a.Area() + b.Area())) continue;
       rects[i] = both;
       rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
       joined = true;
@@ -194,11 +184,11 @@ SDL_Surface* SdlHost::Impl::Surface() {
 void SdlHost::Impl::Compose(const CRect& area) {
   SDL_Surface* target = Surface();
   if (!target) return;
-  const CRect menuBand = Intersect(area, {0, 0, width, viewTop});
+  const CRect menuBand = area.Intersect({0, 0, width, viewTop});
   if (!menuBand.IsEmpty()) {
     CopyToSurface(menuPixels, menuBand, target, menuBand.left, menuBand.top, Scale());
   }
-  const CRect viewBand = Intersect(area, {0, viewTop, width, statusTop});
+  const CRect viewBand = area.Intersect({0, viewTop, width, statusTop});
   if (!viewBand.IsEmpty()) {
     const CRect inView = Offset(viewBand, 0, -viewTop);
     if (presented) {
@@ -207,12 +197,12 @@ void SdlHost::Impl::Compose(const CRect& area) {
       FillSurface(target, viewBand, kUnpaintedView, Scale());
     }
   }
-  const CRect statusBand = Intersect(area, {0, statusTop, width, height});
+  const CRect statusBand = area.Intersect({0, statusTop, width, height});
   if (!statusBand.IsEmpty()) {
     CopyToSurface(statusPixels, Offset(statusBand, 0, -statusTop), target, statusBand.left,
                   statusBand.top, Scale());
   }
-  const CRect dropBand = Intersect(area, dropArea);
+  const CRect dropBand = area.Intersect(dropArea);
   if (!dropBand.IsEmpty()) {
     CopyToSurface(dropPixels, Offset(dropBand, -dropArea.left, -dropArea.top), target,
                   dropBand.left, dropBand.top, Scale());
@@ -224,7 +214,7 @@ void SdlHost::Impl::Show(const CRect* areas, int count) {
   std::vector<SDL_Rect> rects;
   rects.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const CRect r = Intersect(areas[i], {0, 0, width, height});
+    const CRect r = areas[i].Intersect({0, 0, width, height});
     if (r.IsEmpty()) continue;
     rects.push_back({r.left * Scale(), r.top * Scale(), r.Width() * Scale(), r.Height() * Scale()});
   }
@@ -237,8 +227,8 @@ void SdlHost::Impl::Show(const CRect* areas, int count) {
 }
 
 void SdlHost::Impl::Present(const CBitmap& pixels, const CRect& area) {
-  const CRect inView = Intersect(
-      area, {0, 0, std::min(width, pixels.Width()), std::min(viewHeight, pixels.Height())});
+  const CRect inView = area.Intersect(
+      {0, 0, std::min(width, pixels.Width()), std::min(viewHeight, pixels.Height())});
   if (inView.IsEmpty()) return;
   const bool first = !presented;
   presented = true;
@@ -251,7 +241,7 @@ void SdlHost::Impl::Present(const CBitmap& pixels, const CRect& area) {
     const bool sinceLast = source == &pixels && shown.Version() == shownVersion &&
                            inView == sourceArea && pixels.ChangesSince(sourceVersion, regions);
     if (!sinceLast) regions.assign(1, inView);
-    for (CRect& r : regions) r = Intersect(r, inView);
+    for (CRect& r : regions) r = r.Intersect(inView);
     JoinOverlapping(regions);
     const raster::ConstSurface frame{pixels.Bits(), pixels.Width(), pixels.Height()};
     const raster::Surface view{shown.Bits(), shown.Width(), shown.Height()};

@@ -35,11 +35,10 @@ int DialogFont::Width(std::string_view text) {
 
 void DialogFont::Blit(const TextMask& mask, CBitmap& target, const CRect& clip, int x, int y,
                       COLORREF color) {
-  const int left = std::max({clip.left, x, 0});
-  const int top = std::max({clip.top, y, 0});
-  const int right = std::min({clip.right, x + mask.width, target.Width()});
-  const int bottom = std::min({clip.bottom, y + mask.height, target.Height()});
-  if (left >= right || top >= bottom) return;
+  const CRect drawn = clip.Intersect({x, y, x + mask.width, y + mask.height})
+                          .Intersect({0, 0, target.Width(), target.Height()});
+  if (drawn.IsEmpty()) return;
+  const int left = drawn.left, top = drawn.top, right = drawn.right, bottom = drawn.bottom;
   if (mask.bits.size() < static_cast<size_t>(mask.width) * mask.height) return;
   COLORREF* bits = target.Bits();
   for (int row = top; row < bottom; ++row) {

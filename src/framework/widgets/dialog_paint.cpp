@@ -212,9 +212,10 @@ void PaintPicture(Canvas& canvas, CBitmap& target, const Widget& w) {
   CBitmap picture;
   if (!picture.LoadBitmap(static_cast<UINT>(w.pictureId))) return;
   const int u = canvas.Unit();
-  const int left = std::max(w.rect.left, 0), top = std::max(w.rect.top, 0);
-  const int right = std::min(w.rect.left + picture.Width() * u, target.Width());
-  const int bottom = std::min(w.rect.top + picture.Height() * u, target.Height());
+  const CRect shown = CRect{w.rect.left, w.rect.top, w.rect.left + picture.Width() * u,
+                            w.rect.top + picture.Height() * u}
+                          .Intersect({0, 0, target.Width(), target.Height()});
+  const int left = shown.left, top = shown.top, right = shown.right, bottom = shown.bottom;
   const COLORREF* src = picture.Bits();
   COLORREF* dst = target.Bits();
   for (int y = top; y < bottom; ++y) {

@@ -2,17 +2,9 @@
 // a frame must settle or compare.
 #pragma once
 
-#include <algorithm>
-
 #include "render/raster/colorref.h"
 
 namespace raster {
-
-// The box around both.
-inline CRect Join(const CRect& a, const CRect& b) {
-  return CRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-               std::max(a.bottom, b.bottom)};
-}
 
 // Adds `area` to a list of at most `max` boxes. When the list is full the last box grows around
 // the new one instead: what is drawn one after the other mostly lies close together (the sparks
@@ -23,7 +15,7 @@ inline int AddBox(CRect* boxes, int& count, int max, const CRect& area) {
     boxes[count] = area;
     return count++;
   }
-  boxes[count - 1] = Join(boxes[count - 1], area);
+  boxes[count - 1] = boxes[count - 1].Union(area);
   return count - 1;
 }
 

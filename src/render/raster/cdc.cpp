@@ -162,8 +162,16 @@ void CDC::SelectStockObject(int index) {
   }
 }
 
+// A copy within one bitmap draws on it, which settles it anyway: it copies what its calls drew.
+void CDC::SettleSelfCopy(const CDC* source) {
+  if (source != nullptr && bitmap_ != nullptr && source->GetSelectedBitmap() == bitmap_) {
+    bitmap_->Settle();
+  }
+}
+
 bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy,
                  DWORD rop) {
+  SettleSelfCopy(source);
   const raster::ConstSurface from = SurfaceOf(source);
   if (!HasTarget() || from.bits == nullptr || rop != SRCCOPY) return false;
   const CBitmap& sourceBitmap = *source->GetSelectedBitmap();
@@ -208,6 +216,7 @@ bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int sx,
 
 bool CDC::TransparentBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy,
                          int sourceWidth, int sourceHeight, UINT transparentColor) {
+  SettleSelfCopy(source);
   const raster::ConstSurface from = SurfaceOf(source);
   if (!HasTarget() || from.bits == nullptr) return false;
   if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return false;

@@ -21,9 +21,11 @@
 // battlefield each frame) copies only what was drawn onto the target since it last received
 // that same source, when neither has changed in any other way meanwhile: the result is the
 // same, and it is reported as the whole area, as any copy is. When the frame drawn since can be
-// drawn again call by call, even that copy waits: the calls of the new frame that equal the old
-// frame's, in order, are not drawn at all, and the first that differs, or any read of the pixels,
-// restores and redraws only where the old frame's remaining calls drew (frame_repeat.cpp).
+// drawn again call by call and the target records frames (the back buffer), even that copy
+// waits: the calls of the new frame that equal the old frame's, in order, are not drawn at all,
+// and the first that differs, or CBitmap::Settle, restores and redraws only where the old frame's
+// remaining calls drew (frame_repeat.cpp). Reading a bitmap whose frame is pending (GetPixel, a
+// copy from it) asserts: its reader settles it first (README.md in this folder).
 // Every bitmap also logs the areas it changed (CBitmap::ChangesSince), so a host shows only what
 // changed since its last present: after a frame, only what its calls drew differently.
 #pragma once
@@ -89,6 +91,7 @@ class CDC {
  private:
   raster::Surface Target();  // the selected bitmap's pixels, not yet marked changed
   bool HasTarget() const;
+  void SettleSelfCopy(const CDC* source);
   // Marks the area changed in the selected bitmap, with the call that drew it, then reports it.
   void Changed(const CRect& area, raster::DrawKey&& key,
                std::shared_ptr<const CBitmap*> source = nullptr);

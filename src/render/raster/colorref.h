@@ -2,6 +2,7 @@
 // A colour is 0x00BBGGRR: red in the low byte, blue in the high byte, compared for equality.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 using COLORREF = uint32_t;
@@ -42,6 +43,21 @@ struct CRect {
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
   bool IsEmpty() const { return right <= left || bottom <= top; }
+  // The pixels it holds; wide enough for any two sides' product.
+  int64_t Area() const { return IsEmpty() ? 0 : int64_t{Width()} * Height(); }
+  // What lies in both; when nothing does, the empty rectangle at the origin, so that empty
+  // results compare equal.
+  CRect Intersect(const CRect& other) const {
+    const CRect r{std::max(left, other.left), std::max(top, other.top),
+                  std::min(right, other.right), std::min(bottom, other.bottom)};
+    return r.IsEmpty() ? CRect{} : r;
+  }
+  // The box around both, by their corners: the change logs only ever join boxes that hold
+  // pixels, and a caller with an empty one leaves it out itself.
+  CRect Union(const CRect& other) const {
+    return CRect{std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
+                 std::max(bottom, other.bottom)};
+  }
 };
 
 // The description of a bitmap that GetObject fills in; only width and height mean anything.

@@ -5,7 +5,8 @@
 // logged as drawn without drawing it. At the first call that differs, or at anything that reads
 // the pixels, the frame settles: only where the previous frame's remaining calls drew does the
 // restore happen, and there the calls matched so far are drawn again, clipped to it. The pixels
-// are then exactly what the eager restore and the calls would have given.
+// are then exactly what the eager restore and the calls would have given. Only a bitmap that
+// records frames (CBitmap::RecordFrames) repeats them; a read must settle it first (Settle).
 //
 // The replay needs each matched call's inputs as they were: a copy's source must still hold
 // the pixels the key names, the field the restore came from too. Any change of any bitmap, and
@@ -15,19 +16,16 @@
 
 #include "render/raster/box_list.h"
 #include "render/raster/font_engine.h"
+#include "render/raster/frame_recorder.h"
 #include "render/raster/gdi_objects.h"
 #include "render/raster/raster_ops.h"
 
 namespace {
 
-thread_local const CBitmap* t_repeating = nullptr;
+thread_local CBitmap* t_repeating = nullptr;
 
 using raster::kCopy, raster::kTransparentCopy, raster::kPixel, raster::kEllipse, raster::kRectangle,
     raster::kLine, raster::kText;
-
-bool Overlap(const CRect& a, const CRect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
 
 // The font request and text of a text call's key (face, a zero byte, then the text).
 FontRequest RequestOf(const raster::DrawKey& key, std::string_view& text) {
@@ -47,9 +45,15 @@ void CBitmap::SettleRepeats() {
   if (t_repeating != nullptr) t_repeating->Settle();
 }
 
+bool CBitmap::Pending() const {
+  return recorder_ != nullptr && recorder_->repeat.on;
+}
+
 bool CBitmap::CanRepeatFrame() const {
-  if (!frame_.complete || frame_.list.empty()) return false;
-  for (const Call& call : frame_.list) {
+  if (recorder_ == nullptr) return false;
+  const raster::FrameCalls& frame = recorder_->frame;
+  if (!frame.complete || frame.list.empty()) return false;
+  for (const raster::FrameCall& call : frame.list) {
     const raster::DrawKey& key = call.key;
     switch (key.kind) {
       case kCopy:
@@ -80,15 +84,16 @@ bool CBitmap::CanRepeatFrame() const {
 
 void CBitmap::StartRepeat(const CBitmap& field) {
   if (t_repeating != nullptr) t_repeating->Settle();
-  repeat_ = Repeat{true, 0, &field};
+  recorder_->repeat = raster::FrameRecorder::Repeat{true, 0, &field};
   t_repeating = this;
 }
 
 bool CBitmap::Repeats(const raster::DrawKey& key, CRect& drawn) {
-  if (!repeat_.on) return false;
-  const std::vector<Call>& was = previous_.list;
-  if (repeat_.matched < was.size() && was[repeat_.matched].key == key) {
-    const Call& same = was[repeat_.matched++];
+  if (!Pending()) return false;
+  raster::FrameRecorder& r = *recorder_;
+  const std::vector<raster::FrameCall>& was = r.previous.list;
+  if (r.repeat.matched < was.size() && was[r.repeat.matched].key == key) {
+    const raster::FrameCall& same = was[r.repeat.matched++];
     drawn = same.area;
     raster::DrawKey copy = same.key;
     Drawn(same.area, std::move(copy), same.source);
@@ -157,12 +162,13 @@ void Replay(const raster::DrawKey& key, const CBitmap* source, raster::Surface t
 
 }  // namespace
 
-void CBitmap::Settle() const {
-  if (!repeat_.on) return;
-  repeat_.on = false;
+void CBitmap::Settle() {
+  if (!Pending()) return;
+  raster::FrameRecorder& r = *recorder_;
+  r.repeat.on = false;
   if (t_repeating == this) t_repeating = nullptr;
-  const std::vector<Call>& was = previous_.list;
-  const size_t matched = repeat_.matched;
+  const std::vector<raster::FrameCall>& was = r.previous.list;
+  const size_t matched = r.repeat.matched;
   if (matched == was.size()) return;  // every call drawn again: the pixels are right as they are
 
   // Where the previous frame's remaining calls drew, the pixels must go back to the field under
@@ -172,22 +178,21 @@ void CBitmap::Settle() const {
   for (size_t i = matched; i < was.size(); ++i) {
     if (!was[i].area.IsEmpty()) raster::AddBox(boxes, count, raster::kMaxFrameBoxes, was[i].area);
   }
-  const CBitmap& field = *repeat_.field;
+  const CBitmap& field = *r.repeat.field;
   for (int b = 0; b < count; ++b) {
-    const CRect box{std::max(boxes[b].left, 0), std::max(boxes[b].top, 0),
-                    std::min(boxes[b].right, width_), std::min(boxes[b].bottom, height_)};
+    const CRect box = boxes[b].Intersect(CRect{0, 0, width_, height_});
     if (box.IsEmpty()) continue;
     const int w = box.Width(), h = box.Height();
-    scratch_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    const raster::Surface part{scratch_.data(), w, h};
+    r.scratch.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    const raster::Surface part{r.scratch.data(), w, h};
     const raster::ConstSurface from{field.pixels_.data(), field.width_, field.height_};
     raster::CopyBlock(part, 0, 0, w, h, from, box.left, box.top);
     for (size_t i = 0; i < matched; ++i) {
-      if (Overlap(was[i].area, box)) {
+      if (!was[i].area.Intersect(box).IsEmpty()) {
         Replay(was[i].key, was[i].source ? *was[i].source : nullptr, part, box.left, box.top);
       }
     }
-    const raster::ConstSurface done{scratch_.data(), w, h};
+    const raster::ConstSurface done{r.scratch.data(), w, h};
     raster::CopyBlock(raster::Surface{pixels_.data(), width_, height_}, box.left, box.top, w, h,
                       done, 0, 0);
   }

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 
 #include "render/raster/box_list.h"
+#include "render/raster/frame_recorder.h"
 #include "render/raster/picture_source.h"
 #include "render/raster/raster_ops.h"
 
@@ -39,8 +41,14 @@ void CBitmap::ChangedWhole() {
   version_ = NextVersion();
   log_.base = version_;
   log_.count = 0;
-  frame_.complete = false;
-  framesComparable_ = false;
+  if (recorder_) {
+    recorder_->frame.complete = false;
+    recorder_->framesComparable = false;
+  }
+}
+
+void CBitmap::RecordFrames() {
+  if (!recorder_) recorder_ = std::make_unique<raster::FrameRecorder>();
 }
 
 void CBitmap::Logged(const CRect& area) {
@@ -49,18 +57,20 @@ void CBitmap::Logged(const CRect& area) {
 }
 
 bool CBitmap::ChangesSince(uint64_t version, std::vector<CRect>& out) const {
+  assert(!Pending() && "settle the recorded frame before asking what it changed");
   if (version < log_.base || version > version_) return false;
-  if (framesComparable_ && frame_.complete && version == previousEnd_) {
+  const raster::FrameRecorder* r = recorder_.get();
+  if (r != nullptr && r->framesComparable && r->frame.complete && version == r->previousEnd) {
     // Calls at the same place in both frames with equal keys drew the same pixels onto the same
     // pixels; every other call may have changed what it covers, in either frame.
-    const std::vector<Call>& was = previous_.list;
-    const std::vector<Call>& now = frame_.list;
+    const std::vector<raster::FrameCall>& was = r->previous.list;
+    const std::vector<raster::FrameCall>& now = r->frame.list;
     CRect boxes[kMaxFrameBoxes];
     int count = 0;
     for (size_t i = 0; i < std::max(was.size(), now.size()); ++i) {
       const bool both = i < was.size() && i < now.size();
       if (both && was[i].key == now[i].key) continue;
-      for (const std::vector<Call>* calls : {&was, &now}) {
+      for (const std::vector<raster::FrameCall>* calls : {&was, &now}) {
         if (i < calls->size() && !(*calls)[i].area.IsEmpty()) {
           AddBox(boxes, count, kMaxFrameBoxes, (*calls)[i].area);
         }
@@ -75,21 +85,19 @@ bool CBitmap::ChangesSince(uint64_t version, std::vector<CRect>& out) const {
   return true;
 }
 
-void CBitmap::Listed(Call&& call) {
-  if (!frame_.complete) return;
-  if (frame_.list.size() == Calls::kMaxCalls) {
-    frame_.complete = false;  // more than any frame draws: the log's areas will do
-    return;
-  }
-  frame_.list.push_back(std::move(call));
-}
-
 void CBitmap::Drawn(const CRect& area, raster::DrawKey&& key,
                     std::shared_ptr<const CBitmap*> source) {
   const bool tracking = copy_.valid && copy_.version == version_;
-  if (!tracking) frame_.complete = false;
-  // A call that drew nothing still keeps the order of the others.
-  Listed(Call{std::move(key), area, std::move(source)});
+  if (recorder_) {
+    raster::FrameCalls& frame = recorder_->frame;
+    if (!tracking) frame.complete = false;
+    // A call that drew nothing still keeps the order of the others.
+    if (frame.complete && frame.list.size() == raster::FrameCalls::kMaxCalls) {
+      frame.complete = false;  // more than any frame draws: the log's areas will do
+    } else if (frame.complete) {
+      frame.list.push_back(raster::FrameCall{std::move(key), area, std::move(source)});
+    }
+  }
   if (area.IsEmpty()) return;
   version_ = NextVersion();
   Logged(area);
@@ -102,12 +110,15 @@ void CBitmap::Drawn(const CRect& area, raster::DrawKey&& key,
 }
 
 void CBitmap::CopiedFrom(const CBitmap& source, const CopyRecord* areas, bool repeat) {
-  // Copying only the drawn areas back means the source is the same as at the last whole copy:
-  // the frame that ends here and the one that begins can be compared call for call.
-  framesComparable_ = areas != nullptr && frame_.complete;
-  if (framesComparable_) {
-    std::swap(previous_, frame_);
-    previousEnd_ = version_;
+  if (recorder_) {
+    // Copying only the drawn areas back means the source is the same as at the last whole
+    // copy: the frame that ends here and the one that begins can be compared call for call.
+    raster::FrameRecorder& r = *recorder_;
+    r.framesComparable = areas != nullptr && r.frame.complete;
+    if (r.framesComparable) {
+      std::swap(r.previous, r.frame);
+      r.previousEnd = version_;
+    }
   }
   if (areas == nullptr) {
     ChangedWhole();
@@ -115,9 +126,11 @@ void CBitmap::CopiedFrom(const CBitmap& source, const CopyRecord* areas, bool re
     version_ = NextVersion();
     for (int i = 0; i < areas->count; ++i) Logged(areas->areas[i]);
   }
-  frame_.list.clear();
-  frame_.complete = true;
-  if (repeat) StartRepeat(source);
+  if (recorder_) {
+    recorder_->frame.list.clear();
+    recorder_->frame.complete = true;
+    if (repeat) StartRepeat(source);
+  }
   copy_.valid = true;
   copy_.sourceVersion = source.version_;
   copy_.version = version_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 namespace raster {
 struct OpaqueRuns;
+struct FrameRecorder;
 
 // The drawing calls a key can name.
 enum DrawKind : uint32_t {
@@ -41,6 +43,12 @@ struct DrawKey {
 
 // A 32-bit surface of 0x00BBGGRR pixels. Not thread-safe: even const use may update the cache
 // that speeds up transparent copies from it.
+//
+// A bitmap that records frames (RecordFrames, the back buffer) may leave a repeated frame's
+// pixels unsettled between drawing calls: read it only after Settle(). Reading its pixels while
+// a frame is pending (const Bits(), CDC::GetPixel, a copy from it onto another bitmap,
+// ChangesSince) is a bug, caught by an assertion.
+// The stages of change tracking, and who settles when: README.md in this folder.
 class CBitmap {
  public:
   CBitmap();
@@ -59,28 +67,41 @@ class CBitmap {
   int Width() const { return width_; }
   int Height() const { return height_; }
   // Writable pixels. Write through the pointer before the next drawing call on this bitmap or
-  // from it: taking it marks the pixels changed, and later writes would go unnoticed.
+  // from it: taking it marks the pixels changed, and later writes would go unnoticed. As before
+  // any change, a pending frame settles first, so these pixels are never stale.
   COLORREF* Bits() {
     BeforeChange();
     ChangedWhole();
     return pixels_.data();
   }
   const COLORREF* Bits() const {
-    if (repeat_.on) Settle();
+    assert(!Pending() && "settle the recorded frame before reading its pixels");
     return pixels_.data();
   }
+
+  // Keeps the calls of each frame from now on, so that a frame that repeats the one before
+  // draws only what differs (frame_recorder.h). For the back buffer; other bitmaps stay plain.
+  void RecordFrames();
+  bool RecordsFrames() const { return recorder_ != nullptr; }
+  // True while a repeated frame still owes pixels: they show the previous frame until Settle.
+  bool Pending() const;
+  // Draws what the frame drawn as the one before still owes, so that the pixels are exactly
+  // those of the calls made; nothing to do for a plain bitmap. Whoever reads a recording bitmap
+  // (the present, the hit tests, a hash, a file) calls it first.
+  void Settle();
 
   // Which pixels changed, for whoever shows this bitmap: Version() names its present pixels (no
   // two states of any bitmaps share a version), and ChangesSince adds to `out` boxes that cover
   // every pixel changed since it had `version`. False when it cannot tell: `version` is not one
   // it had since it last changed as a whole (Bits(), LoadBitmap, CreateBitmap), so anything may
-  // differ. Asked at the end of the previous frame of a back buffer, it names only what the
-  // calls of this frame drew differently: a sprite drawn again on the same spot is no change.
+  // differ. Asked at the end of the previous frame of a back buffer that records frames, it
+  // names only what the calls of this frame drew differently: a sprite drawn again on the same
+  // spot is no change.
   uint64_t Version() const { return version_; }
   bool ChangesSince(uint64_t version, std::vector<CRect>& out) const;
 
-  // Settles a frame some bitmap is drawing as the one before it (see Repeat), for changes the
-  // bitmaps cannot see themselves: another font engine.
+  // Settles a frame some bitmap is drawing as the one before it, for changes the bitmaps cannot
+  // see themselves: another font engine.
   static void SettleRepeats();
 
   // The runs of pixels other than `key`, for transparent copies. Built when an unchanged bitmap
@@ -100,19 +121,6 @@ class CBitmap {
     uint64_t version = 0;
     int count = 0;
     CRect areas[kMaxAreas];
-  };
-
-  // The drawing calls since the bitmap last became a whole copy of a source (the restore of a
-  // back buffer), in order, with what each drew; `complete` while every one is listed.
-  struct Call {
-    raster::DrawKey key;
-    CRect area;
-    std::shared_ptr<const CBitmap*> source;  // a copy's source while it lives, else null
-  };
-  struct Calls {
-    static constexpr size_t kMaxCalls = 4096;  // an alien strike's trail is 1300 sparks
-    bool complete = false;
-    std::vector<Call> list;
   };
 
   // The areas drawn since the last change of the whole bitmap, each with the version it made.
@@ -137,18 +145,16 @@ class CBitmap {
   }
   void Drawn(const CRect& area, raster::DrawKey&& key,
              std::shared_ptr<const CBitmap*> source = nullptr);
-  void Listed(Call&& call);
   // For CDC, before it draws a call: true when the call is the next one of the previous frame,
   // which these pixels still show, so it need not be drawn (it is logged as drawn, the area it
-  // drew in `drawn`).
+  // drew in `drawn`). Always false for a plain bitmap.
   bool Repeats(const raster::DrawKey& key, CRect& drawn);
-  // Whether a restore from `source` may leave the previous frame's pixels in place: every call
-  // of the frame can be drawn again from its key, should a later call differ.
+  // Whether a restore may leave the previous frame's pixels in place: the bitmap records frames
+  // and every call of the frame can be drawn again from its key, should a later call differ.
   bool CanRepeatFrame() const;
   void StartRepeat(const CBitmap& field);
-  // Draws what the calls so far drew, where the pixels still show the previous frame's calls;
-  // ends the repeat. Any change of any bitmap (this one's source included) settles first.
-  void Settle() const;
+  // Before any change of any bitmap: a frame drawn as the one before settles while its inputs
+  // are still those its calls were drawn from.
   void BeforeChange() const;
   const std::shared_ptr<const CBitmap*>& Alive() const { return alive_; }
   // For CDC::BitBlt: records that the whole of this bitmap now holds `source`'s pixels, having
@@ -162,27 +168,11 @@ class CBitmap {
 
   int width_ = 0;
   int height_ = 0;
-  mutable std::vector<COLORREF> pixels_;  // mutable: a read settles a repeated frame first
-  uint64_t version_;                      // changes whenever the pixels may have changed
+  std::vector<COLORREF> pixels_;
+  uint64_t version_;  // changes whenever the pixels may have changed
   CopyRecord copy_;
   ChangeLog log_;
-  // A frame is the calls drawn onto a restored back buffer. While the previous frame's calls are
-  // known and the restore brought back the same source, the pixels at `previousEnd_` were the
-  // source under those calls and are now the source under these: only the calls that differ,
-  // one against the other in order, can have changed anything.
-  Calls frame_;
-  Calls previous_;
-  bool framesComparable_ = false;
-  uint64_t previousEnd_ = 0;
-  // A frame drawn as the one before it: after a restore from `field` the pixels were left as
-  // they were, and the first `matched` calls of the new frame equalled the previous frame's.
-  struct Repeat {
-    bool on = false;
-    size_t matched = 0;
-    const CBitmap* field = nullptr;
-  };
-  mutable Repeat repeat_;
-  mutable std::vector<COLORREF> scratch_;
+  std::unique_ptr<raster::FrameRecorder> recorder_;  // null: a plain bitmap
   // Null once this bitmap is gone: the calls of frames keep it to know their sources live.
   std::shared_ptr<const CBitmap*> alive_;
   mutable std::unique_ptr<raster::OpaqueRuns> runs_;

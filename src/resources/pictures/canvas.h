@@ -1,6 +1,9 @@
-// Canvas: the small painting kit the built-in pictures are made with. Everything is exact
-// integer colour work: no blending into colours the caller did not name, so a picture holds
-// precisely the colours its painter chose (the game's hit tests depend on that).
+// Canvas: the small painting kit the built-in pictures are made with. The shapes set exactly the
+// colour they are given. Painters do make colours in between (Mix: clouds, soft edges, rims), but
+// only here, once, while a picture is painted, from fixed inputs and rounded the same way every
+// time, so a picture is the same to the bit on every machine; the colours the hit tests read are
+// kept off such mixtures (kit::Avoid, kit::AvoidColours). Nothing blends later: the raster layer
+// copies a picture's pixels as they are, so the game's frames hold precisely its colours.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +43,10 @@ class Canvas {
 
 // Deterministic hash noise in [0, 1) for a pixel and a salt: texture without global state.
 double Noise(int x, int y, uint32_t salt);
-// A colour between a and b (t in [0, 1]), per channel, rounded. Use only where the picture's
-// colours are free (never for the colours the hit tests read).
+// The colour a + (b - a) * t in each channel, rounded to the nearest (t clamped to [0, 1]): a fixed
+// computation while painting, e.g. a colour laid over the canvas with coverage t, which is how
+// the painters give clouds and edges their softness. Use only where the picture's colours are
+// free (never for the colours the hit tests read).
 uint32_t Mix(uint32_t a, uint32_t b, double t);
 
 }  // namespace res::paint
