@@ -16,8 +16,12 @@ bool Same(const CRect& a, const CRect& b) {
 }
 
 std::string Text(const CRect& r) {
-  return "{" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
-         std::to_string(r.right) + ", " + std::to_string(r.bottom) + "}";
+  std::string text = "{";
+  for (int v : {r.left, r.top, r.right, r.bottom}) {
+    if (text.size() > 1) text += ", ";
+    text += std::to_string(v);
+  }
+  return text + "}";
 }
 
 TEST(Rect, IntersectionAndUnion) {
