@@ -114,7 +114,7 @@ class NetworkHost::OwnNameDialog : public ForwardingDialog {
     host_.ShowNotice(Notice::kNone);
     inner_.SetItemText(host_.OwnEdit(), own_);
     inner_.SetItemText(host_.PeerEdit(), *peer);
-    // A tick the script or the recorded log put there counts no more than a greyed box's.
+    // Both sides must set up the same two human players, whatever the boxes held.
     inner_.SetItemCheck(res::IDC_COMPUTER_FIRST, false);
     inner_.SetItemCheck(res::IDC_COMPUTER_SECOND, false);
     inner_.OnCommand(IDOK);
