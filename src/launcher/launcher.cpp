@@ -237,31 +237,26 @@ net::Versions OwnVersions() {
           tr::CurrentLanguage() == tr::Language::kEnglish ? "en" : "ru"};
 }
 
-// --host: listens; --join: connects and is welcomed. False with `why` set when not.
-bool OpenNetworkGame(const LaunchOptions& options, std::unique_ptr<net::EnetTransport>& transport,
-                     std::unique_ptr<net::LockstepSession>& session, std::string& why) {
+// The rules both roles play by.
+net::LockstepSession::Options SessionRules(net::Role role) {
+  net::LockstepSession::Options rules;
+  rules.role = role;
+  rules.versions = OwnVersions();
+  rules.timeoutMs = kNetworkTimeoutMs;
+  return rules;
+}
+
+net::EnetOptions LinkOptions() {
   net::EnetOptions link;
   link.keepAlive = net::Encode(net::Heartbeat{});
   link.peerTimeoutMs = kNetworkTimeoutMs + 5000;  // the session's own time-out decides
-  net::LockstepSession::Options rules;
-  rules.versions = OwnVersions();
-  rules.timeoutMs = kNetworkTimeoutMs;
-  if (options.hostGame) {
-    transport = net::EnetTransport::Listen("", options.port, link, why);
-    if (!transport) return false;
-    rules.role = net::Role::kHost;
-    session = std::make_unique<net::LockstepSession>(*transport, rules);
-    Complain("waiting for an opponent on port " + std::to_string(transport->Port()));
-    return true;
-  }
-  transport =
-      net::EnetTransport::Connect(options.joinAddress, options.port, kJoinTimeoutMs, link, why);
-  if (!transport) return false;
-  rules.role = net::Role::kGuest;
-  session = std::make_unique<net::LockstepSession>(*transport, rules);
-  if (session->Join(kJoinTimeoutMs, why)) return true;
-  session->Close(net::NetworkHost::kGoodbyeMs);
-  return false;
+  return link;
+}
+
+// The host's address as the player gave it.
+std::string ShownAddress(const LaunchOptions& options) {
+  return options.port == kDefaultPort ? options.joinAddress
+                                      : options.joinAddress + ":" + std::to_string(options.port);
 }
 
 }  // namespace
@@ -423,15 +418,19 @@ int Launch(const LaunchOptions& options) {
     Complain("cannot write " + QuotePath(options.recordPath));
     return 2;
   }
-  // The network comes before the window: a guest that cannot join ends without one.
+  // The host listens before the window, so a port already taken ends the program at once; a
+  // guest connects once its window shows that it does.
   std::unique_ptr<net::EnetTransport> transport;
   std::unique_ptr<net::LockstepSession> session;
-  if (options.hostGame || !options.joinAddress.empty()) {
+  if (options.hostGame) {
     std::string why;
-    if (!OpenNetworkGame(options, transport, session, why)) {
+    transport = net::EnetTransport::Listen("", options.port, LinkOptions(), why);
+    if (!transport) {
       Complain(why);
       return 1;
     }
+    session = std::make_unique<net::LockstepSession>(*transport, SessionRules(net::Role::kHost));
+    Complain("waiting for an opponent on port " + std::to_string(transport->Port()));
   }
   // The pictures are painted while SDL starts, the title shows and the dialogs wait.
   res::PaintAhead painting;
@@ -448,11 +447,28 @@ int Launch(const LaunchOptions& options) {
     replayer = std::make_unique<ReplayHost>(sdl, std::move(events), true);
     host = replayer.get();
   } else {
-    if (session) {
+    if (options.hostGame || !options.joinAddress.empty()) {
       net::NetworkSetup setup;
-      setup.role = options.hostGame ? net::Role::kHost : net::Role::kGuest;
       if (options.hasPlayerName) setup.name = options.playerName;
-      network = std::make_unique<net::NetworkHost>(sdl, match, *session, setup);
+      if (session) {
+        setup.role = net::Role::kHost;
+        setup.port = transport->Port();
+        network = std::make_unique<net::NetworkHost>(sdl, match, *session, setup);
+      } else {
+        setup.role = net::Role::kGuest;
+        setup.address = ShownAddress(options);
+        // Runs off the game's thread; the network host takes the session only once it is done.
+        const net::Connector connect =
+            [&options, &transport, &session, link = LinkOptions(),
+             rules = SessionRules(net::Role::kGuest)](std::string& why) -> net::LockstepSession* {
+          transport = net::EnetTransport::Connect(options.joinAddress, options.port, kJoinTimeoutMs,
+                                                  link, why);
+          if (!transport) return nullptr;
+          session = std::make_unique<net::LockstepSession>(*transport, rules);
+          return session.get();
+        };
+        network = std::make_unique<net::NetworkHost>(sdl, match, connect, setup);
+      }
       host = network.get();
     } else {
       // Any match may get a computer player from the names dialog, so the layer is always there.
@@ -469,7 +485,6 @@ int Launch(const LaunchOptions& options) {
   const ServicesScope services(*host, SharedTtfFontEngine());
   CBRAMORIIApp app(options.setup);
   const int status = app.Run();
-  if (session)
-    session->Close(net::NetworkHost::kGoodbyeMs);  // the close box: tell the peer at once
+  if (network) network->Close();  // the close box: tell the peer at once
   return replayer && !replayer->Divergence().empty() ? 2 : status;
 }

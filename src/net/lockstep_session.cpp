@@ -149,7 +149,8 @@ void LockstepSession::Pump(uint32_t waitMs) {
       ++it;
     }
   }
-  if (opponent_ != 0 && !Over() && now - lastHeard_ >= options_.timeoutMs) {
+  if (opponent_ != 0 && !Over() && now - lastHeard_ >= options_.timeoutMs &&
+      !LetGo("went silent")) {
     problem_ = {Problem::Kind::kPeerLeft, "no word from the opponent for " +
                                               std::to_string(options_.timeoutMs / 1000) + " s"};
     transport_.Close(opponent_);
@@ -169,7 +170,7 @@ void LockstepSession::Handle(const TransportEvent& event) {
   if (Over()) return;  // whatever comes after the end changes nothing
   lastHeard_ = Now();
   if (event.kind == K::kDisconnected) {
-    problem_ = {Problem::Kind::kPeerLeft, "the opponent left"};
+    if (!LetGo("left")) problem_ = {Problem::Kind::kPeerLeft, "the opponent left"};
     return;
   }
   if (event.kind != K::kReceived) return;
@@ -216,6 +217,7 @@ void LockstepSession::HandleStranger(const TransportEvent& event) {
   }
   strangers_.erase(it);
   opponent_ = event.peer;
+  opponentAddress_ = address;
   lastHeard_ = Now();
   Log(address + " joined the game");
   Send(Welcome{options_.versions});
@@ -226,6 +228,21 @@ void LockstepSession::Refuse(PeerId peer, const std::string& reason) {
   transport_.Send(peer, Encode(net::Refuse{ToWireText(reason, kMaxReasonBytes)}));
   transport_.Close(peer);
   strangers_.erase(peer);
+}
+
+bool LockstepSession::LetGo(const std::string& why) {
+  if (options_.role != Role::kHost || Started()) return false;
+  Log(opponentAddress_ + " " + why + " before the game began; waiting for another opponent");
+  transport_.Close(opponent_);
+  opponent_ = 0;
+  // Nothing of the match has begun, so nothing of it may carry over to the next guest.
+  peerReady_ = false;
+  peerNames_.clear();
+  peerRound_ = 0;
+  proposals_.clear();
+  peerChecks_.clear();
+  lastPeerCheck_ = 0;
+  return true;
 }
 
 void LockstepSession::Break(const std::string& reason) {
@@ -348,6 +365,7 @@ void LockstepSession::Submit(const GameInput& input) {
   if (Over() || opponent_ == 0) return;
   if (options_.role == Role::kHost) {
     Send(StreamEvent{streamLength_++, false, input});
+    if (input.kind == Message::Kind::kCommand) newMatchEnd_ = streamLength_;
   } else {
     Send(Proposal{moment_.applied, input});
   }
@@ -391,8 +409,12 @@ std::optional<GameInput> LockstepSession::TakeEvent() {
       // Typed in the guest's turn, but that turn is over by now (its own shot, a new match):
       // dropped, as the keys of a player who is not to move are.
       if (then != now) continue;
+    } else if (p.basis < newMatchEnd_) {
+      // Asked for before the guest saw the new match already in the stream: that one answers it.
+      continue;
     }
     Send(StreamEvent{streamLength_++, true, p.input});
+    if (p.input.kind == Message::Kind::kCommand) newMatchEnd_ = streamLength_;
     return p.input;
   }
   return std::nullopt;

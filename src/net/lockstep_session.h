@@ -6,7 +6,8 @@
 //
 // The session also greets (versions must match), agrees when both players are ready and
 // swaps the names typed on each side; it notices a peer that left, went silent or broke the
-// rules. It runs on the game's thread and never blocks longer than asked.
+// rules. A guest that leaves the host before both players are ready ends nothing: the host
+// waits for another. It runs on the game's thread and never blocks longer than asked.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +77,8 @@ class LockstepSession {
 
   void SendReady();
   bool PeerReady() const { return peerReady_; }
+  // Both players chose ИГРА: from now on an opponent that leaves ends the match.
+  bool Started() const { return localReady_ && peerReady_; }
 
   // Sends the local player's name of names round `round` (1, 2, ... on both sides).
   void SendName(uint32_t round, const std::string& name);
@@ -110,6 +113,7 @@ class LockstepSession {
   void HandleStranger(const TransportEvent& event);
   void HandleOpponent(const WireMessage& message);
   void Refuse(PeerId peer, const std::string& reason);
+  bool LetGo(const std::string& why);     // host: an opponent gone before the start
   void Break(const std::string& reason);  // the opponent broke the rules
   void Compare(uint64_t turn);
   bool Over() const { return problem_.kind != Problem::Kind::kNone; }
@@ -117,6 +121,7 @@ class LockstepSession {
   ITransport& transport_;
   Options options_;
   PeerId opponent_ = 0;
+  std::string opponentAddress_;
   uint64_t lastHeard_ = 0;
   Problem problem_;
 
@@ -139,6 +144,9 @@ class LockstepSession {
   uint64_t streamLength_ = 0;
   // Host: for each stream position, the guest's turn then (0: it was not to move).
   std::vector<uint64_t> guestTurnAt_;
+  // Host: the stream's length just after its last new match; a guest's new match typed before
+  // it is the same request as that one.
+  uint64_t newMatchEnd_ = 0;
   std::deque<Proposal> proposals_;  // host: from the guest, not yet looked at
   std::deque<StreamEvent> events_;  // guest: from the host, not yet applied
 

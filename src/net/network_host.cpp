@@ -16,6 +16,26 @@ namespace {
 
 constexpr const char* kWaitingText = N_("Ожидание соперника…");
 constexpr const char* kStalledText = N_("Нет связи с соперником, ожидание…");
+// Followed by the port or the address, then "…".
+constexpr const char* kListeningText = N_("Ожидание подключения на порту ");
+constexpr const char* kConnectingText = N_("Подключение к ");
+
+// The computer plays no side of a network match: the opponent is the other program's player.
+bool IsComputerChoice(int id) {
+  switch (id) {
+    case res::IDC_COMPUTER_FIRST:
+    case res::IDC_COMPUTER_SECOND:
+    case res::IDC_LEVEL_FIRST_1:
+    case res::IDC_LEVEL_FIRST_2:
+    case res::IDC_LEVEL_FIRST_3:
+    case res::IDC_LEVEL_SECOND_1:
+    case res::IDC_LEVEL_SECOND_2:
+    case res::IDC_LEVEL_SECOND_3:
+      return true;
+    default:
+      return false;
+  }
+}
 
 Message ToMessage(const GameInput& input) {
   Message m{input.kind};
@@ -34,8 +54,8 @@ class NetworkHost::ReadyMenu : public ForwardingDialog {
   void OnCommand(int id) override {
     if (id == res::IDC_MENU_PLAY) {
       host_.localReady_ = true;
-      host_.session_.SendReady();
-      if (!host_.session_.PeerReady()) {
+      if (host_.Joined()) host_.session_->SendReady();  // a guest still joining sends it later
+      if (!host_.PeerReady()) {
         host_.waiting_ = true;
         host_.Idle(0);
         return;
@@ -45,7 +65,7 @@ class NetworkHost::ReadyMenu : public ForwardingDialog {
   }
   void OnIdle() override {
     host_.Idle(kPollMs);
-    if (host_.localReady_ && host_.session_.PeerReady() && !inner_.Ended()) {
+    if (host_.localReady_ && host_.PeerReady() && !inner_.Ended()) {
       host_.waiting_ = false;
       inner_.OnCommand(res::IDC_MENU_PLAY);
     }
@@ -63,7 +83,8 @@ class NetworkHost::OwnNameDialog : public ForwardingDialog {
       : ForwardingDialog(inner), host_(host), round_(round) {}
 
   bool IsItemEnabled(int id) const override {
-    if (id == host_.PeerEdit() || (answered_ && id == host_.OwnEdit())) return false;
+    if (id == host_.PeerEdit() || (answered_ && id == host_.OwnEdit()) || IsComputerChoice(id))
+      return false;
     return inner_.IsItemEnabled(id);
   }
   void OnCommand(int id) override {
@@ -73,7 +94,7 @@ class NetworkHost::OwnNameDialog : public ForwardingDialog {
       return;
     }
     own_ = ToWireText(inner_.GetItemText(host_.OwnEdit()), kMaxNameBytes);
-    host_.session_.SendName(round_, own_);
+    host_.session_->SendName(round_, own_);
     answered_ = true;
     host_.waiting_ = true;
     host_.Idle(0);
@@ -87,12 +108,15 @@ class NetworkHost::OwnNameDialog : public ForwardingDialog {
  private:
   void TryToEnd() {
     if (!answered_ || inner_.Ended()) return;
-    const std::optional<std::string> peer = host_.session_.TakePeerName(round_);
+    const std::optional<std::string> peer = host_.session_->TakePeerName(round_);
     if (!peer) return;
     host_.waiting_ = false;
     host_.ShowNotice(Notice::kNone);
     inner_.SetItemText(host_.OwnEdit(), own_);
     inner_.SetItemText(host_.PeerEdit(), *peer);
+    // Both sides must set up the same two human players, whatever the boxes held.
+    inner_.SetItemCheck(res::IDC_COMPUTER_FIRST, false);
+    inner_.SetItemCheck(res::IDC_COMPUTER_SECOND, false);
     inner_.OnCommand(IDOK);
   }
 
@@ -104,7 +128,25 @@ class NetworkHost::OwnNameDialog : public ForwardingDialog {
 
 NetworkHost::NetworkHost(IHost& inner, const IMatchProbe& match, LockstepSession& session,
                          NetworkSetup setup)
-    : ForwardingHost(inner), match_(match), session_(session), setup_(std::move(setup)) {}
+    : ForwardingHost(inner),
+      match_(match),
+      session_(&session),
+      setup_(std::move(setup)),
+      joined_(true) {}
+
+NetworkHost::NetworkHost(IHost& inner, const IMatchProbe& match, Connector connect,
+                         NetworkSetup setup)
+    : ForwardingHost(inner),
+      match_(match),
+      setup_(std::move(setup)),
+      connect_(std::move(connect)) {}
+
+NetworkHost::~NetworkHost() = default;  // waits for a connection still being opened
+
+void NetworkHost::Close() {
+  if (connecting_.valid()) session_ = connecting_.get().session;
+  if (session_) session_->Close(kGoodbyeMs);
+}
 
 int NetworkHost::OwnEdit() const {
   return LocalIsLeft() ? res::IDC_EDIT_FIRST : res::IDC_EDIT_SECOND;
@@ -115,7 +157,53 @@ int NetworkHost::PeerEdit() const {
 
 bool NetworkHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) {
   events_ = events;
-  return inner_.CreateMainWindow(windowSpec, events);
+  if (!inner_.CreateMainWindow(windowSpec, events)) return false;
+  if (connect_) {
+    // The window is up, so the player sees the wait; the game's thread keeps it alive.
+    connecting_ = std::async(std::launch::async, [connect = connect_] {
+      Connected c;
+      c.session = connect(c.error);
+      return c;
+    });
+  }
+  ShowNotice(Due());
+  return true;
+}
+
+void NetworkHost::Join(uint32_t waitMs) {
+  if (!session_) {
+    if (!connecting_.valid() ||
+        connecting_.wait_for(std::chrono::milliseconds(waitMs)) != std::future_status::ready)
+      return;
+    const Connected c = connecting_.get();
+    if (!c.session) FailJoin(c.error);
+    session_ = c.session;
+    session_->Greet();
+    welcomeDue_ = inner_.NowMs() + kJoinMs;
+    waitMs = 0;
+  }
+  session_->Pump(waitMs);
+  std::string error;
+  switch (session_->CheckJoin(error)) {
+    case LockstepSession::JoinState::kJoined:
+      joined_ = true;
+      if (localReady_) session_->SendReady();
+      return;
+    case LockstepSession::JoinState::kRefused:
+      FailJoin(error);
+    case LockstepSession::JoinState::kPending:
+      break;
+  }
+  if (inner_.NowMs() >= welcomeDue_)
+    FailJoin("the host did not answer within " + std::to_string(kJoinMs / 1000) + " s");
+}
+
+void NetworkHost::FailJoin(const std::string& why) {
+  std::fprintf(stderr, "branodol: %s\n", why.c_str());
+  inner_.MessageBox(Tr("Не удалось подключиться к ") + setup_.address + ".\n" + why,
+                    res::AppTitle());
+  ExitProcess(1);
+  std::abort();  // ExitProcess never returns
 }
 
 bool NetworkHost::GetMessage(Message& out) {
@@ -144,6 +232,7 @@ NetworkHost::Route NetworkHost::RouteLocal(const Message& message) const {
 }
 
 void NetworkHost::Settle() {
+  if (!Joined()) return;
   const TurnInfo now = match_.Turn();
   const bool turnEnded = now.matchOn && last_.matchOn &&
                          (now.leftToMove != last_.leftToMove || (now.gameOver && !last_.gameOver));
@@ -151,10 +240,10 @@ void NetworkHost::Settle() {
     ++turns_;
     raster::Fnv1a state;
     state.Bytes(match_.StateText());
-    session_.SendCheck({turns_, applied_, match_.FrameHash(), state.Value()});
+    session_->SendCheck({turns_, applied_, match_.FrameHash(), state.Value()});
   }
   last_ = now;
-  session_.Settle({applied_, turns_, now.MayMove(true), now.MayMove(false)});
+  session_->Settle({applied_, turns_, now.MayMove(true), now.MayMove(false)});
 }
 
 IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
@@ -163,7 +252,8 @@ IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
   const Clock::time_point start = Clock::now();
   for (uint32_t wait = 0;; wait = kPollMs) {
     Idle(wait, /*drain=*/true);
-    if (const std::optional<GameInput> event = session_.TakeEvent()) {
+    if (const std::optional<GameInput> event =
+            Joined() ? session_->TakeEvent() : std::optional<GameInput>()) {
       ++applied_;
       out = ToMessage(*event);
       return Wait::kMessage;
@@ -179,8 +269,9 @@ IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
         case Route::kDrop:
           break;
         case Route::kStream: {
+          if (!Joined()) break;  // a guest not yet in the game has no stream to ask
           const GameInput input{local.kind, local.code};
-          session_.Submit(input);
+          session_->Submit(input);
           if (setup_.role == Role::kHost) {
             ++applied_;
             out = ToMessage(input);
@@ -204,7 +295,7 @@ void NetworkHost::RunModal(IDialogModel& dialog) {
     inner_.RunModal(menu);
     // Ready or not, the status bar shows what the game said once the menu is gone.
     waiting_ = false;
-    ShowNotice(Notice::kNone);
+    ShowNotice(Due());
   } else if (id == res::kDlgNames) {
     const uint32_t round = ++namesRound_;
     if (setup_.name) {
@@ -214,7 +305,7 @@ void NetworkHost::RunModal(IDialogModel& dialog) {
       inner_.RunModal(names);
     }
     waiting_ = false;
-    ShowNotice(Notice::kNone);
+    ShowNotice(Due());
   } else {
     inner_.RunModal(dialog);
   }
@@ -224,10 +315,10 @@ void NetworkHost::RunModal(IDialogModel& dialog) {
 // name is awaited.
 void NetworkHost::AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round) {
   const std::string own = ToWireText(*setup_.name, kMaxNameBytes);
-  session_.SendName(round, own);
+  session_->SendName(round, own);
   waiting_ = true;
   std::optional<std::string> peer;
-  while (!(peer = session_.TakePeerName(round))) {
+  while (!(peer = session_->TakePeerName(round))) {
     Idle(kPollMs);
     Message m;
     const Wait got = inner_.WaitMessage(m, 0);
@@ -237,14 +328,27 @@ void NetworkHost::AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round) {
   }
   dialog.SetItemText(OwnEdit(), own);
   dialog.SetItemText(PeerEdit(), *peer);
+  dialog.SetItemCheck(res::IDC_COMPUTER_FIRST, false);
+  dialog.SetItemCheck(res::IDC_COMPUTER_SECOND, false);
   dialog.OnCommand(IDOK);
 }
 
 void NetworkHost::Idle(uint32_t waitMs, bool drain) {
-  session_.Pump(waitMs);
-  const bool over = session_.GetProblem().kind != Problem::Kind::kNone;
-  if (over && !(drain && session_.LeftEventsBehind())) Fail(session_.GetProblem());
-  ShowNotice(session_.Stalled() ? Notice::kStalled : waiting_ ? Notice::kWaiting : Notice::kNone);
+  if (!Joined()) {
+    Join(waitMs);
+  } else {
+    session_->Pump(waitMs);
+    const bool over = session_->GetProblem().kind != Problem::Kind::kNone;
+    if (over && !(drain && session_->LeftEventsBehind())) Fail(session_->GetProblem());
+  }
+  ShowNotice(Due());
+}
+
+NetworkHost::Notice NetworkHost::Due() const {
+  if (!Joined()) return Notice::kConnecting;
+  if (session_->Stalled()) return Notice::kStalled;
+  if (setup_.role == Role::kHost && !session_->HasOpponent()) return Notice::kListening;
+  return waiting_ ? Notice::kWaiting : Notice::kNone;
 }
 
 void NetworkHost::ShowNotice(Notice notice) {
@@ -253,6 +357,12 @@ void NetworkHost::ShowNotice(Notice notice) {
   switch (notice) {
     case Notice::kNone:
       inner_.SetStatusText(gameStatus_);
+      break;
+    case Notice::kListening:
+      inner_.SetStatusText(Tr(kListeningText) + std::to_string(setup_.port) + "…");
+      break;
+    case Notice::kConnecting:
+      inner_.SetStatusText(Tr(kConnectingText) + setup_.address + "…");
       break;
     case Notice::kWaiting:
       inner_.SetStatusText(Tr(kWaitingText));
@@ -296,7 +406,7 @@ void NetworkHost::Fail(const Problem& problem) {
 }
 
 void NetworkHost::ExitProcess(int status) {
-  session_.Close(kGoodbyeMs);
+  if (session_) session_->Close(kGoodbyeMs);
   inner_.ExitProcess(status);
   std::abort();  // a host's ExitProcess never returns
 }

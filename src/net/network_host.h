@@ -6,8 +6,13 @@
 // dialog asks only for the local player's name and swaps it with the peer's, and after every
 // turn both sides compare their games. When the peer leaves, goes silent or breaks the rules,
 // a message box says so and the program ends.
+//
+// The status bar tells what the network waits for: a host for a guest to connect, a guest for
+// its connection (opened once the window is up, so a failed one is told in a message box).
 #pragma once
 
+#include <functional>
+#include <future>
 #include <optional>
 #include <string>
 
@@ -20,14 +25,29 @@ namespace net {
 struct NetworkSetup {
   Role role = Role::kHost;          // the host plays the left tank, the guest the right one
   std::optional<std::string> name;  // --name: answers the names dialog in advance
+  uint16_t port = 0;                // host: the port it listens on, for the status bar
+  std::string address;              // guest: the host's address as given, for the status bar
 };
+
+// Guest: opens the connection to the host, which may take seconds; it runs off the game's
+// thread. The session on that connection, not yet greeted; null with `error` set on failure.
+using Connector = std::function<LockstepSession*(std::string& error)>;
 
 class NetworkHost : public ForwardingHost {
  public:
   static constexpr uint32_t kPollMs = 2;       // the longest a key waits to be seen
   static constexpr uint32_t kGoodbyeMs = 300;  // how long an ending program waits to be heard
 
+  static constexpr uint32_t kJoinMs = 5000;  // a guest's wait for the host's welcome
+
+  // A host's session, or a guest's that has joined already.
   NetworkHost(IHost& inner, const IMatchProbe& match, LockstepSession& session, NetworkSetup setup);
+  // A guest that connects and joins once the window is up.
+  NetworkHost(IHost& inner, const IMatchProbe& match, Connector connect, NetworkSetup setup);
+  ~NetworkHost() override;
+
+  // The program ends by its message loop: the peer is told at once.
+  void Close();
 
   bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override;
   bool GetMessage(Message& out) override;
@@ -40,7 +60,11 @@ class NetworkHost : public ForwardingHost {
   class ReadyMenu;
   class OwnNameDialog;
   enum class Route { kPass, kDrop, kStream };
-  enum class Notice { kNone, kWaiting, kStalled };
+  enum class Notice { kNone, kListening, kConnecting, kWaiting, kStalled };
+  struct Connected {
+    LockstepSession* session;
+    std::string error;
+  };
 
   bool LocalIsLeft() const { return setup_.role == Role::kHost; }
   int OwnEdit() const;
@@ -51,13 +75,23 @@ class NetworkHost : public ForwardingHost {
   // ends the program if the match cannot go on. With `drain`, a host that left first has the
   // stream events it sent before leaving applied, as it applied them itself.
   void Idle(uint32_t waitMs, bool drain = false);
+  bool Joined() const { return session_ && joined_; }
+  bool PeerReady() const { return Joined() && session_->PeerReady(); }
+  // Guest: takes the connection once it is open, greets, and waits for the welcome.
+  void Join(uint32_t waitMs);
+  [[noreturn]] void FailJoin(const std::string& why);
+  Notice Due() const;  // what the status bar must say now
   void ShowNotice(Notice notice);
   void AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round);
   [[noreturn]] void Fail(const Problem& problem);
 
   const IMatchProbe& match_;
-  LockstepSession& session_;
+  LockstepSession* session_ = nullptr;  // a guest's, once connected
   NetworkSetup setup_;
+  Connector connect_;
+  std::future<Connected> connecting_;
+  bool joined_ = false;
+  uint64_t welcomeDue_ = 0;  // guest: the host's clock when the welcome must have come
   IHostEvents* events_ = nullptr;
   uint64_t applied_ = 0;  // stream events handed to the game
   uint64_t turns_ = 0;    // turns ended in the session

@@ -1,8 +1,9 @@
 #!/bin/bash
-# Network faults in the real program: a port already taken and a host nobody runs are refused
-# with a message and status 1; a guest killed with SIGKILL while the host's shell is in flight
-# leaves the host waiting (the status bar says so after 3 s) until the time-out, when it says
-# "Соперник покинул игру" and ends with status 0, its record complete up to there.
+# Network faults in the real program: a port already taken is refused on stderr, a host nobody
+# runs in a message box too, both with status 1; a guest killed with SIGKILL while the host's
+# shell is in flight leaves the host waiting (the status bar says so after 3 s) until the
+# time-out, when it says "Соперник покинул игру" and ends with status 0, its record complete up
+# to there.
 source "$(dirname "$0")/tools/net.sh"
 
 n_init "$1"
@@ -19,8 +20,15 @@ refused() {
     e2e_fail "$what: no '$expected' in: $(cat "$E2E_TMP/refused.stderr")"
 }
 refused "port taken" "already in use" --host "$port"
+# A host nobody runs: the guest's window is up while it connects, and a message box says why
+# it could not, as stderr does.
 silent=$(n_free_port)
-refused "nobody there" "nobody answers at 127.0.0.1:$silent" --join "127.0.0.1:$silent"
+n_start lost --join "127.0.0.1:$silent"
+box=$(n_message_box lost 20) || exit 1
+e2e_key "$box" Return
+g_expect "nobody there: status" "$(e2e_wait_exit 10)" 1
+grep -q "nobody answers at 127.0.0.1:$silent" "$E2E_TMP/lost.stderr" ||
+  e2e_fail "nobody there: no reason on stderr: $(cat "$E2E_TMP/lost.stderr")"
 
 n_start guest --join "127.0.0.1:$port" --name "Гость"
 n_menu_play host

@@ -71,6 +71,16 @@ class SessionTest : public ::testing::Test {
     ASSERT_EQ(guest_.CheckJoin(error), LockstepSession::JoinState::kJoined) << error;
   }
 
+  // Joined, and both players chose ИГРА: the match has begun.
+  void Start() {
+    Join();
+    host_.SendReady();
+    guest_.SendReady();
+    Pump();
+    ASSERT_TRUE(host_.Started());
+    ASSERT_TRUE(guest_.Started());
+  }
+
   // Both sides between messages, with the left (host) or the right (guest) player to move.
   void Settle(uint64_t applied, uint64_t turns, bool hostToMove) {
     host_.Settle({applied, turns, hostToMove, !hostToMove});
@@ -246,6 +256,105 @@ TEST_F(SessionTest, HostOrdersTheStreamAndTheGuestAppliesIt) {
   EXPECT_EQ(host_.GetProblem().kind, Problem::Kind::kNone);
 }
 
+TEST_F(SessionTest, ANewMatchAskedForOnBothSidesAtOnceIsOne) {
+  Start();
+  Settle(0, 0, true);
+  // Both press Ctrl+N before either hears of the other's: the host's goes in first.
+  host_.Submit(kNewMatch);
+  guest_.Submit(kNewMatch);
+  guest_.Submit(kNewMatch);  // pressed twice, still before the host's arrived
+  Pump();
+  host_.Settle({1, 0, true, false});
+  EXPECT_EQ(host_.TakeEvent(), std::nullopt);
+  EXPECT_EQ(guest_.TakeEvent(), kNewMatch);
+  EXPECT_EQ(guest_.TakeEvent(), std::nullopt);
+  EXPECT_EQ(host_.StreamLength(), 1u);
+  EXPECT_EQ(host_.GetProblem().kind, Problem::Kind::kNone);
+
+  // The guest's first: the host takes it; the guest's next, typed before that one came back,
+  // asks for the same match.
+  Settle(1, 0, true);
+  guest_.Submit(kNewMatch);
+  Pump();
+  EXPECT_EQ(host_.TakeEvent(), kNewMatch);
+  guest_.Submit(kNewMatch);
+  Pump();
+  host_.Settle({2, 0, true, false});
+  EXPECT_EQ(host_.TakeEvent(), std::nullopt);
+  EXPECT_EQ(guest_.TakeEvent(), kNewMatch);
+  EXPECT_EQ(guest_.TakeEvent(), std::nullopt);
+
+  // Once the guest has seen the new match, Ctrl+N is a new request again.
+  Settle(2, 0, true);
+  guest_.Submit(kNewMatch);
+  Pump();
+  EXPECT_EQ(host_.TakeEvent(), kNewMatch);
+  Pump();
+  EXPECT_EQ(guest_.TakeEvent(), kNewMatch);
+  EXPECT_EQ(host_.StreamLength(), 3u);
+  EXPECT_EQ(guest_.StreamLength(), 3u);
+}
+
+TEST_F(SessionTest, HostWaitsForAnotherGuestWhenOneLeavesBeforeTheStart) {
+  struct Case {
+    const char* what;
+    bool hostReady;  // the host's player chose ИГРА before the guest went
+    bool leaves;     // a disconnect; otherwise the time-out's silence
+  } cases[] = {
+      {"leaves, host not ready", false, true},
+      {"leaves, host ready", true, true},
+      {"goes silent, host not ready", false, false},
+      {"goes silent, host ready", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTransport t;
+    LockstepSession host(t, Options(Role::kHost));
+    if (c.hostReady) host.SendReady();
+    t.Arrive(Connected(kGuestAtHost));
+    t.Arrive(kGuestAtHost, Hello{kVersions});
+    if (!c.hostReady) t.Arrive(kGuestAtHost, Ready{});
+    t.Arrive(kGuestAtHost, Names{1, "Петя"});
+    host.Pump(0);
+    ASSERT_TRUE(host.HasOpponent());
+    ASSERT_FALSE(host.Started());
+    if (c.leaves) {
+      t.Arrive({TransportEvent::Kind::kDisconnected, kGuestAtHost, {}, {}});
+    } else {
+      nowMs_ += 15000;
+    }
+    host.Pump(0);
+    EXPECT_EQ(host.GetProblem().kind, Problem::Kind::kNone) << host.GetProblem().detail;
+    EXPECT_FALSE(host.HasOpponent());
+    EXPECT_FALSE(host.PeerReady());
+    EXPECT_FALSE(host.Stalled());
+    EXPECT_TRUE(t.IsClosed(kGuestAtHost));
+    ASSERT_FALSE(log_.empty());
+    EXPECT_NE(log_.back().find("127.0.0.1:4007"), std::string::npos) << log_.back();
+    EXPECT_NE(log_.back().find("waiting for another opponent"), std::string::npos) << log_.back();
+
+    // The next guest starts afresh: welcomed (with the host's ИГРА if it was chosen), nothing
+    // of the first one's ready or names is left, and the host never times out meanwhile.
+    nowMs_ += 60000;
+    host.Pump(0);
+    EXPECT_EQ(host.GetProblem().kind, Problem::Kind::kNone);
+    const PeerId next = 8;
+    t.Arrive(Connected(next));
+    t.Arrive(next, Hello{kVersions});
+    host.Pump(0);
+    EXPECT_TRUE(host.HasOpponent());
+    EXPECT_TRUE(HasA<Welcome>(t.SentTo(next)));
+    EXPECT_EQ(HasA<Ready>(t.SentTo(next)), c.hostReady);
+    EXPECT_FALSE(host.PeerReady());
+    EXPECT_EQ(host.TakePeerName(1), std::nullopt);
+    t.Arrive(next, Names{1, "Коля"});
+    host.Pump(0);
+    EXPECT_EQ(host.TakePeerName(1), "Коля");
+    EXPECT_EQ(host.GetProblem().kind, Problem::Kind::kNone) << host.GetProblem().detail;
+    log_.clear();
+  }
+}
+
 TEST_F(SessionTest, HostRefusesInputThatBreaksTheRules) {
   struct Case {
     const char* what;
@@ -361,7 +470,7 @@ TEST_F(SessionTest, TurnChecksCatchADivergenceOnBothSides) {
 }
 
 TEST_F(SessionTest, WhatTheHostSentBeforeLeavingIsStillApplied) {
-  Join();
+  Start();
   // The guest proposes a key; the host sends three of its own; then both connections end.
   Settle(0, 0, false);
   guest_.Submit(kW);
@@ -389,7 +498,7 @@ TEST_F(SessionTest, WhatTheHostSentBeforeLeavingIsStillApplied) {
 }
 
 TEST_F(SessionTest, SilenceIsAStallAndThenTheEnd) {
-  Join();
+  Start();
   nowMs_ += 2999;
   host_.Pump(0);
   EXPECT_FALSE(host_.Stalled());

@@ -129,7 +129,9 @@ void WriteAll(int fd, const std::string& text) {
   };
   TurnScriptHost script(test, role == net::Role::kHost, std::move(turns), std::move(afterMatch),
                         hostGoneFd >= 0 ? std::function<void()>(awaitHostGone) : nullptr);
-  net::NetworkSetup setup{role, name};
+  net::NetworkSetup setup;
+  setup.role = role;
+  setup.name = name;
   if (name.empty()) {
     // No --name: the names dialog opens. What is typed into the host's edit does not count.
     setup.name.reset();

@@ -1,0 +1,275 @@
+// The network host on the test host, its session over a transport in memory on the test host's
+// clock: what the status bar says while the network waits (a guest to connect, the host's
+// welcome), a guest that leaves the host's title menu, a failed join told in a message box, and
+// the computer's boxes of the names dialog, which count for nothing in a network match.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/game_resources.h"
+#include "framework/framework_ids.h"
+#include "framework/test_host/test_host.h"
+#include "net/fake_transport.h"
+#include "net/network_host.h"
+#include "resources/resource_ids.h"
+
+namespace net {
+namespace {
+
+const Versions kVersions{"1.0.0", kProtocolVersion, 1, "ru"};
+constexpr PeerId kGuestAtHost = 7;
+constexpr PeerId kHostAtGuest = 1;
+const std::string kListening = "Ожидание подключения на порту 47810…";
+const std::string kWaiting = "Ожидание соперника…";
+
+// No match yet: nobody is to move.
+class NoMatch : public IMatchProbe {
+ public:
+  TurnInfo Turn() const override { return {}; }
+  const MatchSetup* Setup() const override { return nullptr; }
+  const CBRAMORIIDoc* Match() const override { return nullptr; }
+  uint64_t FrameHash() const override { return 0; }
+  std::string StateText() const override { return {}; }
+};
+
+// The test host that keeps every status text shown and what a dialog let the user change.
+class WatchingHost : public TestHost {
+ public:
+  void SetStatusText(const std::string& text) override {
+    TestHost::SetStatusText(text);
+    if (statuses.empty() || statuses.back() != text) statuses.push_back(text);
+  }
+  void RunModal(IDialogModel& dialog) override {
+    for (const DialogControl& c : dialog.Template().controls)
+      enabled[c.id] = dialog.IsItemEnabled(c.id);
+    TestHost::RunModal(dialog);
+  }
+  std::vector<std::string> statuses;
+  std::map<int, bool> enabled;
+};
+
+// A dialog of the game's own template; any button ends it.
+class FakeDialog : public IDialogModel {
+ public:
+  explicit FakeDialog(int templateId)
+      : template_(*GameResources().FindDialogTemplate(templateId)) {}
+  const DialogTemplate& Template() const override { return template_; }
+  std::string GetItemText(int id) const override {
+    auto it = texts.find(id);
+    return it == texts.end() ? std::string() : it->second;
+  }
+  void SetItemText(int id, const std::string& text) override { texts[id] = text; }
+  bool GetItemCheck(int id) const override { return checks.count(id) && checks.at(id); }
+  void SetItemCheck(int id, bool checked) override { checks[id] = checked; }
+  void OnCommand(int id) override { ended = id; }
+  bool Ended() const override { return ended != 0; }
+
+  std::map<int, std::string> texts;
+  std::map<int, bool> checks;
+  int ended = 0;
+
+ private:
+  const DialogTemplate& template_;
+};
+
+// Transport events that arrive when the test host's clock reaches their time.
+class TimedTransport : public FakeTransport {
+ public:
+  explicit TimedTransport(const TestHost& clock) : clock_(clock) {}
+  void At(uint64_t ms, TransportEvent event) { due_.emplace(ms, std::move(event)); }
+  void At(uint64_t ms, PeerId peer, const WireMessage& m) {
+    At(ms, {TransportEvent::Kind::kReceived, peer, Encode(m), {}});
+  }
+  bool Next(TransportEvent& out, uint32_t waitMs) override {
+    while (!due_.empty() && due_.begin()->first <= clock_.NowMs()) {
+      Arrive(std::move(due_.begin()->second));
+      due_.erase(due_.begin());
+    }
+    return FakeTransport::Next(out, waitMs);
+  }
+
+ private:
+  const TestHost& clock_;
+  std::multimap<uint64_t, TransportEvent> due_;
+};
+
+LockstepSession::Options Rules(Role role, const TestHost& clock) {
+  LockstepSession::Options o;
+  o.role = role;
+  o.versions = kVersions;
+  o.clock = [&clock] { return clock.NowMs(); };
+  o.log = [](const std::string&) {};
+  return o;
+}
+
+bool HasHello(const std::vector<WireMessage>& messages) {
+  for (const WireMessage& m : messages) {
+    if (std::holds_alternative<Hello>(m)) return true;
+  }
+  return false;
+}
+
+TransportEvent Connected(PeerId peer) {
+  return {TransportEvent::Kind::kConnected, peer, {}, "127.0.0.1:" + std::to_string(4000 + peer)};
+}
+TransportEvent Disconnected(PeerId peer) {
+  return {TransportEvent::Kind::kDisconnected, peer, {}, {}};
+}
+
+TEST(NetworkHost, HostSaysItWaitsForAGuestAndWaitsOnWhenOneLeavesBeforeTheStart) {
+  WatchingHost test;
+  TimedTransport link(test);
+  LockstepSession session(link, Rules(Role::kHost, test));
+  const NoMatch match;
+  NetworkSetup setup;
+  setup.port = 47810;
+  NetworkHost network(test, match, session, setup);
+  network.SetStatusText("Ready");  // as the main frame says while the window is made
+  ASSERT_TRUE(network.CreateMainWindow(WindowSpec{}, nullptr));
+  EXPECT_EQ(test.StatusText(), kListening);
+
+  // The host's player chooses ИГРА at once. One guest comes and leaves, one comes and goes
+  // silent, and the third is ready.
+  link.At(1000, Connected(kGuestAtHost));
+  link.At(1000, kGuestAtHost, Hello{kVersions});
+  link.At(2000, Disconnected(kGuestAtHost));
+  link.At(3000, Connected(8));
+  link.At(3000, 8, Hello{kVersions});
+  link.At(20000, Connected(9));
+  link.At(20000, 9, Hello{kVersions});
+  link.At(21000, 9, Ready{});
+  test.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
+  FakeDialog menu(res::kDlgMenu);
+  network.RunModal(menu);
+
+  EXPECT_EQ(menu.ended, res::IDC_MENU_PLAY);
+  EXPECT_GE(test.NowMs(), 21000u);
+  EXPECT_TRUE(test.MessageBoxes().empty());
+  EXPECT_EQ(test.ExitStatus(), std::nullopt);
+  const std::vector<std::string> expected = {
+      "Ready",    kListening, kWaiting, kListening, kWaiting, "Нет связи с соперником, ожидание…",
+      kListening, kWaiting,   "Ready"};
+  EXPECT_EQ(test.statuses, expected);
+}
+
+TEST(NetworkHost, GuestSaysItConnectsAndTellsAFailedJoinInAMessageBox) {
+  Versions other = kVersions;
+  other.program = "0.9";
+  struct Case {
+    const char* what;
+    bool connects;
+    std::vector<WireMessage> answer;  // what the host says at once
+    const char* box;                  // the message box's end; empty: joined
+  } cases[] = {
+      {"nobody answers", false, {}, "nobody answers at 10.0.0.1:5000"},
+      {"refused",
+       true,
+       {Refuse{"another player is already in this game"}},
+       "the host refused: another player is already in this game"},
+      {"another version", true, {Welcome{other}}, "program 0.9"},
+      {"no answer", true, {Heartbeat{}}, "the host did not answer within 5 s"},
+      {"welcomed", true, {Welcome{kVersions}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WatchingHost test;
+    FakeTransport link;
+    for (const WireMessage& m : c.answer) link.Arrive(kHostAtGuest, m);
+    LockstepSession session(link, Rules(Role::kGuest, test));
+    const NoMatch match;
+    NetworkSetup setup;
+    setup.role = Role::kGuest;
+    setup.address = "10.0.0.1:5000";
+    const Connector connect = [&](std::string& error) -> LockstepSession* {
+      if (c.connects) return &session;
+      error = "nobody answers at 10.0.0.1:5000";
+      return nullptr;
+    };
+    std::optional<int> status;
+    {
+      NetworkHost network(test, match, connect, setup);
+      network.SetStatusText("Ready");
+      ASSERT_TRUE(network.CreateMainWindow(WindowSpec{}, nullptr));
+      EXPECT_EQ(test.StatusText(), "Подключение к 10.0.0.1:5000…");
+      // The connection opens on a thread of its own; the virtual clock runs a second a round.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      try {
+        while (std::chrono::steady_clock::now() < deadline && test.StatusText() != "Ready") {
+          Message m;
+          network.WaitMessage(m, 0);
+          test.Sleep(1000);
+        }
+      } catch (const TestExit& e) {
+        status = e.status;
+      }
+    }
+    if (*c.box) {
+      EXPECT_EQ(status, 1);
+      ASSERT_EQ(test.MessageBoxes().size(), 1u);
+      const std::string box = test.MessageBoxes()[0];
+      EXPECT_EQ(box.find("BRAMOR II|Не удалось подключиться к 10.0.0.1:5000.\n"), 0u) << box;
+      EXPECT_NE(box.find(c.box), std::string::npos) << box;
+    } else {
+      EXPECT_EQ(status, std::nullopt);
+      EXPECT_TRUE(test.MessageBoxes().empty());
+      EXPECT_TRUE(HasHello(link.SentTo(kHostAtGuest)));
+    }
+    EXPECT_EQ(test.statuses.at(1), "Подключение к 10.0.0.1:5000…");
+  }
+}
+
+// In either role the computer's boxes are greyed and a tick in them counts for nothing, so both
+// sides set up the same two human players.
+TEST(NetworkHost, NamesDialogLeavesTheComputerOut) {
+  for (const Role role : {Role::kHost, Role::kGuest}) {
+    SCOPED_TRACE(role == Role::kHost ? "host" : "guest");
+    WatchingHost test;
+    FakeTransport link;
+    LockstepSession session(link, Rules(role, test));
+    const PeerId peer = role == Role::kHost ? kGuestAtHost : kHostAtGuest;
+    if (role == Role::kHost) {
+      link.Arrive(Connected(kGuestAtHost));
+      link.Arrive(kGuestAtHost, Hello{kVersions});
+    } else {
+      session.Greet();
+      link.Arrive(kHostAtGuest, Welcome{kVersions});
+    }
+    link.Arrive(peer, Names{1, "Петя"});
+    session.Pump(0);
+    const NoMatch match;
+    NetworkSetup setup;
+    setup.role = role;
+    NetworkHost network(test, match, session, setup);
+    const bool left = role == Role::kHost;
+    const int own = left ? res::IDC_EDIT_FIRST : res::IDC_EDIT_SECOND;
+    const int other = left ? res::IDC_EDIT_SECOND : res::IDC_EDIT_FIRST;
+    test.ScriptDialog({res::kDlgNames,
+                       {{own, "Вася"}},
+                       IDOK,
+                       {},
+                       {{res::IDC_COMPUTER_FIRST, true},
+                        {res::IDC_COMPUTER_SECOND, true},
+                        {res::IDC_LEVEL_SECOND_3, true}}});
+    FakeDialog names(res::kDlgNames);
+    network.RunModal(names);
+
+    EXPECT_EQ(names.ended, IDOK);
+    EXPECT_EQ(names.GetItemText(own), "Вася");
+    EXPECT_EQ(names.GetItemText(other), "Петя");
+    EXPECT_FALSE(names.GetItemCheck(res::IDC_COMPUTER_FIRST));
+    EXPECT_FALSE(names.GetItemCheck(res::IDC_COMPUTER_SECOND));
+    for (const int id : {res::IDC_COMPUTER_FIRST, res::IDC_LEVEL_FIRST_1, res::IDC_LEVEL_FIRST_2,
+                         res::IDC_LEVEL_FIRST_3, res::IDC_COMPUTER_SECOND, res::IDC_LEVEL_SECOND_1,
+                         res::IDC_LEVEL_SECOND_2, res::IDC_LEVEL_SECOND_3, other}) {
+      EXPECT_FALSE(test.enabled.at(id)) << id;
+    }
+    EXPECT_TRUE(test.enabled.at(own));
+    EXPECT_TRUE(test.enabled.at(IDOK));
+  }
+}
+
+}  // namespace
+}  // namespace net
