@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -167,7 +168,9 @@ struct EnetTransport::Impl {
 
   // Drops what `id` has waiting (under the mutex).
   void Forget(PeerId id) {
-    std::erase_if(incoming, [id](const TransportEvent& e) { return e.peer == id; });
+    std::erase_if(incoming, [id](const TransportEvent& e) {
+      return e.peer == id && e.kind == TransportEvent::Kind::kReceived;
+    });
     backlog.erase(id);
   }
 
@@ -524,8 +527,11 @@ std::unique_ptr<EnetTransport> EnetTransport::Connect(const std::string& address
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
+    // In short slices: ENet resends the connect only between calls, and a host whose places
+    // are all taken by strangers answers only a later one.
     ENetEvent ev;
-    const int got = enet_host_service(impl->host, &ev, static_cast<enet_uint32>(left));
+    const int got =
+        enet_host_service(impl->host, &ev, static_cast<enet_uint32>(std::min<long long>(left, 20)));
     if (got < 0) break;
     if (got > 0 && ev.type == ENET_EVENT_TYPE_CONNECT) {
       impl->Adopt(ev.peer, impl->nextId++);
