@@ -6,9 +6,10 @@
 //
 // Whatever comes from outside is bounded on the service thread, whether the caller reads or
 // not: a connection that floods the incoming queue or sends an oversized packet is reported as
-// kBroken and its queued packets are dropped; a connection that sends nothing but keep-alives
-// within greetingMs of its first datagram, or that this side closed and does not finish
-// closing, is dropped. Drops are said on `log`, at most a line a second.
+// kBroken and its queued packets are dropped; a listener drops a connection that sends nothing
+// but keep-alives within greetingMs of its first datagram (half-open ones included), and either
+// side one it closed or reported broken that is still there greetingMs later. Drops are said on
+// `log`, at most a line a second.
 #pragma once
 
 #include <cstdint>
