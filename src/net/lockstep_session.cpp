@@ -173,6 +173,10 @@ void LockstepSession::Handle(const TransportEvent& event) {
     if (!LetGo("left")) problem_ = {Problem::Kind::kPeerLeft, "the opponent left"};
     return;
   }
+  if (event.kind == K::kBroken) {
+    Break(event.address);
+    return;
+  }
   if (event.kind != K::kReceived) return;
   Decoded d = Decode(event.data.data(), event.data.size());
   if (!d.message) {
@@ -191,6 +195,12 @@ void LockstepSession::HandleStranger(const TransportEvent& event) {
       return;
     case K::kDisconnected:
       strangers_.erase(event.peer);
+      return;
+    case K::kBroken:
+      if (auto it = strangers_.find(event.peer); it != strangers_.end()) {
+        Log("refused " + it->second.address + ": " + event.address);
+        Refuse(event.peer, event.address);
+      }
       return;
     case K::kReceived:
       break;

@@ -53,7 +53,7 @@ class LockstepSession {
     Versions versions;
     uint32_t stallMs = 3000;                      // silence after which Stalled() is true
     uint32_t timeoutMs = 15000;                   // silence after which the opponent counts as gone
-    uint32_t helloMs = 5000;                      // host: time a new connection has to say hello
+    uint32_t helloMs = 2000;                      // host: time a new connection has to say hello
     std::function<uint64_t()> clock;              // milliseconds; steady if empty
     std::function<void(const std::string&)> log;  // refusals and arrivals; stderr if empty
   };

@@ -10,10 +10,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -48,24 +50,48 @@ struct EnetTransport::Impl {
     std::vector<uint8_t> data;
   };
   using Clock = std::chrono::steady_clock;
+  // What one connection has waiting in `incoming`.
+  struct Backlog {
+    size_t packets = 0;
+    size_t bytes = 0;
+    bool tailIsKeepAlive = false;  // its last packet waiting is a keep-alive
+  };
+  // One of ENet's peer slots as the service thread watches it, from its first datagram.
+  struct Slot {
+    bool used = false;
+    enet_uint32 connectID = 0;
+    Clock::time_point since;
+    bool greeted = false;  // it sent something other than a keep-alive
+  };
 
   ENetHost* host = nullptr;
   EnetOptions options;
+  bool listening = false;
   int wake[2] = {-1, -1};  // the caller writes a byte to [1] when it queues a command
   std::thread thread;
   std::atomic<bool> stop{false};
 
-  std::mutex mutex;  // guards the three below
+  std::mutex mutex;  // guards the four below
   std::condition_variable changed;
   std::deque<TransportEvent> incoming;
+  std::map<PeerId, Backlog> backlog;
   std::deque<Command> outbox;
   size_t connected = 0;
 
   // The service thread's own.
   std::map<PeerId, ENetPeer*> peers;
   std::map<PeerId, Clock::time_point> lastSent;
-  std::set<PeerId> closing;  // closed by this side: nothing more is reported about them
+  std::map<PeerId, Clock::time_point> closing;  // closed by this side, since: nothing more is
+                                                // reported about them
+  std::map<PeerId, Clock::time_point> broken;   // reported kBroken, since
+  std::vector<Slot> slots;
+  std::vector<std::pair<size_t, size_t>> oversized;  // seen by Inspect: slot, packet length
   PeerId nextId = 1;
+  Clock::time_point lastNote;
+  bool noted = false;
+  size_t unnoted = 0;  // notes held back by the one-a-second limit
+
+  static thread_local Impl* servicing;  // whose ENet host the service thread is in
 
   ~Impl() {
     stop = true;
@@ -84,6 +110,47 @@ struct EnetTransport::Impl {
     (void)!write(wake[1], &byte, 1);  // a full pipe is awake enough
   }
 
+  // The host's limits, once it exists.
+  void Limit() {
+    host->maximumPacketSize = options.maxPacketBytes;
+    // ENet's own buffer for packets that came out of order; a flood waits there too.
+    host->maximumWaitingData = options.maxQueuedBytes;
+    host->intercept = &Intercept;
+    slots.assign(host->peerCount, {});
+  }
+
+  void Say(const std::string& line) const {
+    if (options.log) {
+      options.log(line);
+    } else {
+      std::fprintf(stderr, "branodol: %s\n", line.c_str());
+    }
+  }
+  // A drop or a refusal: a stranger's flood must not flood the terminal too.
+  void Note(const std::string& line) {
+    const Clock::time_point now = Clock::now();
+    if (noted && now - lastNote < std::chrono::seconds(1)) {
+      ++unnoted;
+      return;
+    }
+    Say(unnoted ? line + " (and " + std::to_string(unnoted) + " more before it)" : line);
+    unnoted = 0;
+    noted = true;
+    lastNote = now;
+  }
+  void FlushNotes(Clock::time_point now) {
+    if (unnoted == 0 || now - lastNote < std::chrono::seconds(1)) return;
+    Say(std::to_string(unnoted) + " more connections dropped or refused");
+    unnoted = 0;
+    lastNote = now;
+  }
+
+  Slot& SlotOf(const ENetPeer* peer, Clock::time_point now) {
+    Slot& slot = slots[static_cast<size_t>(peer - host->peers)];
+    if (!slot.used || slot.connectID != peer->connectID) slot = {true, peer->connectID, now, false};
+    return slot;
+  }
+
   void Adopt(ENetPeer* peer, PeerId id) {
     peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
     enet_peer_timeout(peer, 0, options.peerTimeoutMs, options.peerTimeoutMs);
@@ -99,6 +166,61 @@ struct EnetTransport::Impl {
     changed.notify_all();
   }
 
+  // Drops what `id` has waiting (under the mutex).
+  void Forget(PeerId id) {
+    std::erase_if(incoming, [id](const TransportEvent& e) {
+      return e.peer == id && e.kind == TransportEvent::Kind::kReceived;
+    });
+    backlog.erase(id);
+  }
+
+  // Queues a packet of `id`'s; false when that would take it past its limits.
+  bool Deliver(PeerId id, std::vector<uint8_t> data) {
+    std::lock_guard lock(mutex);
+    Backlog& b = backlog[id];
+    const bool keepAlive = !options.keepAlive.empty() && data == options.keepAlive;
+    if (keepAlive && b.tailIsKeepAlive) return true;  // one says as much as many
+    if (b.packets >= options.maxQueuedPackets || data.size() > options.maxQueuedBytes - b.bytes) {
+      Forget(id);
+      return false;
+    }
+    ++b.packets;
+    b.bytes += data.size();
+    b.tailIsKeepAlive = keepAlive;
+    incoming.push_back({TransportEvent::Kind::kReceived, id, std::move(data), {}});
+    changed.notify_all();
+    return true;
+  }
+
+  void Break(PeerId id, const std::string& why) {
+    auto it = peers.find(id);
+    if (it == peers.end() || closing.count(id) || broken.count(id)) return;
+    broken[id] = Clock::now();
+    Note("dropped the packets of " + AddressText(it->second->address) + ": " + why);
+    std::lock_guard lock(mutex);
+    Forget(id);
+    incoming.push_back({TransportEvent::Kind::kBroken, id, {}, why});
+    changed.notify_all();
+  }
+
+  // Ends a connection at once, without waiting for the peer to acknowledge.
+  void Drop(PeerId id, const std::string& why) {
+    auto it = peers.find(id);
+    if (it == peers.end()) return;
+    Note("dropped " + AddressText(it->second->address) + ": " + why);
+    const bool report = !closing.count(id) && !broken.count(id);
+    enet_peer_disconnect_now(it->second, 0);
+    it->second->data = nullptr;
+    peers.erase(it);
+    lastSent.erase(id);
+    closing.erase(id);
+    broken.erase(id);
+    std::lock_guard lock(mutex);
+    --connected;
+    if (report) incoming.push_back({TransportEvent::Kind::kDisconnected, id, {}, {}});
+    changed.notify_all();
+  }
+
   void SendNow(PeerId id, const std::vector<uint8_t>& data) {
     auto it = peers.find(id);
     if (it == peers.end() || closing.count(id)) return;
@@ -110,7 +232,7 @@ struct EnetTransport::Impl {
   void CloseNow(PeerId id) {
     auto it = peers.find(id);
     if (it == peers.end() || closing.count(id)) return;
-    closing.insert(id);
+    closing[id] = Clock::now();
     enet_peer_disconnect_later(it->second, 0);
   }
 
@@ -128,12 +250,12 @@ struct EnetTransport::Impl {
       }
       case ENET_EVENT_TYPE_RECEIVE: {
         const PeerId id = IdOf(ev.peer);
-        if (id != 0 && !closing.count(id)) {
-          TransportEvent out;
-          out.kind = TransportEvent::Kind::kReceived;
-          out.peer = id;
-          out.data.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
-          Push(std::move(out));
+        if (id != 0 && !closing.count(id) && !broken.count(id)) {
+          std::vector<uint8_t> data(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+          if (data != options.keepAlive) SlotOf(ev.peer, Clock::now()).greeted = true;
+          if (!Deliver(id, std::move(data)))
+            Break(id, "more than " + std::to_string(options.maxQueuedPackets) + " packets or " +
+                          std::to_string(options.maxQueuedBytes) + " bytes not yet read");
         }
         enet_packet_destroy(ev.packet);
         break;
@@ -141,7 +263,7 @@ struct EnetTransport::Impl {
       case ENET_EVENT_TYPE_DISCONNECT: {
         const PeerId id = IdOf(ev.peer);
         if (id == 0 || !peers.count(id)) break;
-        const bool ours = closing.erase(id) > 0;
+        const bool report = !closing.erase(id) && !broken.erase(id);
         peers.erase(id);
         lastSent.erase(id);
         ev.peer->data = nullptr;
@@ -150,7 +272,7 @@ struct EnetTransport::Impl {
           --connected;
           changed.notify_all();
         }
-        if (!ours) {
+        if (report) {
           TransportEvent out;
           out.kind = TransportEvent::Kind::kDisconnected;
           out.peer = id;
@@ -163,7 +285,104 @@ struct EnetTransport::Impl {
     }
   }
 
+  // Every datagram, before ENet reads it: ENet drops a packet over its limit without a word and
+  // the peer resends it for ever, so the channel would stall until the time-out; seen here,
+  // the connection is reported broken at once. A connect with no slot free is noted too.
+  static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
+    if (servicing && servicing->host == host) servicing->Inspect();
+    return 0;  // ENet handles the datagram as ever
+  }
+
+  void Inspect() {
+    const uint8_t* data = host->receivedData;
+    const size_t size = host->receivedDataLength;
+    if (size < 2) return;
+    const unsigned word = static_cast<unsigned>(data[0]) << 8 | data[1];
+    if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return;  // no compressor: ENet drops it
+    const size_t index =
+        word & ~unsigned(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (index == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+      for (size_t i = 0; i < host->peerCount; ++i) {
+        if (host->peers[i].state == ENET_PEER_STATE_DISCONNECTED) return;
+      }
+      Note("refused a connection from " + AddressText(host->receivedAddress) + ": all " +
+           std::to_string(host->peerCount) + " places are taken");
+      return;
+    }
+    if (index >= host->peerCount) return;
+    const ENetPeer& peer = host->peers[index];
+    if (peer.address.host != host->receivedAddress.host ||
+        peer.address.port != host->receivedAddress.port)
+      return;
+    size_t pos = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+    while (pos + sizeof(ENetProtocolCommandHeader) <= size) {
+      const uint8_t number = data[pos] & ENET_PROTOCOL_COMMAND_MASK;
+      if (number >= ENET_PROTOCOL_COMMAND_COUNT) return;
+      const size_t length = enet_protocol_command_size(number);
+      if (length == 0 || size - pos < length) return;
+      ENetProtocol command;
+      std::memcpy(&command, data + pos, length);
+      pos += length;
+      size_t payload = 0, packet = 0;
+      switch (number) {
+        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+          payload = packet = ENET_NET_TO_HOST_16(command.sendReliable.dataLength);
+          break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+          payload = packet = ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength);
+          break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+          payload = packet = ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength);
+          break;
+        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+          payload = ENET_NET_TO_HOST_16(command.sendFragment.dataLength);
+          packet = ENET_NET_TO_HOST_32(command.sendFragment.totalLength);
+          break;
+        default:
+          break;
+      }
+      if (packet > options.maxPacketBytes) {
+        oversized.emplace_back(index, packet);
+        return;
+      }
+      if (size - pos < payload) return;
+      pos += payload;
+    }
+  }
+
+  // The limits in time: a connection that never says anything, or never finishes closing or
+  // being broken, gives its slot back after greetingMs.
+  void Enforce(Clock::time_point now) {
+    const auto limit = std::chrono::milliseconds(options.greetingMs);
+    const std::string seconds = std::to_string((options.greetingMs + 500) / 1000) + " s";
+    for (size_t i = 0; i < host->peerCount; ++i) {
+      ENetPeer* peer = &host->peers[i];
+      if (peer->state == ENET_PEER_STATE_DISCONNECTED) {
+        slots[i] = {};
+        continue;
+      }
+      const Slot& slot = SlotOf(peer, now);
+      const PeerId id = IdOf(peer);
+      if (id == 0) {
+        // Still in ENet's own handshake: a spoofed address never finishes it.
+        if (listening && now - slot.since >= limit) {
+          Note("dropped a half-open connection from " + AddressText(peer->address));
+          enet_peer_reset(peer);
+          slots[i] = {};
+        }
+      } else if (auto c = closing.find(id); c != closing.end()) {
+        if (now - c->second >= limit) Drop(id, "it did not acknowledge its end");
+      } else if (auto b = broken.find(id); b != broken.end()) {
+        if (now - b->second >= limit) Drop(id, "it broke the limits");
+      } else if (listening && !slot.greeted && now - slot.since >= limit) {
+        Drop(id, "it said nothing within " + seconds);
+      }
+    }
+  }
+
   void Run() {
+    servicing = this;
     while (!stop) {
       // ENet's timers (resends, pings, time-outs) need a call now and then even when nothing
       // arrives; 5 ms is far below any of them.
@@ -204,6 +423,14 @@ struct EnetTransport::Impl {
         Handle(ev);
         got = enet_host_check_events(host, &ev);
       }
+      for (const auto& [index, length] : oversized) {
+        if (const PeerId id = IdOf(&host->peers[index]); id != 0)
+          Break(id, "a packet of " + std::to_string(length) + " bytes, more than " +
+                        std::to_string(options.maxPacketBytes));
+      }
+      oversized.clear();
+      Enforce(Clock::now());
+      FlushNotes(Clock::now());
     }
   }
 
@@ -219,6 +446,8 @@ struct EnetTransport::Impl {
     Wake();
   }
 };
+
+thread_local EnetTransport::Impl* EnetTransport::Impl::servicing = nullptr;
 
 EnetTransport::EnetTransport(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
@@ -252,9 +481,9 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& bindAddr
   auto impl = NewImpl(options, error);
   if (!impl) return nullptr;
   errno = 0;
-  // A few connections at once, so a second guest or a stray client can be told why it is
-  // refused instead of being ignored.
-  impl->host = enet_host_create(&address, 4, 1, 0, 0);
+  // More places than one guest needs, so that strangers (and their half-open connects) leave
+  // room for the real one, and a second guest can be told why it is refused.
+  impl->host = enet_host_create(&address, options.slots, 1, 0, 0);
   if (!impl->host) {
     const int err = errno;
     error = "cannot listen on port " + std::to_string(port) + ": " +
@@ -262,7 +491,8 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& bindAddr
                                : std::string(err ? std::strerror(err) : "unknown error"));
     return nullptr;
   }
-  impl->host->maximumPacketSize = options.maxPacketBytes;
+  impl->Limit();
+  impl->listening = true;
   impl->Start();
   return std::unique_ptr<EnetTransport>(new EnetTransport(std::move(impl)));
 }
@@ -285,7 +515,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Connect(const std::string& address
     error = "cannot open a network socket";
     return nullptr;
   }
-  impl->host->maximumPacketSize = options.maxPacketBytes;
+  impl->Limit();
   ENetPeer* peer = enet_host_connect(impl->host, &to, 1, 0);
   if (!peer) {
     error = "cannot connect to " + where;
@@ -297,8 +527,11 @@ std::unique_ptr<EnetTransport> EnetTransport::Connect(const std::string& address
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
+    // In short slices: ENet resends the connect only between calls, and a host whose places
+    // are all taken by strangers answers only a later one.
     ENetEvent ev;
-    const int got = enet_host_service(impl->host, &ev, static_cast<enet_uint32>(left));
+    const int got =
+        enet_host_service(impl->host, &ev, static_cast<enet_uint32>(std::min<long long>(left, 20)));
     if (got < 0) break;
     if (got > 0 && ev.type == ENET_EVENT_TYPE_CONNECT) {
       impl->Adopt(ev.peer, impl->nextId++);
@@ -323,6 +556,14 @@ bool EnetTransport::Next(TransportEvent& out, uint32_t waitMs) {
     return false;
   out = std::move(impl_->incoming.front());
   impl_->incoming.pop_front();
+  if (out.kind == TransportEvent::Kind::kReceived) {
+    auto it = impl_->backlog.find(out.peer);
+    if (it != impl_->backlog.end() && --it->second.packets == 0) {
+      impl_->backlog.erase(it);
+    } else if (it != impl_->backlog.end()) {
+      it->second.bytes -= out.data.size();
+    }
+  }
   return true;
 }
 

@@ -3,9 +3,17 @@
 // session needs; EnetTransport provides it over UDP with ENet, serviced on a thread of its own
 // so that acknowledgements and keep-alives flow while the game is busy in an animation or a
 // dialog. The transport knows nothing of the game or the wire format's meaning.
+//
+// Whatever comes from outside is bounded on the service thread, whether the caller reads or
+// not: a connection that floods the incoming queue or sends an oversized packet is reported as
+// kBroken and its queued packets are dropped; a listener drops a connection that sends nothing
+// but keep-alives within greetingMs of its first datagram (half-open ones included), and either
+// side one it closed or reported broken that is still there greetingMs later. Drops are said on
+// `log`, at most a line a second.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +23,13 @@ namespace net {
 using PeerId = uint32_t;
 
 struct TransportEvent {
-  enum class Kind { kConnected, kReceived, kDisconnected };
+  // kBroken: the peer broke the transport's limits; nothing more is reported about it, and
+  // unless the caller closes it (a refusal may be sent first) it is dropped after greetingMs.
+  enum class Kind { kConnected, kReceived, kDisconnected, kBroken };
   Kind kind = Kind::kReceived;
   PeerId peer = 0;
   std::vector<uint8_t> data;  // kReceived: one packet
-  std::string address;        // kConnected: the peer's "IP:PORT"
+  std::string address;        // kConnected: the peer's "IP:PORT"; kBroken: why, in English
 };
 
 class ITransport {
@@ -39,7 +49,15 @@ struct EnetOptions {
   std::vector<uint8_t> keepAlive;  // sent to every peer after `keepAliveMs` of no other packet
   uint32_t keepAliveMs = 500;
   uint32_t peerTimeoutMs = 30000;  // ENet's own give-up time; the session's time-out is shorter
-  size_t maxPacketBytes = 1024;    // larger packets are dropped with their connection
+  size_t maxPacketBytes = 1024;    // a larger packet breaks its connection
+  // What one connection may have waiting for the caller. Keep-alives in a row wait as one, so
+  // an honest peer stays far below while the caller is busy in a dialog.
+  size_t maxQueuedPackets = 4096;
+  size_t maxQueuedBytes = 256 * 1024;
+  size_t slots = 32;           // Listen: connections at once, a guest and the strangers around
+  uint32_t greetingMs = 2000;  // Listen: time a connection has to send more than keep-alives
+  // Where drops are said; stderr if empty. Called on the service thread.
+  std::function<void(const std::string&)> log;
 };
 
 class EnetTransport : public ITransport {

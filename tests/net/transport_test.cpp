@@ -1,12 +1,20 @@
 // The ENet transport over the loopback interface: packets arrive whole and in order, a second
 // connection is reported apart from the first, disconnects are noticed, and every way of not
-// getting a connection says why. Every wait is bounded.
+// getting a connection says why. Against strangers: what waits for a caller that does not read
+// is bounded, silent and half-open connects give their places back to a real guest, and an
+// oversized packet breaks its connection at once. Every wait is bounded.
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "net/codec.h"
+#include "net/lockstep_session.h"
 #include "net/transport.h"
 
 namespace net {
@@ -30,11 +38,60 @@ std::unique_ptr<EnetTransport> ListenLoopback(EnetOptions options = {}) {
   return t;
 }
 
-std::unique_ptr<EnetTransport> ConnectTo(uint16_t port) {
+std::unique_ptr<EnetTransport> ConnectTo(uint16_t port, EnetOptions options = {}) {
   std::string error;
-  auto t = EnetTransport::Connect("127.0.0.1", port, 3000, {}, error);
+  auto t = EnetTransport::Connect("127.0.0.1", port, 3000, options, error);
   EXPECT_TRUE(t) << error;
   return t;
+}
+
+// What a transport or a session says, from whichever thread says it.
+class Notes {
+ public:
+  std::function<void(const std::string&)> Sink() {
+    return [this](const std::string& line) {
+      std::lock_guard lock(mutex_);
+      lines_ += line + "\n";
+    };
+  }
+  std::string Text() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string lines_;
+};
+
+// Everything `t` has, up to `ms` of quiet.
+std::vector<TransportEvent> Drain(ITransport& t, int ms = 300) {
+  std::vector<TransportEvent> out;
+  TransportEvent ev;
+  while (t.Next(ev, ms)) out.push_back(ev);
+  return out;
+}
+
+const Versions kVersions{"1.0.0", kProtocolVersion, 1, "ru"};
+
+LockstepSession::Options Rules(Role role, Notes& notes) {
+  LockstepSession::Options o;
+  o.role = role;
+  o.versions = kVersions;
+  o.timeoutMs = 60000;  // only what is tested ends the match, never the silence of a stall
+  o.log = notes.Sink();
+  return o;
+}
+
+// Pumps `session` until `done` holds, for up to `ms`.
+template <class Done>
+bool PumpUntil(LockstepSession& session, Done done, int ms = 20000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    session.Pump(10);
+  }
+  return true;
 }
 
 TEST(EnetTransport, CarriesPacketsInOrderBothWays) {
@@ -121,6 +178,156 @@ TEST(EnetTransport, SaysWhyThereIsNoConnection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_NE(c.error.find(c.expected), std::string::npos) << c.error;
+  }
+}
+
+// The caller reads nothing (a dialog is open) while a peer sends: beyond its limits the
+// connection is broken and what it had waiting is let go; keep-alives in a row wait as one.
+TEST(EnetTransport, BoundsWhatWaitsForACallerThatDoesNotRead) {
+  struct Case {
+    const char* what;
+    size_t packets;
+    size_t bytes;
+    bool broken;
+  };
+  const Case cases[] = {
+      {"packets up to the limit", 50, 10, false},
+      {"one packet too many", 51, 10, true},
+      {"bytes up to the limit", 10, 400, false},
+      {"one byte too many", 11, 364, true},
+      {"keep-alives far past the packet limit", 500, 0, false},
+  };
+  const std::vector<uint8_t> keepAlive = {9};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Notes notes;
+    EnetOptions options;
+    options.keepAlive = keepAlive;
+    options.maxQueuedPackets = 50;
+    options.maxQueuedBytes = 4000;
+    options.log = notes.Sink();
+    auto server = ListenLoopback(options);
+    ASSERT_TRUE(server);
+    auto client = ConnectTo(server->Port());
+    ASSERT_TRUE(client);
+    for (size_t i = 0; i < c.packets; ++i) {
+      client->Send(1, c.bytes ? std::vector<uint8_t>(c.bytes, static_cast<uint8_t>(i)) : keepAlive);
+    }
+    // Delivered in order: once the end is acknowledged, the server has taken every packet.
+    client->CloseAll(5000);
+
+    const std::vector<TransportEvent> events = Drain(*server);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().kind, Kind::kConnected);
+    size_t received = 0, broken = 0, disconnected = 0;
+    for (const TransportEvent& e : events) {
+      received += e.kind == Kind::kReceived;
+      broken += e.kind == Kind::kBroken;
+      disconnected += e.kind == Kind::kDisconnected;
+    }
+    if (c.broken) {
+      EXPECT_EQ(received, 0u);
+      EXPECT_EQ(broken, 1u);
+      EXPECT_EQ(disconnected, 0u);  // nothing more after kBroken
+      EXPECT_EQ(events.back().kind, Kind::kBroken);
+      EXPECT_NE(events.back().address.find("not yet read"), std::string::npos);
+      EXPECT_NE(notes.Text().find("dropped the packets of 127.0.0.1:"), std::string::npos)
+          << notes.Text();
+    } else {
+      EXPECT_EQ(received, c.bytes ? c.packets : 1u);
+      EXPECT_EQ(broken, 0u);
+      EXPECT_EQ(disconnected, 1u);
+    }
+  }
+}
+
+// Strangers take every place: some finish ENet's handshake and then say nothing, the others
+// (as from spoofed addresses) never finish it. They give their places back within the
+// greeting time, and a real guest still joins.
+TEST(EnetTransport, ARealGuestJoinsThroughAFloodOfSilentConnects) {
+  Notes notes;
+  EnetOptions options;
+  options.log = notes.Sink();
+  auto server = ListenLoopback(options);
+  ASSERT_TRUE(server);
+  LockstepSession host(*server, Rules(Role::kHost, notes));
+  ENetAddress to{};
+  ASSERT_EQ(enet_address_set_host_ip(&to, "127.0.0.1"), 0);
+  to.port = server->Port();
+
+  constexpr size_t kSilent = 8, kHalfOpen = 40;  // together more than the server's places
+  ENetHost* silent = enet_host_create(nullptr, kSilent, 1, 0, 0);
+  ENetHost* halfOpen = enet_host_create(nullptr, kHalfOpen, 1, 0, 0);
+  ASSERT_TRUE(silent && halfOpen);
+  for (size_t i = 0; i < kSilent; ++i) ASSERT_TRUE(enet_host_connect(silent, &to, 1, 0));
+  size_t connected = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (connected < kSilent && std::chrono::steady_clock::now() < deadline) {
+    host.Pump(0);
+    ENetEvent ev;
+    if (enet_host_service(silent, &ev, 10) > 0 && ev.type == ENET_EVENT_TYPE_CONNECT) ++connected;
+  }
+  ASSERT_EQ(connected, kSilent);
+  // Connects sent once and never answered: the server's acknowledgements go unread.
+  for (size_t i = 0; i < kHalfOpen; ++i) ASSERT_TRUE(enet_host_connect(halfOpen, &to, 1, 0));
+  enet_host_flush(halfOpen);
+
+  std::atomic<bool> done{false};
+  bool joined = false;
+  std::string error;
+  Notes guestNotes;
+  std::thread guest([&] {
+    auto link = EnetTransport::Connect("127.0.0.1", to.port, 15000, {}, error);
+    if (link) {
+      LockstepSession session(*link, Rules(Role::kGuest, guestNotes));
+      joined = session.Join(15000, error);
+      link->CloseAll(500);
+    }
+    done = true;
+  });
+  PumpUntil(
+      host, [&] { return done.load(); }, 40000);
+  guest.join();
+  enet_host_destroy(silent);
+  enet_host_destroy(halfOpen);
+  EXPECT_TRUE(joined) << error;
+  const std::string said = notes.Text();
+  // One line a second at most: the first drop is told, the others counted.
+  for (const char* expected :
+       {"places are taken", "dropped ", "more connections dropped or refused", "joined the game"})
+    EXPECT_NE(said.find(expected), std::string::npos) << expected << " in\n" << said;
+}
+
+// A guest's packet too long for the codec and one too long for the transport, one of them in
+// fragments: the host says at once that the guest broke the rules, and the guest hears why.
+TEST(EnetTransport, AnOversizedPacketBreaksTheConnectionAtOnce) {
+  for (const size_t size : {kMaxPacketBytes + 88, EnetOptions{}.maxPacketBytes + 1, size_t{5000}}) {
+    SCOPED_TRACE(size);
+    Notes notes;
+    auto server = ListenLoopback({});
+    ASSERT_TRUE(server);
+    LockstepSession host(*server, Rules(Role::kHost, notes));
+    EnetOptions loud;
+    loud.maxPacketBytes = 1 << 16;  // this guest may send what no honest one does
+    auto client = ConnectTo(server->Port(), loud);
+    ASSERT_TRUE(client);
+    client->Send(1, Encode(Hello{kVersions}));
+    ASSERT_TRUE(PumpUntil(host, [&] { return host.HasOpponent(); }));
+    client->Send(1, std::vector<uint8_t>(size, 7));
+    ASSERT_TRUE(PumpUntil(host, [&] { return host.GetProblem().kind != Problem::Kind::kNone; }));
+    EXPECT_EQ(host.GetProblem().kind, Problem::Kind::kBroken) << host.GetProblem().detail;
+    EXPECT_NE(host.GetProblem().detail.find(std::to_string(size) + " bytes"), std::string::npos)
+        << host.GetProblem().detail;
+
+    std::string refusal;
+    TransportEvent ev;
+    for (int i = 0; i < 500 && refusal.empty(); ++i) {
+      if (!client->Next(ev, 20) || ev.kind != Kind::kReceived) continue;
+      const Decoded d = Decode(ev.data.data(), ev.data.size());
+      if (d.message && std::holds_alternative<Refuse>(*d.message))
+        refusal = std::get<Refuse>(*d.message).reason;
+    }
+    EXPECT_NE(refusal.find("bytes"), std::string::npos) << refusal;
   }
 }
 
