@@ -50,6 +50,8 @@ class IDialogModel {
   // network peer) may then end the dialog or change its texts.
   static constexpr uint32_t kDialogIdleMs = 50;
   virtual void OnIdle() {}
+  // The control the focus starts on, 0 for the first edit (the first tab stop without one).
+  virtual int InitialFocus() const { return 0; }
   // A control the user cannot change (drawn greyed, skipped by the focus). All are enabled
   // unless the model says otherwise.
   virtual bool IsItemEnabled(int id) const {
