@@ -85,6 +85,9 @@ class IHost {
   virtual Wait WaitMessage(Message& out, uint32_t timeoutMs) = 0;
   // The host's clock in milliseconds: real time in a window, the virtual clock in tests.
   virtual uint64_t NowMs() const = 0;
+  // Whether a drop-down menu of the main window is open. It takes every key meanwhile, so an
+  // input source that is not the keyboard waits too, as a person would.
+  virtual bool MenuOpen() const { return false; }
   // Shows `area` of `pixels` in the view at once, pixel (x, y) at the view's (x, y); the area is
   // clipped to both. The host keeps what it shows (an expose shows it again, a closing menu
   // uncovers it), so `pixels` may change or go away as soon as this returns.
