@@ -1,7 +1,8 @@
 // Win rates of the computer's levels against each other: whole computer-against-computer
 // matches on the test host, from the opening, one per seed, the stronger level on the left for
 // the even seeds and on the right for the odd ones (the left player moves first). Prints one
-// line per pairing. Not a timing benchmark: `computer_winrates [MATCHES]` (default 40).
+// line per pairing. Not a timing benchmark: `computer_winrates [MATCHES [STRONG WEAK]]` (100
+// matches by default; levels 2 against 1, 3 against 2 and 3 against 1 unless two are named).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -69,9 +70,14 @@ void Pairing(int strong, int weak, int matches) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int matches = argc > 1 ? std::max(2, std::atoi(argv[1])) : 40;
+  const int matches = argc > 1 ? std::max(2, std::atoi(argv[1])) : 100;
   InstallTestFonts();
-  Pairing(3, 1, matches);
+  if (argc > 3) {
+    Pairing(std::atoi(argv[2]), std::atoi(argv[3]), matches);
+    return 0;
+  }
   Pairing(2, 1, matches);
+  Pairing(3, 2, matches);
+  Pairing(3, 1, matches);
   return 0;
 }

@@ -38,12 +38,40 @@ int ComputerHost::ComputerToMove(bool& isLeft) const {
 void ComputerHost::Decide(const CBRAMORIIDoc& doc, bool isLeft, int level) {
   const CTank& me = isLeft ? doc.m_tankLeft : doc.m_tankRight;
   const Plan plan = MakePlan(doc, isLeft, level, TurnSeed(seed_, doc));
-  const std::vector<ScriptedKey> keys = ScriptPlan(plan, me.m_nBarrelY, doc.m_bAlienMode);
+  const std::vector<ScriptedKey> keys =
+      ScriptPlan(plan, {me.m_nBarrelY, doc.m_bAlienMode, doc.m_nCharge});
   keys_.assign(keys.begin(), keys.end());
   planned_ = true;
   planLeft_ = isLeft;
   dueMs_ = inner_.NowMs() + (keys_.empty() ? 0 : keys_.front().delayMs);
   ++decisions_;
+}
+
+// A dialog stops the turn's clock as the menu does: the next key is not due at once afterwards.
+void ComputerHost::RunModal(IDialogModel& dialog) {
+  const uint64_t opened = inner_.NowMs();
+  inner_.RunModal(dialog);
+  dueMs_ += inner_.NowMs() - opened;
+}
+
+void ComputerHost::MessageBox(const std::string& text, const std::string& caption) {
+  const uint64_t opened = inner_.NowMs();
+  inner_.MessageBox(text, caption);
+  dueMs_ += inner_.NowMs() - opened;
+}
+
+IHost::Wait ComputerHost::WaitWhileMenuOpen(Message& out, uint32_t timeoutMs, uint64_t start) {
+  constexpr uint32_t kMenuPollMs = 25;  // the host says nothing when its menu closes
+  const uint64_t before = inner_.NowMs();
+  uint64_t wait = kMenuPollMs;
+  if (timeoutMs != kWaitForever) {
+    const uint64_t spent = before - start;
+    if (spent >= timeoutMs) return Wait::kTimeout;
+    wait = std::min<uint64_t>(wait, timeoutMs - spent);
+  }
+  const Wait w = inner_.WaitMessage(out, static_cast<uint32_t>(wait));
+  dueMs_ += inner_.NowMs() - before;
+  return w;
 }
 
 IHost::Wait ComputerHost::Next(Message& out, uint32_t timeoutMs) {
@@ -70,6 +98,18 @@ IHost::Wait ComputerHost::Next(Message& out, uint32_t timeoutMs) {
     }
     // A new turn, or one whose keys ran out without ending it: decide (again) from here.
     if (!planned_ || planLeft_ != isLeft || keys_.empty()) Decide(*match_.Match(), isLeft, level);
+
+    if (inner_.MenuOpen()) {
+      const Wait w = WaitWhileMenuOpen(out, timeoutMs, start);
+      if (w == Wait::kClosed) return w;
+      if (w == Wait::kTimeout) {
+        if (timeoutMs != kWaitForever && inner_.NowMs() - start >= timeoutMs) return w;
+        continue;
+      }
+      if (IsGameKey(out)) continue;
+      if (out.kind == Message::Kind::kCommand) planned_ = false;
+      return Wait::kMessage;
+    }
 
     const uint64_t now = inner_.NowMs();
     if (now >= dueMs_) {

@@ -1,13 +1,15 @@
 // ComputerHost: the computer player as a source of input. Between the game and the real host,
 // it reads whose turn it is from the match probe before every message; on a computer's turn it
 // decides, then hands the game its keys one by one at a person's pace, while the menu, the close
-// box and repaints still come through from the host. Keys people type during the computer's turn,
-// the shot's flight included, are dropped. A recording host above it logs the computer's keys as
-// ordinary events, so a replay never needs the computer.
+// box and repaints still come through from the host. While a menu or a dialog is open it waits,
+// as a person would, and its pace goes on where it stopped once it closes. Keys people type
+// during the computer's turn, the shot's flight included, are dropped. A recording host above it
+// logs the computer's keys as ordinary events, so a replay never needs the computer.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "ai/key_script.h"
 #include "framework/replay/forwarding_host.h"
@@ -22,6 +24,8 @@ class ComputerHost : public ForwardingHost {
 
   bool GetMessage(Message& out) override { return Next(out, kWaitForever) == Wait::kMessage; }
   Wait WaitMessage(Message& out, uint32_t timeoutMs) override { return Next(out, timeoutMs); }
+  void RunModal(IDialogModel& dialog) override;
+  void MessageBox(const std::string& text, const std::string& caption) override;
 
   uint64_t Seed() const { return seed_; }
   // How many decisions it has made; each is one turn's plan.
@@ -32,6 +36,8 @@ class ComputerHost : public ForwardingHost {
   // The level of the computer whose turn it is, or 0 when a person (or nobody) is to move.
   int ComputerToMove(bool& isLeft) const;
   void Decide(const CBRAMORIIDoc& doc, bool isLeft, int level);
+  // Waits for the host's next message while its menu is open, the next key's time held back.
+  Wait WaitWhileMenuOpen(Message& out, uint32_t timeoutMs, uint64_t start);
 
   const IMatchProbe& match_;
   uint64_t seed_;

@@ -38,11 +38,13 @@ class Script {
 
 }  // namespace
 
-std::vector<ScriptedKey> ScriptPlan(const Plan& plan, int barrelY, bool alienMode) {
+std::vector<ScriptedKey> ScriptPlan(const Plan& plan, const TurnState& now) {
+  const int barrelY = now.barrelY;
+  const bool alienMode = now.alienMode;
   const int driveSteps = std::abs(plan.drive);
   const int barrelSteps = std::abs(plan.barrelY - barrelY);
   const int aimSteps = std::abs(plan.aimX) + std::abs(plan.aimY);
-  const int charge = 5 * plan.power;
+  const int charge = std::max(0, 5 * plan.power - now.charge);
   // Long turns step faster, so that none takes longer than the budget.
   const bool strike = plan.kind == AttackKind::kStrike;
   const int steps = strike ? aimSteps + 2 : driveSteps + barrelSteps + 2;

@@ -21,7 +21,14 @@ inline constexpr uint32_t kStepMs = 25;          // between steps of the drive, 
 inline constexpr uint32_t kChargeMs = 10;        // between key-downs of the held space bar
 inline constexpr uint32_t kTurnBudgetMs = 4500;  // all keys of a turn, the thought included
 
-// `barrelY`: the barrel's rise now; `alienMode`: the aiming mode is on now.
-std::vector<ScriptedKey> ScriptPlan(const Plan& plan, int barrelY, bool alienMode);
+// Where the turn stands when the keys begin: a turn planned again halfway (after a command) goes
+// on from the barrel, the aiming mode and the charge it has reached.
+struct TurnState {
+  int barrelY = 0;
+  bool alienMode = false;
+  int charge = 0;  // key-downs of the space bar already counted
+};
+
+std::vector<ScriptedKey> ScriptPlan(const Plan& plan, const TurnState& now);
 
 }  // namespace ai

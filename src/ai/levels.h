@@ -1,5 +1,8 @@
 // The computer's three levels. Every level finds the same best attack; the lower ones then aim
-// it with a slip, a random error of a few steps, so they miss often (1) or sometimes (2).
+// it with a slip, a random error of a few steps, so they miss often (1) or sometimes (2). A
+// slipped shell still goes the opponent's way (the planner draws again when it would not). The
+// shares are set so that each level beats the one below it in about three matches of four
+// (bench/computer_winrates).
 #pragma once
 
 namespace ai {
@@ -14,9 +17,9 @@ struct LevelSpread {
 inline LevelSpread SpreadFor(int level) {
   switch (level) {
     case 1:  // "новичок"
-      return {75, 2, 3, 5};
+      return {55, 2, 3, 5};
     case 2:  // "стрелок"
-      return {35, 1, 1, 3};
+      return {25, 1, 1, 3};
     default:  // "снайпер": no slip
       return {0, 0, 0, 0};
   }

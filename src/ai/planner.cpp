@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kAimStep = 5;     // the crosshair moves this far per key
 constexpr int kAimCentre = 10;  // the strike hits this far right of and below the crosshair
+constexpr int kSlipDraws = 8;
 
 // The barrel rises to try, nearest to the current one first.
 std::vector<int> BarrelOrder(int current) {
@@ -90,6 +91,11 @@ class Search {
       standIn.CopyMatchFields(at);
       SetBarrel(standIn, by);
       frame_.ShowMover();
+      // Where the beam reaches, it is the surer shot: no charge to judge, the same damage.
+      if (laser && PredictLaser(frame_, isLeft_).end == BeamEnd::kTank) {
+        out = {AttackKind::kLaser, drive, by, 1, 0, 0, true};
+        return true;
+      }
       for (int power = 1; power <= kMaxPower; ++power) {
         const ShellStop stop = PredictShell(frame_, isLeft_, power);
         if (stop.end == ShellEnd::kTank) {
@@ -102,10 +108,6 @@ class Search {
           bestMiss_ = miss;
           fallback_ = {AttackKind::kCannon, 0, by, power, 0, 0, false};
         }
-      }
-      if (laser && PredictLaser(frame_, isLeft_).end == BeamEnd::kTank) {
-        out = {AttackKind::kLaser, drive, by, 1, 0, 0, true};
-        return true;
       }
     }
     return false;
@@ -146,17 +148,7 @@ int Slip(Random& random, int most) {
   return random.Below(2) ? size : -size;
 }
 
-}  // namespace
-
-Plan FindBestAttack(const CBRAMORIIDoc& doc, bool isLeft) {
-  return Search(doc, isLeft).Run();
-}
-
-Plan MakePlan(const CBRAMORIIDoc& doc, bool isLeft, int level, uint64_t seed) {
-  Plan plan = FindBestAttack(doc, isLeft);
-  const LevelSpread spread = SpreadFor(level);
-  Random random(seed);
-  if (static_cast<int>(random.Below(100)) >= spread.slipPercent) return plan;
+Plan Slipped(Plan plan, const LevelSpread& spread, Random& random) {
   switch (plan.kind) {
     case AttackKind::kCannon:
       plan.power = std::clamp(plan.power + Slip(random, spread.powerSlip), 1, kMaxPower);
@@ -173,6 +165,42 @@ Plan MakePlan(const CBRAMORIIDoc& doc, bool isLeft, int level, uint64_t seed) {
       plan.aimX += Slip(random, spread.aimSlip);
       plan.aimY += Slip(random, spread.aimSlip);
       break;
+  }
+  return plan;
+}
+
+// Whether a slipped shell still goes the opponent's way: a person who misses still aims at the
+// other tank, never straight up onto its own spot.
+bool TowardOpponent(const CBRAMORIIDoc& doc, bool isLeft, const Plan& plan) {
+  if (plan.kind != AttackKind::kCannon) return true;
+  PredictionFrame frame(doc);
+  CTank& me = frame.Tank(isLeft);
+  me.m_nX += plan.drive;
+  SetBarrel(me, plan.barrelY);
+  frame.Compose();
+  const ShellStop stop = PredictShell(frame, isLeft, plan.power);
+  if (stop.end == ShellEnd::kTank) return true;
+  if (stop.end == ShellEnd::kNone) return false;
+  const int opponentX = frame.Tank(!isLeft).m_nX;
+  return std::abs(stop.x - opponentX) < std::abs(stop.x - me.m_nX);
+}
+
+}  // namespace
+
+Plan FindBestAttack(const CBRAMORIIDoc& doc, bool isLeft) {
+  return Search(doc, isLeft).Run();
+}
+
+Plan MakePlan(const CBRAMORIIDoc& doc, bool isLeft, int level, uint64_t seed) {
+  const Plan plan = FindBestAttack(doc, isLeft);
+  const LevelSpread spread = SpreadFor(level);
+  Random random(seed);
+  if (static_cast<int>(random.Below(100)) >= spread.slipPercent) return plan;
+  // A slip that would send the shell away from the opponent is drawn again; after a few such
+  // draws the level aims true this once.
+  for (int draw = 0; draw < kSlipDraws; ++draw) {
+    const Plan slipped = Slipped(plan, spread, random);
+    if (TowardOpponent(doc, isLeft, slipped)) return slipped;
   }
   return plan;
 }

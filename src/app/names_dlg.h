@@ -18,6 +18,11 @@ class CNamesDlg : public CDialog {
   int m_nFirstLevel = 1;  // radio index: 0 "новичок", 1 "стрелок", 2 "снайпер"; -1 none
   int m_nSecondLevel = 1;
 
+  // The computer needs no name typed: with it on the left, the person's name comes first.
+  int InitialFocus() const override {
+    return m_bFirstComputer && !m_bSecondComputer ? res::IDC_EDIT_SECOND : 0;
+  }
+
  protected:
   void DoDataExchange(CDataExchange* pDX) override {
     DDX_Text(pDX, res::IDC_EDIT_FIRST, m_strFirst);

@@ -35,12 +35,18 @@ void CBRAMORIIView::NewGame() {
 
   left.SetName(names.m_strFirst);
   right.SetName(names.m_strSecond);
-  // A computer needs no name typed for it; "Компьютер" would not survive the cut.
+  // A computer needs no name typed for it; "Компьютер" would not survive the cut. Two computers
+  // are numbered, or the status bar and the winner's line could not tell them apart.
+  const bool twoComputers = names.m_bFirstComputer && names.m_bSecondComputer;
   if (left.GetName().empty()) {
-    left.SetName(names.m_bFirstComputer ? Tr("ЭВМ") : Tr("Новый игрок1"));
+    left.SetName(!names.m_bFirstComputer ? Tr("Новый игрок1")
+                 : twoComputers          ? Tr("ЭВМ 1")
+                                         : Tr("ЭВМ"));
   }
   if (right.GetName().empty()) {
-    right.SetName(names.m_bSecondComputer ? Tr("ЭВМ") : Tr("Новый игрок2"));
+    right.SetName(!names.m_bSecondComputer ? Tr("Новый игрок2")
+                  : twoComputers           ? Tr("ЭВМ 2")
+                                           : Tr("ЭВМ"));
   }
   // The defaults are cut too: two players who typed nothing carry the same label. Names are cut
   // by characters, never inside one, and what is kept stays exactly as typed.

@@ -50,6 +50,8 @@ class IDialogModel {
   // network peer) may then end the dialog or change its texts.
   static constexpr uint32_t kDialogIdleMs = 50;
   virtual void OnIdle() {}
+  // The control the focus starts on, 0 for the first edit (the first tab stop without one).
+  virtual int InitialFocus() const { return 0; }
   // A control the user cannot change (drawn greyed, skipped by the focus). All are enabled
   // unless the model says otherwise.
   virtual bool IsItemEnabled(int id) const {
@@ -83,6 +85,9 @@ class IHost {
   virtual Wait WaitMessage(Message& out, uint32_t timeoutMs) = 0;
   // The host's clock in milliseconds: real time in a window, the virtual clock in tests.
   virtual uint64_t NowMs() const = 0;
+  // Whether a drop-down menu of the main window is open. It takes every key meanwhile, so an
+  // input source that is not the keyboard waits too, as a person would.
+  virtual bool MenuOpen() const { return false; }
   // Shows `area` of `pixels` in the view at once, pixel (x, y) at the view's (x, y); the area is
   // clipped to both. The host keeps what it shows (an expose shows it again, a closing menu
   // uncovers it), so `pixels` may change or go away as soon as this returns.

@@ -30,6 +30,8 @@ void CBRAMORIIDoc::ResetForMatch() {
 void CBRAMORIIDoc::ResetPlayFields() {
   m_bLaser = false;
   m_bAlienMode = false;
+  // A space bar held across a new match must not carry the old match's charge into it.
+  m_nCharge = 0;
   m_nAimAreaW = 1020;
   m_nAimAreaH = 740;
   m_nAimX = m_nAimAreaW / 2;  // the crosshair's home, where every strike sends it back

@@ -140,8 +140,8 @@ class CBRAMORIIDoc : public CDocument {
   int m_nFuelRingRightX, m_nFuelRingRightY;
 
   // Every field of the match and of both players back to its start, in the set-up's order:
-  // no laser shot, no aiming mode, the crosshair at home, the sparks' seed, both tanks on their
-  // sides, the status pictures' places, the left player to move, and the match started.
+  // no laser shot, no aiming mode, no charge, the crosshair at home, the sparks' seed, both tanks
+  // on their sides, the status pictures' places, the left player to move, and the match started.
   void ResetForMatch();
   // Loads every picture of the match afresh (all but the title), in catalogue order.
   void LoadMatchPictures(CDC* window);

@@ -37,8 +37,17 @@ class ScriptedPersonHost : public ForwardingHost {
       turns.front()(host_);
       turns.pop_front();
     }
+    if (watch) watch(host_);
     return host_.GetMessage(out);
   }
+  Wait WaitMessage(Message& out, uint32_t timeoutMs) override {
+    if (watch) watch(host_);
+    return host_.WaitMessage(out, timeoutMs);
+  }
+
+  // Looks at the match before every message the computer waits for, on any turn: a test may
+  // act at a moment of the computer's turn (open the menu, start a new match).
+  std::function<void(TestHost&)> watch;
 
  private:
   TestHost& host_;

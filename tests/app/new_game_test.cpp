@@ -1,14 +1,19 @@
 // The new-game set-up: names from the dialog (defaults, the cut to seven characters counted in
 // letters, not bytes), every field back to its start, fresh pictures, the first frame, and the
-// ways out through Cancel, from the title and in the middle of a match.
+// ways out through Cancel, from the title and in the middle of a match, and where the names
+// dialog puts the focus when the computer plays a side.
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/names_dlg.h"
 #include "framework/framework_ids.h"
+#include "framework/widgets/dialog_layout.h"
+#include "framework/widgets/dialog_widgets.h"
 #include "render/pixel_helpers.h"
 #include "support/game_fixture.h"
+#include "widgets/dialog_fake_metrics.h"
 
 namespace {
 
@@ -140,11 +145,22 @@ TEST_F(NewGameTest, TheComputerBoxesChooseThePlayersAndNameAnEmptyComputer) {
         {res::IDC_COMPUTER_SECOND, true}},
        "",
        "",
-       "ЭВМ",
-       "ЭВМ",
+       "ЭВМ 1",
+       "ЭВМ 2",
        PlayerKind::kComputer,
        PlayerKind::kComputer,
        3,
+       2},
+      {"both ticked, one named: the other still numbered",
+       {},
+       {{res::IDC_COMPUTER_FIRST, true}, {res::IDC_COMPUTER_SECOND, true}},
+       "Deep Blue",
+       "",
+       "Deep Bl",
+       "ЭВМ 2",
+       PlayerKind::kComputer,
+       PlayerKind::kComputer,
+       2,
        2},
       {"pre-ticked by the command line and kept",
        rightSniper,
@@ -193,6 +209,25 @@ TEST_F(NewGameTest, TheComputerBoxesChooseThePlayersAndNameAnEmptyComputer) {
     EXPECT_EQ(now.left.level, c.leftLevel);
     EXPECT_EQ(now.right.level, c.rightLevel);
     EXPECT_EQ(now.right.name, c.right);
+  }
+}
+
+TEST_F(NewGameTest, TheNamesDialogOpensInTheNameOfTheFirstPerson) {
+  struct Case {
+    bool firstComputer, secondComputer;
+    int focused;
+  };
+  for (const Case& c :
+       {Case{false, false, res::IDC_EDIT_FIRST}, Case{true, false, res::IDC_EDIT_SECOND},
+        Case{false, true, res::IDC_EDIT_FIRST}, Case{true, true, res::IDC_EDIT_FIRST}}) {
+    SCOPED_TRACE(std::to_string(c.firstComputer) + std::to_string(c.secondComputer));
+    CNamesDlg names;
+    names.m_bFirstComputer = c.firstComputer;
+    names.m_bSecondComputer = c.secondComputer;
+    FakeMetrics metrics;
+    const dlg::DialogWidgets d(names, dlg::BuildWidgets(names.Template(), 1), metrics);
+    ASSERT_GE(d.Focus(), 0);
+    EXPECT_EQ(d.Widgets()[d.Focus()].id, c.focused);
   }
 }
 
@@ -277,7 +312,7 @@ TEST_F(NewGameTest, CtrlNInTheMiddleOfAMatchGivesAFreshMatch) {
   EXPECT_EQ(doc().m_nAimY, 370);
   EXPECT_EQ(doc().m_nSeed, 1256);
   EXPECT_TRUE(doc().m_bStarted);
-  EXPECT_EQ(doc().m_nCharge, 12) << "the charge belongs to the space key alone";
+  EXPECT_EQ(doc().m_nCharge, 0) << "a space bar held across Ctrl+N does not charge the new match";
   EXPECT_EQ(doc().m_nCardLeftX, 100);
   EXPECT_EQ(doc().m_nRingRightY, 50);
   EXPECT_FALSE(view().m_bGameOver) << "a new match is playable after the statistics screen";

@@ -141,6 +141,21 @@ TEST(EnglishTexts, LeaveTheTypedNamesAlone) {
   }
 }
 
+TEST(EnglishTexts, NumberTwoComputersWithinTheNamesLength) {
+  const ScopedLanguage scoped(Language::kEnglish);
+  TestHost host;
+  const ServicesScope services(host, SharedTtfFontEngine());
+  MatchSetup demo;
+  demo.left = demo.right = {"", PlayerKind::kComputer, 2};
+  CBRAMORIIApp app(demo);
+  host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
+  host.ScriptDialog({res::kDlgNames, {}, IDOK, {}});
+  app.InitInstance();
+  const CBRAMORIIDoc& doc = *static_cast<CBRAMORIIView*>(app.View())->GetDoc();
+  EXPECT_EQ(doc.m_tankLeft.m_strName, "CPU 1");
+  EXPECT_EQ(doc.m_tankRight.m_strName, "CPU 2");
+}
+
 // --- The same match in both languages ---
 
 struct Ending {

@@ -19,6 +19,7 @@ class ForwardingHost : public IHost {
     return inner_.WaitMessage(out, timeoutMs);
   }
   uint64_t NowMs() const override { return inner_.NowMs(); }
+  bool MenuOpen() const override { return inner_.MenuOpen(); }
   void PresentView(const CBitmap& pixels, const CRect& area) override {
     inner_.PresentView(pixels, area);
   }

@@ -594,6 +594,10 @@ uint64_t SdlHost::NowMs() const {
   return SDL_GetTicks64();
 }
 
+bool SdlHost::MenuOpen() const {
+  return impl_->menu && impl_->menu->IsOpen();
+}
+
 void SdlHost::PresentView(const CBitmap& pixels, const CRect& area) {
   impl_->Present(pixels, area);
 }

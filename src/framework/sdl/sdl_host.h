@@ -26,6 +26,7 @@ class SdlHost : public IHost {
   bool GetMessage(Message& out) override;
   Wait WaitMessage(Message& out, uint32_t timeoutMs) override;
   uint64_t NowMs() const override;
+  bool MenuOpen() const override;
   void PresentView(const CBitmap& pixels, const CRect& area) override;
   CBitmap& ViewPixels() override;
   void Sleep(uint32_t ms) override;

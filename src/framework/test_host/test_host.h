@@ -66,11 +66,14 @@ class TestHost : public IHost {
   void ScriptDialog(DialogScript script) { dialogScripts_.push_back(std::move(script)); }
   size_t PendingDialogScripts() const { return dialogScripts_.size(); }
   void SetSoundFails(bool fails) { soundFails_ = fails; }
+  // As if a drop-down menu were opened or closed; the test host has no menu of its own.
+  void SetMenuOpen(bool open) { menuOpen_ = open; }
   // Asks the framework to repaint the view now, as an expose would.
   void PaintNow();
 
   // Records.
   uint64_t NowMs() const override { return nowMs_; }
+  bool MenuOpen() const override { return menuOpen_; }
   const std::vector<uint32_t>& Sleeps() const { return sleeps_; }
   const std::vector<PresentRecord>& Presents() const { return presents_; }
   const std::vector<SoundRecord>& Sounds() const { return sounds_; }
@@ -110,6 +113,7 @@ class TestHost : public IHost {
   std::deque<Message> queue_;
   std::deque<DialogScript> dialogScripts_;
   bool soundFails_ = false;
+  bool menuOpen_ = false;
   uint64_t nowMs_ = 0;
   std::vector<uint32_t> sleeps_;
   std::vector<PresentRecord> presents_;

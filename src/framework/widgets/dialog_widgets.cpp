@@ -24,6 +24,11 @@ DialogWidgets::DialogWidgets(IDialogModel& model, std::vector<Widget> widgets,
     KeepCaretVisible(static_cast<int>(i));
   }
   // A dialog that asks for text opens ready for typing; otherwise the first tab stop leads.
+  if (const int wanted = model_.InitialFocus(); wanted != 0) {
+    for (int i = 0; i < static_cast<int>(widgets_.size()) && focus_ < 0; ++i) {
+      if (widgets_[i].id == wanted && widgets_[i].tabStop && IsEnabled(i)) focus_ = i;
+    }
+  }
   for (int i = 0; i < static_cast<int>(widgets_.size()) && focus_ < 0; ++i) {
     if (IsEdit(i) && widgets_[i].tabStop && IsEnabled(i)) focus_ = i;
   }

@@ -44,9 +44,9 @@ enum class DialogKey {
 
 class DialogWidgets {
  public:
-  // Fills the edits from model.GetItemText and puts the focus on the first tab stop. `widgets`
-  // are laid out at `scale` and `metrics` is the font of that scale; mouse positions are pixels
-  // of that same layout.
+  // Fills the edits from model.GetItemText and puts the focus where the model asks, else on the
+  // first edit, else on the first tab stop. `widgets` are laid out at `scale` and `metrics` is
+  // the font of that scale; mouse positions are pixels of that same layout.
   DialogWidgets(IDialogModel& model, std::vector<Widget> widgets, ITextMetrics& metrics,
                 int scale = 1);
 
