@@ -65,7 +65,10 @@ class SignallingHost : public TestHost {
   SignallingHost test(fd);
   test.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
   const AppMatchProbe match;
-  net::NetworkHost network(test, match, session, {net::Role::kGuest, std::string("Guest")});
+  net::NetworkSetup setup;
+  setup.role = net::Role::kGuest;
+  setup.name = "Guest";
+  net::NetworkHost network(test, match, session, setup);
   const ServicesScope services(network, SharedTtfFontEngine());
   try {
     CBRAMORIIApp app;
