@@ -38,7 +38,9 @@ branodol_gzip(${CMAKE_SOURCE_DIR}/docs/changelog ${CMAKE_BINARY_DIR}/changelog.g
 add_custom_target(branodol_data ALL
   DEPENDS ${icons} ${CMAKE_BINARY_DIR}/branodol.6.gz ${CMAKE_BINARY_DIR}/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/branodol.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_BINARY_DIR}/changelog.gz docs/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The About dialog points to the README.
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz docs/copyright README.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES data/${BRANODOL_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The desktop entry starts the binary by its full path: /usr/games is not on every desktop

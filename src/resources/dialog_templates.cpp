@@ -50,7 +50,7 @@ std::map<int, DialogTemplate> BuildAll() {
                               {
                                   Button(IDOK, N_("OK"), 150, 14, 50, 14, true),
                                   {K::kPicture, -1, "", 13, 14, 21, 20, false, false, kPicAbout},
-                                  Text(N_("Бранодол, версия 1.0"), 36, 14, 112, 11),
+                                  Text(N_("Бранодол, версия {version}"), 36, 14, 112, 11),
                                   Text(N_("Подробнее: файл README"), 35, 37, 126, 10),
                                   Group("", 7, 1, 199, 57),
                               }));

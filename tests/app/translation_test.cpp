@@ -27,6 +27,7 @@
 #include "render/statistics_layout.h"
 #include "resources/picture.h"
 #include "resources/resource_ids.h"
+#include "resources/version.h"
 #include "support/language.h"
 #include "text/translate.h"
 
@@ -70,6 +71,24 @@ TEST(EnglishTexts, FitTheDialogBoxesTheRussianOnesStandIn) {
         EXPECT_LE(font.Width(en.text), std::max(font.Width(ru.text), en.rect.Width() - 8));
       }
     }
+  }
+}
+
+// The About dialog names the version CMake gives the program, the one --version prints, in
+// either language; no placeholder is left in any dialog.
+TEST(ShownTexts, NameTheProgramsOwnVersionInBothLanguages) {
+  for (const Language language : {Language::kRussian, Language::kEnglish}) {
+    const ScopedLanguage scoped(language);
+    bool named = false;
+    for (int id : {res::kDlgMenu, res::kDlgAbout, res::kDlgHelp, res::kDlgNames}) {
+      for (const DialogControl& c : TranslatedDialogTemplate(id)->controls) {
+        EXPECT_EQ(c.text.find('{'), std::string::npos) << c.text;
+        const std::string tail = " " BRANODOL_VERSION;
+        named |= id == res::kDlgAbout && c.text.size() > tail.size() &&
+                 c.text.compare(c.text.size() - tail.size(), tail.size(), tail) == 0;
+      }
+    }
+    EXPECT_TRUE(named) << "the About dialog names version " BRANODOL_VERSION;
   }
 }
 

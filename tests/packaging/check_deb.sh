@@ -33,7 +33,7 @@ for path in /usr/games/branodol /usr/share/man/man6/branodol.6.gz \
   /usr/share/applications/io.github.branodol.Branodol.desktop \
   /usr/share/metainfo/io.github.branodol.Branodol.metainfo.xml \
   /usr/share/icons/hicolor/{32x32,64x64,128x128}/apps/io.github.branodol.Branodol.png \
-  /usr/share/doc/branodol/copyright /usr/share/doc/branodol/changelog.gz; do
+  /usr/share/doc/branodol/{copyright,changelog.gz,README.md}; do
   grep -qx "$path" "$build/deb.files" || pkg_fail "the package has no $path"
 done
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/io.github.branodol.Branodol.desktop |

@@ -46,6 +46,9 @@ newest=$(grep -m1 -o '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
 changelog=$(zcat "$prefix/share/doc/branodol/changelog.gz" | head -1)
 [[ "$changelog" == "branodol ($version) "* ]] || pkg_fail "the changelog starts with: $changelog"
 [[ -f "$prefix/share/doc/branodol/copyright" ]] || pkg_fail "no copyright file"
+# The About dialog sends the player to the README.
+grep -q '^# Branodol$' "$prefix/share/doc/branodol/README.md" 2>/dev/null ||
+  pkg_fail "no README.md in share/doc/branodol"
 
 # The screenshot's address ends in its path in the repository.
 url=$(tag image)
