@@ -57,7 +57,7 @@ std::map<int, DialogTemplate> BuildAll() {
   all.emplace(
       kDlgHelp,
       Make(
-          kDlgHelp, 360, 247,
+          kDlgHelp, 360, 292,
           {
               Button(IDOK, N_("OK"), 297, 16, 50, 14, true),
               Text(N_("Бранодол"), 116, 14, 88, 13),
@@ -82,7 +82,15 @@ std::map<int, DialogTemplate> BuildAll() {
               Text(N_("ВНИМАНИЕ!!! Убедитесь, что раскладка клавиатуры переведена на английский "
                       "язык и не нажат Caps Lock"),
                    26, 191, 237, 27),
-              Group("", 13, 7, 340, 231),
+              // After the rule book, which stays as it was: what came since.
+              Text(N_("Компьютер. В окне имён отметьте «Компьютер» у игрока, за которого сыграет "
+                      "ЭВМ, и выберите уровень: новичок, стрелок или снайпер."),
+                   26, 220, 300, 18),
+              Text(N_("Игра по сети. Один игрок запускает branodol --host, другой - branodol "
+                      "--join и адрес первого. Каждый нажимает клавиши только в свой ход."),
+                   26, 241, 300, 18),
+              Text(N_("Новая игра в любой момент - Ctrl+N."), 26, 262, 300, 10),
+              Group("", 13, 7, 340, 276),
           }));
   all.emplace(kDlgNames, Make(kDlgNames, 224, 166,
                               {

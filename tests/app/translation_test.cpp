@@ -92,6 +92,30 @@ TEST(ShownTexts, NameTheProgramsOwnVersionInBothLanguages) {
   }
 }
 
+// The Help dialog in either language: every text within its own box, and the paragraphs after
+// the rule book telling of the computer, network play and Ctrl+N.
+TEST(ShownTexts, TheHelpFitsItsBoxesAndTellsOfWhatCameAfterTheRuleBook) {
+  InstallTestFonts();
+  CFont cfont;
+  dlg::CreateDialogFont(&cfont);
+  dlg::DialogFont font(SharedTtfFontEngine(), cfont);
+  for (const Language language : {Language::kRussian, Language::kEnglish}) {
+    const ScopedLanguage scoped(language);
+    std::string all;
+    for (const dlg::Widget& w : dlg::BuildWidgets(*TranslatedDialogTemplate(res::kDlgHelp))) {
+      if (w.kind != ControlKind::kStatic) continue;
+      all += w.text + "\n";
+      EXPECT_LE(CountLines(w.text, w.rect.Width(), font),
+                std::max(1, w.rect.Height() / font.LineHeight()))
+          << w.text;
+    }
+    for (const std::string& named : {Tr(std::string("Компьютер")), std::string("--host"),
+                                     std::string("--join"), std::string("Ctrl+N")}) {
+      EXPECT_NE(all.find(named), std::string::npos) << named;
+    }
+  }
+}
+
 // Texts written at fixed places, or laid out one after another: no wider than the Russian.
 TEST(EnglishTexts, AreNoWiderThanTheRussianOnTheStatisticsScreenMenuAndStatusBar) {
   InstallTestFonts();
