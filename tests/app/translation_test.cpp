@@ -25,6 +25,7 @@
 #include "framework/widgets/dialog_layout.h"
 #include "render/raster/cdc.h"
 #include "render/statistics_layout.h"
+#include "resources/menu_resource.h"
 #include "resources/picture.h"
 #include "resources/resource_ids.h"
 #include "resources/version.h"
@@ -89,6 +90,16 @@ TEST(ShownTexts, NameTheProgramsOwnVersionInBothLanguages) {
       }
     }
     EXPECT_TRUE(named) << "the About dialog names version " BRANODOL_VERSION;
+  }
+}
+
+// The game's title, the same in the window's caption, the message boxes and the Help's heading.
+TEST(ShownTexts, TheTitleIsTheGamesNameInEitherLanguage) {
+  for (const auto& [language, title] :
+       {std::pair{Language::kRussian, "Бранодол"}, std::pair{Language::kEnglish, "Branodol"}}) {
+    const ScopedLanguage scoped(language);
+    EXPECT_STREQ(res::AppTitle(), title);
+    EXPECT_EQ(TranslatedDialogTemplate(res::kDlgHelp)->controls[1].text, title);
   }
 }
 
