@@ -32,8 +32,13 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 # One release build, as it is shipped: cpack makes the .deb and lintian checks it; as root on CI
 # (or with BRANODOL_TEST_INSTALL=1) apt installs it, the game runs, and apt removes it again.
 if [[ "${1:-}" != --quick ]]; then
+  # Debian's hardening flags, bind-now included. The build paths stay out of them: a path with
+  # spaces would split the flags, and the shipped binary is stripped of what named them.
+  export DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath,-fixdebugpath"
   cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRANODOL_WERROR=ON \
-    -DBRANODOL_BENCH=OFF -DBRANODOL_TESTS=OFF -DCMAKE_INSTALL_BINDIR=games >/dev/null
+    -DBRANODOL_BENCH=OFF -DBRANODOL_TESTS=OFF -DCMAKE_INSTALL_BINDIR=games \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
   cmake --build build/package -j "$jobs"
   deb=$(tests/packaging/check_deb.sh build/package)
   status=0

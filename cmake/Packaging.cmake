@@ -11,6 +11,22 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS branodol RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (cpack strips, CPACK_STRIP_FILES below) also drops the compiler's notes,
+# as Debian's own packages do: nothing runs them.
+set(installed_binary ${CMAKE_INSTALL_BINDIR}/branodol)
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    set(binary [[${installed_binary}]])
+    if(NOT IS_ABSOLUTE \"\${binary}\")
+      set(binary \"\${CMAKE_INSTALL_PREFIX}/\${binary}\")
+    endif()
+    execute_process(COMMAND [[${CMAKE_STRIP}]] --remove-section=.comment --remove-section=.note
+      --strip-unneeded \"\$ENV{DESTDIR}\${binary}\" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR \"cannot strip \$ENV{DESTDIR}\${binary}\")
+    endif()
+  endif()
+")
 
 # The gun-sight icon in three sizes, from the About picture.
 add_executable(make_icon tools/make_icon.cpp)
@@ -32,13 +48,38 @@ function(branodol_gzip source output)
     COMMAND gzip -9nc ${source} > ${output}
     DEPENDS ${source} VERBATIM)
 endfunction()
+# The page's date is that of the newest changelog entry, so the same release renders the same
+# page whenever it is built.
+file(STRINGS docs/changelog signatures REGEX "^ -- .*  [A-Z][a-z][a-z], [0-9]+ [A-Z][a-z][a-z] [0-9]+ ")
+if(NOT signatures)
+  message(FATAL_ERROR "docs/changelog has no entry with a date")
+endif()
+list(GET signatures 0 newest)
+string(REGEX REPLACE "^.*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) .*$" "\\3;\\2;\\1"
+  newest "${newest}")
+list(GET newest 0 year)
+list(GET newest 1 month)
+list(GET newest 2 day)
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${month} month)
+math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+if(month LESS 10)
+  set(month 0${month})
+endif()
+if(day LESS 10)
+  set(day 0${day})
+endif()
+set(BRANODOL_RELEASE_DATE ${year}-${month}-${day})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/changelog)
 configure_file(docs/branodol.6.in ${CMAKE_BINARY_DIR}/branodol.6 @ONLY)
 branodol_gzip(${CMAKE_BINARY_DIR}/branodol.6 ${CMAKE_BINARY_DIR}/branodol.6.gz)
 branodol_gzip(${CMAKE_SOURCE_DIR}/docs/changelog ${CMAKE_BINARY_DIR}/changelog.gz)
 add_custom_target(branodol_data ALL
   DEPENDS ${icons} ${CMAKE_BINARY_DIR}/branodol.6.gz ${CMAKE_BINARY_DIR}/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/branodol.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_BINARY_DIR}/changelog.gz docs/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The About dialog points to the README.
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz docs/copyright README.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES data/${BRANODOL_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The desktop entry starts the binary by its full path: /usr/games is not on every desktop

@@ -1,12 +1,13 @@
 #include "app/main_frame.h"
 
 #include "framework/host.h"
+#include "resources/menu_resource.h"
 #include "text/translate.h"
 
 bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
   if (!CFrameWnd::PreCreateWindow(cs)) return false;
   cs.style = kStyle;
-  cs.name = Tr("Бранодол");
+  cs.name = res::AppTitle();
   cs.x = 0;
   cs.y = 0;
   cs.cx = 1010;

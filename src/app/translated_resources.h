@@ -1,6 +1,7 @@
 // The game's menu and dialog templates with their texts in the current language, as the
 // application hands them to the framework. src/resources holds them in Russian, marked for
-// translation; the English copies are made once, when first asked for.
+// translation; each language's copies, with the version filled in, are made once, when first
+// asked for.
 #pragma once
 
 #include "framework/dialog_template.h"

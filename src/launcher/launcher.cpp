@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string_view>
 
 #include "ai/computer_host.h"
 #include "app/app_match_probe.h"
@@ -25,7 +26,6 @@
 #include "framework/services.h"
 #include "framework/test_host/test_host.h"
 #include "launcher/language.h"
-#include "launcher/version.h"
 #include "net/lockstep_session.h"
 #include "net/network_host.h"
 #include "net/transport.h"
@@ -33,10 +33,21 @@
 #include "render/raster/png_file.h"
 #include "resources/paint_ahead.h"
 #include "resources/resource_ids.h"
+#include "resources/version.h"
 #include "sound/sound_effect.h"
 #include "text/translate.h"
+#include "text/utf8.h"
 
 namespace {
+
+// The ways to run, each one line of the usage's head.
+enum RunWay : unsigned {
+  kPlayWay = 1,
+  kNetworkWay = 2,
+  kReplayWay = 4,
+  kHeadlessWay = 8,
+  kWindowWays = kPlayWay | kNetworkWay | kReplayWay,
+};
 
 // One line of the usage and the parsing of one option. A missing value is parsed as an empty
 // one, so each option's own check says what it needs.
@@ -46,7 +57,8 @@ struct LaunchOption {
   const char* value;  // the value's name in the usage; null for a flag
   const char* help;   // Russian, marked for translation
   std::string (*apply)(LaunchOptions& options, const std::string& value);  // the error, or empty
-  bool valueOptional = false;  // the value may be left out (the next argument is an option)
+  unsigned ways = kWindowWays;  // the usage lines it appears on; most options shape the window
+  bool valueOptional = false;   // the value may be left out (the next argument is an option)
 };
 
 // A port number from 1 to 65535, digits only.
@@ -84,31 +96,37 @@ const LaunchOption kOptions[] = {
        return std::string();
      }},
     {"--record", nullptr, "FILE", N_("записать каждую клавишу, команду и ответ диалога сеанса"),
-     [](LaunchOptions& o, const std::string& v) { return FileName(o.recordPath, v, "--record"); }},
+     [](LaunchOptions& o, const std::string& v) { return FileName(o.recordPath, v, "--record"); },
+     kPlayWay | kNetworkWay},
     {"--computer", nullptr, "SIDE:LEVEL",
      N_("за сторону SIDE (left или right) играет компьютер уровня LEVEL от 1 до 3"),
      [](LaunchOptions& o, const std::string& v) {
        std::string error;
        ParseComputerOption(v, o.setup, error);
        return error;
-     }},
+     },
+     kPlayWay},
     {"--replay", nullptr, "FILE",
      N_("проиграть записанный сеанс снова (обычный файл не больше 64 МБ)"),
-     [](LaunchOptions& o, const std::string& v) { return FileName(o.replayPath, v, "--replay"); }},
+     [](LaunchOptions& o, const std::string& v) { return FileName(o.replayPath, v, "--replay"); },
+     kReplayWay | kHeadlessWay},
     {"--headless", nullptr, nullptr,
      N_("с --replay: без окна и без дисплея; напечатать итоговое состояние"),
      [](LaunchOptions& o, const std::string&) {
        o.headless = true;
        return std::string();
-     }},
+     },
+     kHeadlessWay},
     {"--frame", nullptr, "OUT",
      N_("с --headless: записать последний кадр (PNG, если OUT кончается на .png)"),
-     [](LaunchOptions& o, const std::string& v) { return FileName(o.framePath, v, "--frame"); }},
+     [](LaunchOptions& o, const std::string& v) { return FileName(o.framePath, v, "--frame"); },
+     kHeadlessWay},
     {"--lang", nullptr, "en|ru", N_("язык игры: en английский, ru русский (иначе по локали)"),
      [](LaunchOptions& o, const std::string& v) {
        o.language = tr::ParseLanguage(v);
        return o.language ? std::string() : std::string("--lang takes en or ru");
-     }},
+     },
+     kWindowWays | kHeadlessWay},
     {"--host", nullptr, "[PORT]",
      N_("ждать соперника на порту PORT (по умолчанию 47810), играть левым танком"),
      [](LaunchOptions& o, const std::string& v) {
@@ -117,7 +135,7 @@ const LaunchOption kOptions[] = {
          return "--host takes a port from 1 to 65535, not \"" + ExcerptText(v) + "\"";
        return std::string();
      },
-     true},
+     kNetworkWay, true},
     {"--join", nullptr, "ADDRESS[:PORT]",
      N_("играть правым танком в игре, открытой по этому адресу"),
      [](LaunchOptions& o, const std::string& v) {
@@ -128,24 +146,28 @@ const LaunchOption kOptions[] = {
          return "--join takes ADDRESS or ADDRESS:PORT with a port from 1 to 65535, not \"" +
                 ExcerptText(v) + "\"";
        return std::string();
-     }},
+     },
+     kNetworkWay},
     {"--name", nullptr, "NAME", N_("с --host или --join: ваше имя; диалог имён не открывается"),
      [](LaunchOptions& o, const std::string& v) {
        if (v.empty()) return std::string("--name needs a name");
        o.playerName = v;
        o.hasPlayerName = true;
        return std::string();
-     }},
+     },
+     kNetworkWay},
     {"--help", "-h", nullptr, N_("напечатать эту справку и закончить"),
      [](LaunchOptions& o, const std::string&) {
        o.help = true;
        return std::string();
-     }},
+     },
+     0},
     {"--version", nullptr, nullptr, N_("напечатать имя и версию и закончить"),
      [](LaunchOptions& o, const std::string&) {
        o.version = true;
        return std::string();
-     }},
+     },
+     0},
 };
 
 }  // namespace
@@ -174,6 +196,39 @@ namespace {
 std::string OptionColumn(const LaunchOption& o) {
   std::string column = o.alias ? std::string(o.alias) + ", " + o.name : std::string(o.name);
   return o.value ? column + " " + o.value : column;
+}
+
+// The head of the usage: one line for each way to run, folded to fit a terminal. The options a
+// way needs come first, then those that may go with it, in the table's order.
+struct UsageLine {
+  RunWay way;
+  const char* needs[2];  // null when fewer
+  bool either;           // either of the two will do
+};
+const UsageLine kUsageLines[] = {
+    {kPlayWay, {}, false},
+    {kNetworkWay, {"--host", "--join"}, true},
+    {kReplayWay, {"--replay"}, false},
+    {kHeadlessWay, {"--replay", "--headless"}, false},
+};
+constexpr size_t kUsageWidth = 79;
+
+const LaunchOption& FindOption(const char* name) {
+  for (const LaunchOption& o : kOptions) {
+    if (std::string_view(o.name) == name) return o;
+  }
+  std::abort();  // the usage lines name only options of the table
+}
+
+bool Needs(const UsageLine& line, const LaunchOption& o) {
+  for (const char* need : line.needs) {
+    if (need && std::string_view(need) == o.name) return true;
+  }
+  return false;
+}
+
+std::string UsageForm(const LaunchOption& o) {
+  return o.value ? std::string(o.name) + " " + o.value : std::string(o.name);
 }
 
 bool EndsWithPng(const std::string& path) {
@@ -262,11 +317,33 @@ std::string ShownAddress(const LaunchOptions& options) {
 }  // namespace
 
 std::string LaunchUsage() {
-  std::string usage =
-      Tr("запуск: branodol [--nosound] [--scale N] [--lang en|ru] [--record FILE]\n"
-         "        branodol --host [PORT] | --join ADDRESS[:PORT] [--name NAME] [--record FILE]\n"
-         "        branodol --replay FILE [--nosound] [--scale N] [--lang en|ru]\n"
-         "        branodol --replay FILE --headless [--frame OUT.bmp|OUT.png] [--lang en|ru]\n");
+  const std::string head = Tr("запуск:") + std::string(" ");
+  const std::string indent(utf8::Count(head), ' ');
+  const std::string wrapIndent = indent + std::string(sizeof "branodol " - 1, ' ');
+  std::string usage;
+  for (const UsageLine& line : kUsageLines) {
+    std::string text = (usage.empty() ? head : indent) + "branodol";
+    size_t lineStart = 0;
+    auto add = [&](const std::string& word) {
+      if (utf8::Count(text.substr(lineStart)) + 1 + utf8::Count(word) > kUsageWidth) {
+        text += "\n" + wrapIndent;
+        lineStart = text.size() - wrapIndent.size();
+        text += word;
+      } else {
+        text += " " + word;
+      }
+    };
+    for (size_t i = 0; i < std::size(line.needs) && line.needs[i]; ++i) {
+      std::string need = UsageForm(FindOption(line.needs[i]));
+      if (line.either && i + 1 < std::size(line.needs) && line.needs[i + 1]) need += " |";
+      add(need);
+    }
+    for (const LaunchOption& o : kOptions) {
+      if (!(o.ways & line.way) || Needs(line, o)) continue;
+      add("[" + UsageForm(o) + "]");
+    }
+    usage += text + "\n";
+  }
   size_t width = 0;
   for (const LaunchOption& o : kOptions) width = std::max(width, OptionColumn(o).size());
   for (const LaunchOption& o : kOptions) {

@@ -45,7 +45,7 @@ inline constexpr uint32_t kNetworkTimeoutMs = 15000;
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& options,
                         std::string& error);
 
-std::string LaunchUsage();    // every option on one line, in the current language
+std::string LaunchUsage();    // a line for each way to run, then every option on one line
 std::string LaunchVersion();  // "branodol 1.0.0"
 
 // Why no window can be shown, or empty when one can. With neither DISPLAY nor WAYLAND_DISPLAY

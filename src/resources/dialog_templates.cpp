@@ -50,14 +50,14 @@ std::map<int, DialogTemplate> BuildAll() {
                               {
                                   Button(IDOK, N_("OK"), 150, 14, 50, 14, true),
                                   {K::kPicture, -1, "", 13, 14, 21, 20, false, false, kPicAbout},
-                                  Text(N_("Бранодол, версия 1.0"), 36, 14, 112, 11),
+                                  Text(N_("Бранодол, версия {version}"), 36, 14, 112, 11),
                                   Text(N_("Подробнее: файл README"), 35, 37, 126, 10),
                                   Group("", 7, 1, 199, 57),
                               }));
   all.emplace(
       kDlgHelp,
       Make(
-          kDlgHelp, 360, 247,
+          kDlgHelp, 360, 292,
           {
               Button(IDOK, N_("OK"), 297, 16, 50, 14, true),
               Text(N_("Бранодол"), 116, 14, 88, 13),
@@ -82,7 +82,15 @@ std::map<int, DialogTemplate> BuildAll() {
               Text(N_("ВНИМАНИЕ!!! Убедитесь, что раскладка клавиатуры переведена на английский "
                       "язык и не нажат Caps Lock"),
                    26, 191, 237, 27),
-              Group("", 13, 7, 340, 231),
+              // After the rule book, which stays as it was: what came since.
+              Text(N_("Компьютер. В окне имён отметьте «Компьютер» у игрока, за которого сыграет "
+                      "ЭВМ, и выберите уровень: новичок, стрелок или снайпер."),
+                   26, 220, 300, 18),
+              Text(N_("Игра по сети. Один игрок запускает branodol --host, другой - branodol "
+                      "--join и адрес первого. Каждый нажимает клавиши только в свой ход."),
+                   26, 241, 300, 18),
+              Text(N_("Новая игра в любой момент - Ctrl+N."), 26, 262, 300, 10),
+              Group("", 13, 7, 340, 276),
           }));
   all.emplace(kDlgNames, Make(kDlgNames, 224, 166,
                               {

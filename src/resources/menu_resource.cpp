@@ -20,7 +20,7 @@ const AcceleratorTable& MainAccelerators() {
 }
 
 const char* AppTitle() {
-  return "BRAMOR II";
+  return Tr("Бранодол");
 }
 
 }  // namespace res

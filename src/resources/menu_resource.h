@@ -7,6 +7,8 @@ namespace res {
 
 const Menu& MainMenu();
 const AcceleratorTable& MainAccelerators();
-const char* AppTitle();  // "BRAMOR II": the caption of message boxes
+// The game's title in the current language, "Бранодол" or "Branodol": the caption of the main
+// window and of message boxes.
+const char* AppTitle();
 
 }  // namespace res

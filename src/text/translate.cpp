@@ -16,8 +16,13 @@ namespace {
 
 Language g_language = Language::kRussian;
 
-bool StartsWithEn(std::string_view value) {
-  return value.substr(0, 2) == "en";
+// Russian only where asked for: a Russian locale, or C and POSIX, which ask for no language and
+// get the game's own. Anyone else reads English better than Russian.
+Language FromLocaleName(std::string_view value) {
+  const std::string_view name = value.substr(0, value.find(':'));  // a LANGUAGE list's first
+  const std::string_view base = name.substr(0, name.find_first_of(".@"));
+  if (name.substr(0, 2) == "ru" || base == "C" || base == "POSIX") return Language::kRussian;
+  return Language::kEnglish;
 }
 
 bool SetMessagesLocale() {
@@ -38,7 +43,7 @@ std::optional<Language> ParseLanguage(std::string_view name) {
 Language LanguageFromEnvironment(const EnvLookup& env) {
   for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = env(variable);
-    if (value && *value) return StartsWithEn(value) ? Language::kEnglish : Language::kRussian;
+    if (value && *value) return FromLocaleName(value);
   }
   return Language::kRussian;
 }

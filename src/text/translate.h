@@ -28,8 +28,9 @@ std::optional<Language> ParseLanguage(std::string_view name);
 using EnvLookup = std::function<const char*(const char*)>;
 
 // The language the environment asks for: the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that
-// is set and not empty decides, English when it begins with "en", Russian for anything else
-// (C and POSIX included). Only the first entry of a LANGUAGE list counts.
+// is set and not empty decides, Russian when it begins with "ru" or is C or POSIX (with or
+// without a codeset, "C.UTF-8"), English for any other locale. Only the first entry of a
+// LANGUAGE list counts. With none of them set, Russian.
 Language LanguageFromEnvironment(const EnvLookup& env);
 
 // Where the catalogues are: "<dir>/en/LC_MESSAGES/branodol.mo".

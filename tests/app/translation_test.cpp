@@ -25,8 +25,10 @@
 #include "framework/widgets/dialog_layout.h"
 #include "render/raster/cdc.h"
 #include "render/statistics_layout.h"
+#include "resources/menu_resource.h"
 #include "resources/picture.h"
 #include "resources/resource_ids.h"
+#include "resources/version.h"
 #include "support/language.h"
 #include "text/translate.h"
 
@@ -69,6 +71,58 @@ TEST(EnglishTexts, FitTheDialogBoxesTheRussianOnesStandIn) {
         // A button's or a group's caption is one line.
         EXPECT_LE(font.Width(en.text), std::max(font.Width(ru.text), en.rect.Width() - 8));
       }
+    }
+  }
+}
+
+// The About dialog names the version CMake gives the program, the one --version prints, in
+// either language; no placeholder is left in any dialog.
+TEST(ShownTexts, NameTheProgramsOwnVersionInBothLanguages) {
+  for (const Language language : {Language::kRussian, Language::kEnglish}) {
+    const ScopedLanguage scoped(language);
+    bool named = false;
+    for (int id : {res::kDlgMenu, res::kDlgAbout, res::kDlgHelp, res::kDlgNames}) {
+      for (const DialogControl& c : TranslatedDialogTemplate(id)->controls) {
+        EXPECT_EQ(c.text.find('{'), std::string::npos) << c.text;
+        const std::string tail = " " BRANODOL_VERSION;
+        named |= id == res::kDlgAbout && c.text.size() > tail.size() &&
+                 c.text.compare(c.text.size() - tail.size(), tail.size(), tail) == 0;
+      }
+    }
+    EXPECT_TRUE(named) << "the About dialog names version " BRANODOL_VERSION;
+  }
+}
+
+// The game's title, the same in the window's caption, the message boxes and the Help's heading.
+TEST(ShownTexts, TheTitleIsTheGamesNameInEitherLanguage) {
+  for (const auto& [language, title] :
+       {std::pair{Language::kRussian, "Бранодол"}, std::pair{Language::kEnglish, "Branodol"}}) {
+    const ScopedLanguage scoped(language);
+    EXPECT_STREQ(res::AppTitle(), title);
+    EXPECT_EQ(TranslatedDialogTemplate(res::kDlgHelp)->controls[1].text, title);
+  }
+}
+
+// The Help dialog in either language: every text within its own box, and the paragraphs after
+// the rule book telling of the computer, network play and Ctrl+N.
+TEST(ShownTexts, TheHelpFitsItsBoxesAndTellsOfWhatCameAfterTheRuleBook) {
+  InstallTestFonts();
+  CFont cfont;
+  dlg::CreateDialogFont(&cfont);
+  dlg::DialogFont font(SharedTtfFontEngine(), cfont);
+  for (const Language language : {Language::kRussian, Language::kEnglish}) {
+    const ScopedLanguage scoped(language);
+    std::string all;
+    for (const dlg::Widget& w : dlg::BuildWidgets(*TranslatedDialogTemplate(res::kDlgHelp))) {
+      if (w.kind != ControlKind::kStatic) continue;
+      all += w.text + "\n";
+      EXPECT_LE(CountLines(w.text, w.rect.Width(), font),
+                std::max(1, w.rect.Height() / font.LineHeight()))
+          << w.text;
+    }
+    for (const std::string& named : {Tr(std::string("Компьютер")), std::string("--host"),
+                                     std::string("--join"), std::string("Ctrl+N")}) {
+      EXPECT_NE(all.find(named), std::string::npos) << named;
     }
   }
 }

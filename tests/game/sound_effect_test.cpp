@@ -18,7 +18,7 @@
 
 namespace {
 
-const std::string kSoundBox = std::string("BRAMOR II|") + kSoundErrorText;
+const std::string kSoundBox = std::string("Бранодол|") + kSoundErrorText;
 
 class SoundEffectTest : public ::testing::Test {
  protected:
@@ -56,7 +56,7 @@ TEST_F(SoundEffectTest, MissingNumberShowsTheSoundBoardBoxWithoutPlaying) {
     EXPECT_TRUE(host.Sounds().empty()) << id;
     EXPECT_EQ(host.MessageBoxes(), std::vector<std::string>{kSoundBox}) << id;
   }
-  EXPECT_EQ(kSoundBox, "BRAMOR II|ERROR !!! Can not play the sound. \nNot find sound board !!!");
+  EXPECT_EQ(kSoundBox, "Бранодол|ERROR !!! Can not play the sound. \nNot find sound board !!!");
 }
 
 TEST_F(SoundEffectTest, DeviceFailureShowsTheBoxOnEveryRequestAndTheCallerCarriesOn) {

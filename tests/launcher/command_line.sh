@@ -78,13 +78,16 @@ check "--frame ''" 2 err "^branodol: --frame needs a file name$" \
   -- --replay "$log" --headless --frame ''
 check "an unknown option" 2 err '^branodol: unknown option "--bogus"$' -- --bogus
 
-# Help is in the game's language: Russian by default and in the C locale, English when asked.
+# Help is in the game's language: Russian by default and in the C locale, English when asked and
+# in a locale of neither language.
 russian=(-u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C)
 check "--help" 0 out "^  --replay FILE +проиграть записанный сеанс" "${russian[@]}" -- --help
 [[ ! -s "$tmp/err" ]] || fail "--help wrote to stderr"
 check "-h" 0 out "^  -h, --help +напечатать эту справку" "${russian[@]}" -- -h
 check "--help, LANG=en_US.UTF-8" 0 out "^  --replay FILE +play a recorded session" \
   -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8 -- --help
+check "--help, LANG=de_DE.UTF-8" 0 out "^  -h, --help +print this help" \
+  -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 -- --help
 check "--lang en --help" 0 out "^  -h, --help +print this help" "${russian[@]}" -- --lang en --help
 check "--lang ru --help, LANGUAGE=en" 0 out "^  -h, --help +напечатать эту справку" \
   LANGUAGE=en -- --lang ru --help

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,99 @@ TEST(LaunchOptions, TheUsageGivesEachOptionOneLineAndTheVersionItsNumber) {
     }
   }
   EXPECT_EQ(LaunchVersion(), "branodol 1.0.0");
+}
+
+// Each line of the usage's head, its folds joined, read back as the command lines it promises:
+// what it needs, alone and with each option of the list. The parser takes exactly the options
+// the line brackets, bar those it tolerates to no effect.
+TEST(LaunchOptions, TheUsageLinesNameWhatEachWayToRunTakes) {
+  const std::map<std::string, std::string> sample = {{"N", "2"},
+                                                     {"FILE", "m.events"},
+                                                     {"SIDE:LEVEL", "left:1"},
+                                                     {"OUT", "f.png"},
+                                                     {"en|ru", "en"},
+                                                     {"[PORT]", "5000"},
+                                                     {"NAME", "Вася"},
+                                                     {"ADDRESS[:PORT]", "localhost:5000"}};
+  // Taken, but nothing to do there: no window for the headless replay, a replay's own dialog
+  // answers for the computer's boxes.
+  const std::set<std::pair<std::string, std::string>> harmless = {{"--replay", "--computer"},
+                                                                  {"--headless", "--nosound"},
+                                                                  {"--headless", "--scale"},
+                                                                  {"--headless", "--computer"}};
+  for (const tr::Language language : {tr::Language::kRussian, tr::Language::kEnglish}) {
+    const ScopedLanguage scoped(language);
+    const std::string usage = LaunchUsage();
+    SCOPED_TRACE(usage);
+    std::vector<std::string> lines;
+    std::map<std::string, std::vector<std::string>> listed;  // each option with a sample value
+    for (size_t start = 0; start < usage.size();) {
+      const size_t end = usage.find('\n', start);
+      const std::string line = usage.substr(start, end - start);
+      start = end + 1;
+      if (line.rfind("  -", 0) == 0) {
+        std::istringstream words(line.substr(0, line.find("  ", 2)));
+        std::vector<std::string> args;
+        for (std::string word; words >> word;) {
+          if (word.back() == ',') continue;  // a short form
+          args.push_back(word.rfind("-", 0) == 0 ? word : sample.at(word));
+        }
+        if (args[0] != "--help" && args[0] != "--version") listed[args[0]] = args;
+        continue;
+      }
+      const size_t program = line.find("branodol");
+      if (program != std::string::npos) {
+        lines.push_back(line.substr(program + 8));
+      } else {
+        ASSERT_FALSE(lines.empty()) << line;
+        lines.back() += " " + line.substr(line.find_first_not_of(' '));
+      }
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(listed.size(), 11u);
+    std::set<std::string> needed;
+    std::vector<std::pair<std::vector<std::vector<std::string>>, std::set<std::string>>> ways;
+    for (const std::string& line : lines) {
+      // Words: what the way needs, "|" between alternatives, then bracketed options.
+      std::vector<std::vector<std::string>> needs(1);
+      std::set<std::string> optional;
+      std::istringstream words(line);
+      bool inBrackets = false;
+      for (std::string word; words >> word;) {
+        if (word.rfind("[-", 0) == 0) {
+          optional.insert(word.substr(1, word.find(']') - 1));
+          inBrackets = word.back() != ']';
+        } else if (inBrackets) {
+          inBrackets = word.back() != ']';
+        } else if (word == "|") {
+          needs.emplace_back();
+        } else {
+          ASSERT_TRUE(optional.empty()) << line << ": what a way needs comes first";
+          needs.back().push_back(word.rfind("--", 0) == 0 ? word : sample.at(word));
+          if (word.rfind("--", 0) == 0) needed.insert(word);
+        }
+      }
+      ways.emplace_back(needs, optional);
+    }
+    for (const auto& [needs, optional] : ways) {
+      for (const std::vector<std::string>& need : needs) {
+        std::string way;  // the last option the way needs
+        for (const std::string& word : need) {
+          if (word.rfind("--", 0) == 0) way = word;
+        }
+        for (const auto& [name, args] : listed) {
+          if (needed.count(name)) continue;
+          std::vector<std::string> all = need;
+          all.insert(all.end(), args.begin(), args.end());
+          LaunchOptions options;
+          std::string error;
+          const bool taken = ParseLaunchOptions(all, options, error);
+          if (!optional.count(name) && harmless.count({way, name})) continue;
+          EXPECT_EQ(taken, optional.count(name) == 1) << Joined(all) << error;
+        }
+      }
+    }
+  }
 }
 
 TEST(LaunchDisplay, TheWindowNeedsADisplayUnlessTheUserChoseAVideoDriver) {

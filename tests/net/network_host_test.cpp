@@ -210,7 +210,7 @@ TEST(NetworkHost, GuestSaysItConnectsAndTellsAFailedJoinInAMessageBox) {
       EXPECT_EQ(status, 1);
       ASSERT_EQ(test.MessageBoxes().size(), 1u);
       const std::string box = test.MessageBoxes()[0];
-      EXPECT_EQ(box.find("BRAMOR II|Не удалось подключиться к 10.0.0.1:5000.\n"), 0u) << box;
+      EXPECT_EQ(box.find("Бранодол|Не удалось подключиться к 10.0.0.1:5000.\n"), 0u) << box;
       EXPECT_NE(box.find(c.box), std::string::npos) << box;
     } else {
       EXPECT_EQ(status, std::nullopt);

@@ -299,7 +299,7 @@ TEST(NetworkMatch, HostAndGuestPlayTheDuelToTheSameEnd) {
   EXPECT_EQ(Lines(host.text, "status "), "0\n");
   EXPECT_EQ(Lines(guest.text, "status "), "0\n");
   EXPECT_EQ(Lines(host.text, "box "), "");
-  EXPECT_EQ(Lines(guest.text, "box "), "BRAMOR II|Соперник покинул игру\n");
+  EXPECT_EQ(Lines(guest.text, "box "), "Бранодол|Соперник покинул игру\n");
   EXPECT_EQ(Lines(host.text, "turns-left "), "0\n");
   EXPECT_EQ(Lines(guest.text, "turns-left "), "0\n");
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a release build and checks it: its name, section and
 # dependencies (the libraries as dpkg-shlibdeps found them), the files a desktop needs in their
-# places with the binary in /usr/games, and no lintian error. Prints the package's path last.
+# places with the binary in /usr/games, and no lintian error; with --pedantic, none of the tags
+# of a binary built without Debian's hardening or stripped carelessly, nor of a manual page that
+# warns. Prints the package's path last.
 #   check_deb.sh BUILD_DIR
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -33,16 +35,21 @@ for path in /usr/games/branodol /usr/share/man/man6/branodol.6.gz \
   /usr/share/applications/io.github.branodol.Branodol.desktop \
   /usr/share/metainfo/io.github.branodol.Branodol.metainfo.xml \
   /usr/share/icons/hicolor/{32x32,64x64,128x128}/apps/io.github.branodol.Branodol.png \
-  /usr/share/doc/branodol/copyright /usr/share/doc/branodol/changelog.gz; do
+  /usr/share/doc/branodol/{copyright,changelog.gz,README.md}; do
   grep -qx "$path" "$build/deb.files" || pkg_fail "the package has no $path"
 done
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/io.github.branodol.Branodol.desktop |
   grep -qx 'Exec=/usr/games/branodol' || pkg_fail "the desktop entry does not start /usr/games/branodol"
 
 status=0
-lintian --fail-on error "$deb" >"$build/lintian.log" 2>&1 || status=$?
+lintian --pedantic --fail-on error "$deb" >"$build/lintian.log" 2>&1 || status=$?
 grep -v 'running with root privileges' "$build/lintian.log" >&2 || true
 if [[ $status -ne 0 ]] || grep -q '^E: ' "$build/lintian.log"; then
   pkg_fail "lintian reports errors for $deb"
 fi
+for tag in hardening-no-bindnow hardening-no-fortify-functions hardening-no-relro hardening-no-pie \
+  binary-has-unneeded-section unstripped-binary-or-object groff-message; do
+  ! grep -qE "^[A-Z]: branodol[^:]*: $tag( |$)" "$build/lintian.log" ||
+    pkg_fail "lintian reports $tag for $deb"
+done
 echo "$deb"

@@ -28,6 +28,9 @@ exec_line=$(field Exec)
 out=$("$exec_line" --version 2>&1) || grep -q 'unknown option --version' <<<"$out" ||
   pkg_fail "the installed binary does not run: $out"
 [[ "$(field Icon)" == "$id" ]] || pkg_fail "Icon=$(field Icon) is not the id $id"
+# SDL names the window's class after the program, and the desktop matches the window by it.
+[[ "$(field StartupWMClass)" == "$(basename "$exec_line")" ]] ||
+  pkg_fail "StartupWMClass=$(field StartupWMClass) is not the window class $(basename "$exec_line")"
 for size in 32 64 128; do
   icon="$prefix/share/icons/hicolor/${size}x$size/apps/$id.png"
   file -b "$icon" | grep -q "PNG image data, $size x $size," ||
@@ -46,6 +49,9 @@ newest=$(grep -m1 -o '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
 changelog=$(zcat "$prefix/share/doc/branodol/changelog.gz" | head -1)
 [[ "$changelog" == "branodol ($version) "* ]] || pkg_fail "the changelog starts with: $changelog"
 [[ -f "$prefix/share/doc/branodol/copyright" ]] || pkg_fail "no copyright file"
+# The About dialog sends the player to the README.
+grep -q '^# Branodol$' "$prefix/share/doc/branodol/README.md" 2>/dev/null ||
+  pkg_fail "no README.md in share/doc/branodol"
 
 # The screenshot's address ends in its path in the repository.
 url=$(tag image)

@@ -13,6 +13,13 @@ LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" >"$tmp/page.txt" 2>"$tmp/wa
   pkg_fail "man cannot render $page: $(cat "$tmp/warnings")"
 [[ ! -s "$tmp/warnings" ]] || pkg_fail "$page renders with warnings:
 $(cat "$tmp/warnings")"
+# A terminal without UTF-8 gets the Russian words in Latin letters, not warnings.
+env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=C MANWIDTH=80 man --warnings -l "$page" \
+  >/dev/null 2>"$tmp/warnings" || pkg_fail "man cannot render $page under LANG=C"
+[[ ! -s "$tmp/warnings" ]] || pkg_fail "$page renders with warnings under LANG=C:
+$(head -5 "$tmp/warnings")"
+# The date of a release, as the changelog gives it.
+grep -qE '^\.TH [A-Z]+ 6 "[0-9]{4}-[0-9]{2}-[0-9]{2}" ' "$page" || pkg_fail "$page has no date: $(grep -m1 '^\.TH' "$page")"
 
 # section NAME: the rendered lines of one section, without its heading.
 section() { awk -v name="$1" '/^[A-Z]/ { on = ($0 == name); next } on' "$tmp/page.txt"; }

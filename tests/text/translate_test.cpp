@@ -12,7 +12,7 @@ namespace {
 
 using tr::Language;
 
-TEST(Language, IsEnglishOnlyWhenTheFirstSetLocaleVariableBeginsWithEn) {
+TEST(Language, IsRussianOnlyWhenTheFirstSetLocaleVariableAsksForRussianOrNoLanguage) {
   struct Case {
     std::map<std::string, std::string> env;
     Language expected;
@@ -25,14 +25,23 @@ TEST(Language, IsEnglishOnlyWhenTheFirstSetLocaleVariableBeginsWithEn) {
       {{{"LANG", "ru_RU.UTF-8"}}, Language::kRussian},
       {{{"LANG", "en_US.UTF-8"}}, Language::kEnglish},
       {{{"LANG", "en"}}, Language::kEnglish},
-      {{{"LANG", "de_DE.UTF-8"}}, Language::kRussian},
+      {{{"LANG", "C.utf8"}}, Language::kRussian},
+      {{{"LANG", "POSIX.UTF-8@euro"}}, Language::kRussian},
+      {{{"LANG", "ru"}}, Language::kRussian},
+      {{{"LANG", "ru_UA.KOI8-U"}}, Language::kRussian},
+      {{{"LANG", "de_DE.UTF-8"}}, Language::kEnglish},  // neither: English is read more widely
+      {{{"LANG", "uk_UA.UTF-8"}}, Language::kEnglish},
+      {{{"LANG", "Cyrl"}}, Language::kEnglish},  // begins with C, is not C
+      {{{"LC_ALL", "fr_FR.UTF-8"}, {"LANG", "ru_RU.UTF-8"}}, Language::kEnglish},
+      {{{"LANGUAGE", "de:ru"}, {"LANG", "ru_RU.UTF-8"}}, Language::kEnglish},
       {{{"LC_MESSAGES", "en_GB.UTF-8"}, {"LANG", "ru_RU.UTF-8"}}, Language::kEnglish},
       {{{"LC_ALL", "ru_RU.UTF-8"}, {"LC_MESSAGES", "en_GB.UTF-8"}}, Language::kRussian},
       {{{"LC_ALL", "en_US.UTF-8"}, {"LANG", "ru_RU.UTF-8"}}, Language::kEnglish},
       {{{"LANGUAGE", "en:ru"}, {"LC_ALL", "ru_RU.UTF-8"}}, Language::kEnglish},
       {{{"LANGUAGE", "ru:en"}, {"LANG", "en_US.UTF-8"}}, Language::kRussian},
       {{{"LANGUAGE", ""}, {"LC_ALL", ""}, {"LANG", "en_US.UTF-8"}}, Language::kEnglish},
-      {{{"LANG", "EN_us"}}, Language::kRussian},
+      {{{"LANG", "EN_us"}}, Language::kEnglish},
+      {{{"LANG", "RU_ru"}}, Language::kEnglish},  // locale names are case-sensitive
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -96,14 +96,16 @@ n_same_view() {
   e2e_shot --top "${N_TOP[host]}" "$1" diff "$2" 0 0 1010 639
 }
 
-# n_message_box SIDE [TIMEOUT]: waits for that side's message box (the window captioned
-# "BRAMOR II"); prints its id. Call n_use SIDE first: the id is of that side's display.
+# n_message_box SIDE [TIMEOUT]: waits for that side's message box (the window other than the
+# main one captioned with the game's title); prints its id. Call n_use SIDE first: the id is of
+# that side's display.
 n_message_box() {
   n_use "$1"
   local deadline=$((SECONDS + ${2:-30})) id
   while ((SECONDS < deadline)); do
     for id in $(e2e_windows); do
-      [[ "$(e2e_window_name "$id")" == "BRAMOR II" ]] && echo "$id" && return 0
+      [[ "$id" != "$G_MAIN" && "$(e2e_window_name "$id")" == "$E2E_TITLE" ]] && echo "$id" &&
+        return 0
     done
     e2e_app_running || e2e_fail "the $1 ended without a message box"
     sleep 0.1
