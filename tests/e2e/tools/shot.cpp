@@ -12,6 +12,7 @@
 //   diff OTHER X Y W H           how many pixels of the rectangle differ between the two shots
 //   diffbox OTHER X Y W H        "X0 Y0 X1 Y1" of the differing pixels, or "none"
 //   same X1 Y1 X2 Y2 W H         how many pixels differ between two W x H areas of the shot
+//   inset OTHER X Y              how many pixels of OTHER differ from the same-sized area at X Y
 //   viewtop BAR VIEWHEIGHT       the first row below a bar of colour BAR down the left edge,
 //                                checked: the same colour comes back VIEWHEIGHT rows later
 //
@@ -222,6 +223,19 @@ int Run(std::vector<std::string> args) {
     } else {
       PrintBox(n > 0, bx0, by0, bx1, by1, top);
     }
+  } else if (cmd == "inset") {
+    need(3);
+    const Shot other(a[0]);
+    const int x0 = Number(a[1]), y0 = Number(a[2]) + top;
+    const Rect r = shot.Clip(x0, y0, other.W(), other.H());
+    if (r.x0 != x0 || r.y0 != y0 || r.x1 != x0 + other.W() || r.y1 != y0 + other.H()) {
+      throw Error("the other shot does not fit inside at that place");
+    }
+    long n = 0;
+    for (int y = 0; y < other.H(); ++y) {
+      for (int x = 0; x < other.W(); ++x) n += shot.Rgb(x0 + x, y0 + y) != other.Rgb(x, y);
+    }
+    std::printf("%ld\n", n);
   } else if (cmd == "same") {
     need(6);
     const int x1 = Number(a[0]), y1 = Number(a[1]) + top;
