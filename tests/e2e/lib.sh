@@ -86,17 +86,10 @@ e2e_init() {
   E2E_SHOT_TOOL=$(e2e_helper "${E2E_SHOT:-}" e2e_shot shot.cpp) || exit
 }
 
-# e2e_start_xvfb [WxHxDEPTH]: a private display on a free number; exports DISPLAY. A server
-# started before is stopped first.
+# e2e_start_xvfb [WxHxDEPTH]: a private display on a free number; exports DISPLAY.
 e2e_start_xvfb() {
   local screen="${1:-2100x1450x24}"
   local fifo="$E2E_TMP/displayfd"
-  if [[ -n "$E2E_XVFB_PID" ]]; then
-    kill "$E2E_XVFB_PID" 2>/dev/null
-    wait "$E2E_XVFB_PID" 2>/dev/null
-    E2E_XVFB_PID=""
-  fi
-  rm -f "$fifo"
   mkfifo "$fifo" || e2e_fail "mkfifo"
   # -displayfd lets the server pick a free display number and tell us when it is ready.
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fifo" \

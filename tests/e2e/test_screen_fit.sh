@@ -13,6 +13,12 @@ command -v openbox >/dev/null || e2e_skip "openbox is not installed"
 
 # screen WxH: a new display of that size with a window manager on it.
 screen() {
+  if [[ -n "$E2E_XVFB_PID" ]]; then  # the one before, and its window manager with it
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_XVFB_PID=""
+    rm -f "$E2E_TMP/displayfd"
+  fi
   e2e_start_xvfb "$1x24"
   openbox >"$E2E_TMP/openbox.$1.log" 2>&1 &
   # Its own check of the root window's supported hints tells when it manages the screen.
