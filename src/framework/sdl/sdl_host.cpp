@@ -570,11 +570,10 @@ bool SdlHost::Init() {
   // neither needs the other. The bars measure with the default font, the dialogs with theirs.
   CFont dialogFont;
   dlg::CreateDialogFont(&dialogFont, impl_->options.scale);
-  std::thread fonts(WarmUpTtfFonts,
-                    std::vector<FontRequest>{
-                        DefaultFont(),
-                        {dialogFont.Face(), dialogFont.Height(), dialogFont.Weight()},
-                    });
+  std::thread fonts(WarmUpTtfFonts, std::vector<FontRequest>{
+                                        DefaultFont(),
+                                        dlg::DialogFontRequest(dialogFont),
+                                    });
   const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   fonts.join();
   if (!started) {
