@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontco
           libpng-dev libenet-dev libx11-dev libxext-dev fonts-liberation2 gettext)
 if [[ "${1:-game}" == test ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps imagemagick openbox
-             clang libclang-rt-14-dev clang-format git
+             weston clang libclang-rt-14-dev clang-format git
              dpkg-dev file lintian man-db appstream desktop-file-utils)
 fi
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every way a frame can reach the window shows the same pixels: SDL's window surface
 # (BRANODOL_PRESENT=sdl), our own X11 shared-memory uploads, and an SDL renderer's streaming
-# texture (BRANODOL_PRESENT=renderer, the way where SDL has no window surface, as on Wayland),
+# texture (BRANODOL_PRESENT=renderer, the way where SDL has no window surface),
 # at scale 1 and 2. Each run goes from the title (with its menu over it) through the names
 # dialog to the first frame, then opens the "Файл" drop-down and closes it again; every one of
 # those screenshots of the SDL run must come back pixel for pixel in the other runs, the
