@@ -35,7 +35,7 @@ wait_size() {
 # first_frame SCALE: from the title to the first frame, both names typed; prints the main window.
 first_frame() {
   local scale="$1" main menu names
-  main=$(e2e_wait_window)
+  e2e_wait_window >/dev/null
   menu=$(e2e_wait_dialog_width $((384 * scale)))
   e2e_key "$menu" Return  # ИГРА
   names=$(e2e_wait_dialog_width $((336 * scale)))
@@ -43,9 +43,24 @@ first_frame() {
   e2e_type "$names" "Ваня"
   e2e_click "$names" $((171 * scale)) $((186 * scale))
   e2e_type "$names" "Kate"
+  local mx my nx ny nw nh
+  read -r nx ny nw nh < <(e2e_window_geometry "$names")
   e2e_key "$names" Return
   e2e_wait_for "$E2E_TIMEOUT" e2e_no_dialog || e2e_fail "the names dialog stayed open"
+  # Asked again: the id seen before the match need not be the window's for good.
+  main=$(e2e_wait_window)
+  read -r mx my _ _ < <(e2e_window_geometry "$main")
+  # The window manager's frame of the dialog can stay on the screen a while after the dialog's
+  # own window has gone, its pixels over ours.
+  e2e_wait_for "$E2E_TIMEOUT" dialog_gone "$main" $((nx - mx)) $((ny - my)) "$nw" "$nh" ||
+    e2e_fail "the names dialog's pixels stayed over the window"
   echo "$main"
+}
+# dialog_gone WIN X Y W H: hardly a pixel of the dialogs' face colour in that part of WIN.
+dialog_gone() {
+  local shot
+  shot=$(e2e_screenshot "$1" dialog_gone)
+  (($(e2e_count_colour "$shot" "$2" "$3" "$4" "$5" D4D0C8) < $4 * $5 / 20))
 }
 
 # A screenshot that has shown the left label box (the first frame) and stays the same.
