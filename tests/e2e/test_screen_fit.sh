@@ -35,7 +35,7 @@ wait_size() {
 # first_frame SCALE: from the title to the first frame, both names typed; prints the main window.
 first_frame() {
   local scale="$1" main menu names
-  e2e_wait_window >/dev/null
+  main=$(e2e_wait_window)
   menu=$(e2e_wait_dialog_width $((384 * scale)))
   e2e_key "$menu" Return  # ИГРА
   names=$(e2e_wait_dialog_width $((336 * scale)))
@@ -47,8 +47,6 @@ first_frame() {
   read -r nx ny nw nh < <(e2e_window_geometry "$names")
   e2e_key "$names" Return
   e2e_wait_for "$E2E_TIMEOUT" e2e_no_dialog || e2e_fail "the names dialog stayed open"
-  # Asked again: the id seen before the match need not be the window's for good.
-  main=$(e2e_wait_window)
   read -r mx my _ _ < <(e2e_window_geometry "$main")
   # The window manager's frame of the dialog can stay on the screen a while after the dialog's
   # own window has gone, its pixels over ours.
