@@ -17,4 +17,5 @@ inline constexpr uint32_t kUp = 38;
 inline constexpr uint32_t kRight = 39;
 inline constexpr uint32_t kDown = 40;
 inline constexpr uint32_t kF10 = 121;
+inline constexpr uint32_t kF11 = 122;
 }  // namespace vk

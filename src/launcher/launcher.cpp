@@ -95,6 +95,12 @@ const LaunchOption kOptions[] = {
        o.scale = v[0] - '0';
        return std::string();
      }},
+    {"--fullscreen", nullptr, nullptr,
+     N_("во весь экран, в наибольшем целом масштабе (F11 или Alt+Enter переключают)"),
+     [](LaunchOptions& o, const std::string&) {
+       o.fullscreen = true;
+       return std::string();
+     }},
     {"--record", nullptr, "FILE", N_("записать каждую клавишу, команду и ответ диалога сеанса"),
      [](LaunchOptions& o, const std::string& v) { return FileName(o.recordPath, v, "--record"); },
      kPlayWay | kNetworkWay},
@@ -511,7 +517,7 @@ int Launch(const LaunchOptions& options) {
   }
   // The pictures are painted while SDL starts, the title shows and the dialogs wait.
   res::PaintAhead painting;
-  SdlHost sdl(SdlHostOptions{options.sound, options.scale});
+  SdlHost sdl(SdlHostOptions{options.sound, options.scale, options.fullscreen});
   if (!sdl.Init()) return 1;
   IHost* host = &sdl;
   const AppMatchProbe match;

@@ -14,6 +14,7 @@
 struct LaunchOptions {
   bool sound = true;
   int scale = 1;
+  bool fullscreen = false;               // --fullscreen
   std::string recordPath;                // --record FILE
   std::string replayPath;                // --replay FILE
   bool headless = false;                 // --headless (with --replay)

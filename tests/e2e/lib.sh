@@ -145,6 +145,8 @@ e2e_wait_window() {
     e2e_app_running || e2e_fail "the program ended before its window '$name' appeared"
     ids=$(xdotool search --onlyvisible --pid "$E2E_PID" --name "^${name}\$" 2>/dev/null)
     for id in $ids; do
+      # xdotool takes a window matching either the pid or the name: the dialogs, too.
+      [[ "$(e2e_window_name "$id")" == "$name" ]] || continue
       echo "$id"
       return 0
     done

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Both ways a frame can reach the window show the same pixels: SDL's window surface
-# (BRANODOL_PRESENT=sdl) and our own X11 shared-memory uploads, at scale 1 and 2. Each run goes
-# from the title (with its menu over it) through the names dialog to the first frame, then opens
-# the "Файл" drop-down and closes it again; every one of those screenshots of the SDL run must
-# come back pixel for pixel in the run through our uploads. Each run says which path it took.
+# Every way a frame can reach the window shows the same pixels: SDL's window surface
+# (BRANODOL_PRESENT=sdl), our own X11 shared-memory uploads, and an SDL renderer's streaming
+# texture (BRANODOL_PRESENT=renderer, the way where SDL has no window surface),
+# at scale 1 and 2. Each run goes from the title (with its menu over it) through the names
+# dialog to the first frame, then opens the "Файл" drop-down and closes it again; every one of
+# those screenshots of the SDL run must come back pixel for pixel in the other runs, the
+# dialogs' pixels included. Each run says which path it took.
 set -u
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
@@ -33,7 +35,7 @@ matches_now() {
 }
 expect_match() {
   e2e_wait_for "$E2E_TIMEOUT" matches_now "$@" ||
-    e2e_fail "$2 differs from SDL's path in the box $DIFFERING"
+    e2e_fail "$2 differs from SDL's window surface in the box $DIFFERING"
 }
 
 # step PATH SCALE NAME WIN: the SDL run keeps its settled shot as the reference; the other run
@@ -43,7 +45,7 @@ step() {
   if [[ "$path" == sdl ]]; then
     cp "$(settled "$win" "sdl.$scale.$name")" "$E2E_TMP/reference.$scale.$name.xwd"
   else
-    expect_match "$win" "x11.$scale.$name" "$E2E_TMP/reference.$scale.$name.xwd"
+    expect_match "$win" "$path.$scale.$name" "$E2E_TMP/reference.$scale.$name.xwd"
   fi
 }
 
@@ -54,6 +56,7 @@ run() {
   main=$(e2e_wait_window)
   local expected="SDL's window surface"
   [[ "$path" == x11 ]] && expected="our own X11 shared memory"
+  [[ "$path" == renderer ]] && expected="SDL's renderer"
   # The path is chosen at the first upload, which may come a little after the window maps.
   e2e_wait_for "$E2E_TIMEOUT" grep -q "frames reach the window through $expected" \
     "$E2E_TMP/$path.$scale.stderr" ||
@@ -87,5 +90,6 @@ run() {
 for scale in 1 2; do
   run sdl "$scale"
   run x11 "$scale"
+  run renderer "$scale"
 done
 e2e_log "present paths: ok"

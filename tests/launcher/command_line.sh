@@ -103,6 +103,16 @@ check "no display, recording" 1 err "no display is available" "${nodisplay[@]}" 
 [[ ! -e "$tmp/rec.events" ]] || fail "a recording was started without a display"
 check "no display, replaying in the window" 1 err "no display is available" "${nodisplay[@]}" \
   -- --nosound --replay "$log"
+# A display that is named but does not answer is no display either: SDL would fall back to
+# drawing off the screen, and the game would run unseen for ever.
+dead=(-u SDL_VIDEODRIVER)
+check "a dead X display" 1 err "^branodol: no display is available: DISPLAY=:99999 does not" \
+  "${dead[@]}" -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$tmp" DISPLAY=:99999 -- --nosound
+check "a dead Wayland display" 1 err "no display is available: WAYLAND_DISPLAY=nowhere does" \
+  "${dead[@]}" -u DISPLAY XDG_RUNTIME_DIR="$tmp" WAYLAND_DISPLAY=nowhere -- --nosound
+check "both dead, replaying in the window" 1 err "no display is available" \
+  "${dead[@]}" XDG_RUNTIME_DIR="$tmp" DISPLAY=:99999 WAYLAND_DISPLAY=nowhere \
+  -- --nosound --replay "$log"
 # Headless needs no display.
 limit=300 check "no display, headless" 0 out "^events " "${nodisplay[@]}" \
   -- --replay "$log" --headless --frame "$tmp/last.png"

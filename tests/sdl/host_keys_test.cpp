@@ -33,7 +33,7 @@ Step Text(const char* text) {
 }
 
 // What came out, one token per message or menu action: D key-down, C character, U key-up (a
-// trailing r marks the repeat flag), X command, T menu toggle, M key for the menu.
+// trailing r marks the repeat flag), X command, T menu toggle, M key for the menu, F full screen.
 std::string Translate(const std::vector<Step>& steps) {
   KeyTranslator keys(&res::MainAccelerators());
   std::string out;
@@ -83,6 +83,7 @@ std::string Translate(const std::vector<Step>& steps) {
     }
     if (result.toggleMenu) add("T");
     if (result.menuKey != 0) add(std::string("M").append(std::to_string(result.menuKey)));
+    if (result.toggleFullscreen) add("F");
   }
   return out;
 }
@@ -155,6 +156,18 @@ TEST(KeyTranslator, TurnsKeyPressesIntoTheGamesMessages) {
        {Down(SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT), Down(SDLK_x, SDL_SCANCODE_X, KMOD_LALT),
         Text("x"), Up(SDLK_x, SDL_SCANCODE_X, KMOD_LALT), Up(SDLK_LALT, SDL_SCANCODE_LALT)},
        ""},
+      {"F11 and Alt+Enter toggle full screen once per press, even over an open menu; the game "
+       "sees neither, nor Alt's release as a menu toggle",
+       {Down(SDLK_F11, SDL_SCANCODE_F11), Repeat(SDLK_F11, SDL_SCANCODE_F11),
+        Up(SDLK_F11, SDL_SCANCODE_F11), Down(SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT),
+        Down(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT), Up(SDLK_RETURN, SDL_SCANCODE_RETURN),
+        Up(SDLK_LALT, SDL_SCANCODE_LALT), Down(SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, true),
+        Up(SDLK_F11, SDL_SCANCODE_F11)},
+       "F F F"},
+      {"Ctrl+F11 and Shift+Enter are no toggle",
+       {Down(SDLK_F11, SDL_SCANCODE_F11, KMOD_LCTRL),
+        Down(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LSHIFT)},
+       "D122 D13 C13"},
       {"an open menu takes the keys, their text and their key-ups",
        {Down(SDLK_DOWN, SDL_SCANCODE_DOWN, KMOD_NONE, true), Up(SDLK_DOWN, SDL_SCANCODE_DOWN),
         Down(SDLK_q, SDL_SCANCODE_Q, KMOD_NONE, true), Text("q"), Up(SDLK_q, SDL_SCANCODE_Q),

@@ -9,6 +9,7 @@
 
 #include "framework/framework_ids.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/sdl/window_pixels.h"
 #include "framework/widgets/dialog_font.h"
 #include "framework/widgets/dialog_layout.h"
 #include "framework/widgets/dialog_paint.h"
@@ -50,6 +51,7 @@ struct OpenDialog {
   dlg::DialogWidgets* widgets;
   dlg::DialogFont* font;
   CBitmap* canvas;
+  WindowPixels* pixels;
 };
 std::vector<OpenDialog*> g_openDialogs;
 
@@ -83,7 +85,7 @@ Uint32 EventWindowId(const SDL_Event& e) {
 
 void Present(const OpenDialog& dialog) {
   dlg::PaintDialog(*dialog.widgets, *dialog.canvas, *dialog.font);
-  SDL_Surface* screen = SDL_GetWindowSurface(dialog.window);
+  SDL_Surface* screen = dialog.pixels->Surface();
   if (screen == nullptr) return;
   CBitmap& canvas = *dialog.canvas;
   SurfacePtr source(SDL_CreateRGBSurfaceWithFormatFrom(canvas.Bits(), canvas.Width(),
@@ -92,7 +94,8 @@ void Present(const OpenDialog& dialog) {
   if (!source) return;
   SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE);
   SDL_BlitSurface(source.get(), nullptr, screen, nullptr);
-  SDL_UpdateWindowSurface(dialog.window);
+  const SDL_Rect all{0, 0, screen->w, screen->h};
+  dialog.pixels->Update(&all, 1);
 }
 
 bool ToDialogKey(SDL_Keycode sym, dlg::DialogKey* key) {
@@ -206,13 +209,17 @@ void RunWindow(IDialogModel& model, std::vector<dlg::Widget> controls, CPoint si
     return;
   }
   if (owner != nullptr) SDL_SetWindowModalFor(window.get(), owner);
+  // Before it shows: SDL's renderer may make the window anew.
+  auto pixels = std::make_unique<WindowPixels>(window.get());
+  pixels->Surface();
   SDL_ShowWindow(window.get());
   SDL_RaiseWindow(window.get());
   SDL_SetWindowInputFocus(window.get());
 
   CBitmap canvas;
   canvas.CreateBitmap(size.x, size.y, dlg::kFaceColor);
-  OpenDialog self{SDL_GetWindowID(window.get()), window.get(), &widgets, &font, &canvas};
+  OpenDialog self{
+      SDL_GetWindowID(window.get()), window.get(), &widgets, &font, &canvas, pixels.get()};
   // Registered for the dialogs nested in this one; gone however this function is left.
   struct Registration {
     explicit Registration(OpenDialog* d) { g_openDialogs.push_back(d); }
@@ -255,6 +262,7 @@ void RunWindow(IDialogModel& model, std::vector<dlg::Widget> controls, CPoint si
   }
 
   if (!textInputWasActive) SDL_StopTextInput();
+  pixels.reset();  // its renderer before its window
   window.reset();
   if (owner != nullptr) {
     SDL_RaiseWindow(owner);

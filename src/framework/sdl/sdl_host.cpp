@@ -1,14 +1,17 @@
 // The SDL host: one window holding the menu bar, the view and the status bar, drawn into the
-// window surface through the software framebuffer (no renderer, no vertical sync), and the
-// window's message queue. The window's client area is composed from three sources kept here:
-// the bars' own surfaces, the view's pixels as last presented and, over the view, the open
-// drop-down menu, so any part of the window can be recomposed at any time.
+// window's pixels (window_pixels.h, or our own X11 image), and the window's message queue. The
+// window's client area is composed from three sources kept here: the bars' own surfaces, the view's
+// pixels as last presented and, over the view, the open drop-down menu, so any part of the window
+// can be recomposed at any time.
 //
 // A present touches only what changed: the areas the frame's bitmap logged since it was last
 // presented, and of those only the 16-pixel chunks that differ from what the view shows, are
 // copied into the view's pixels, converted into the window surface and uploaded. On X11 the
 // window surface is our own shared-memory image and an upload does not wait for the server
 // (x11_present.h); elsewhere, or when that cannot be had, it is SDL's.
+//
+// In full screen the window is larger than the client area: that is shown at the largest whole
+// scale that fits, centred, on black. The canvas is the client area's part of the window's pixels.
 #include "framework/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -18,6 +21,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <thread>
@@ -30,6 +34,7 @@
 #include "framework/sdl/sdl_keys.h"
 #include "framework/sdl/sdl_present.h"
 #include "framework/sdl/sdl_window_x11.h"
+#include "framework/sdl/window_pixels.h"
 #include "framework/sdl/x11_present.h"
 #include "framework/widgets/dialog_font.h"
 #include "framework/widgets/menu_bar.h"
@@ -73,6 +78,15 @@ struct WindowDeleter {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 };
 
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+
+// A driver that shows nothing, which SDL falls back to when no display answers.
+bool ShowsNothing(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
 
 struct SdlHost::Impl {
@@ -83,9 +97,22 @@ struct SdlHost::Impl {
   IHostEvents* events = nullptr;
   std::unique_ptr<SDL_Window, WindowDeleter> window;
   Uint32 windowId = 0;
-  SDL_Surface* surface = nullptr;   // the window surface; null when it must be fetched again
-  std::unique_ptr<X11Present> x11;  // our own uploads, when they can be had
+  std::unique_ptr<X11Present> x11;          // our own uploads, when they can be had
+  std::unique_ptr<WindowPixels> sdlPixels;  // SDL's way otherwise
   bool pathChosen = false;
+  bool pathSaid = false;
+  std::string noX11;  // why our own uploads could not be had
+  // The window's pixels as last fetched, and the client area's part of them; `fresh` asks for
+  // the whole window to be composed again.
+  SDL_Surface* target = nullptr;
+  std::unique_ptr<SDL_Surface, SurfaceDeleter> canvasView;
+  SDL_Surface* canvas = nullptr;
+  bool fresh = true;
+  int scale = 1;          // as shown now
+  int windowedScale = 1;  // out of full screen, and the dialogs': as asked, or what fits
+  bool fullscreen = false;
+  int originX = 0;  // where the client area starts in the window, in its pixels
+  int originY = 0;
 
   // Layout of the client area, unscaled: menu bar, view, status bar from top to bottom.
   int width = 0;
@@ -121,11 +148,18 @@ struct SdlHost::Impl {
   bool paintPending = false;  // an expose came; the paint message follows the other input
   std::unique_ptr<SdlAudio> audio;
 
-  int Scale() const { return options.scale; }
+  int Scale() const { return scale; }
+  // A window position in client-area pixels; -1 outside of it to the left or top.
+  int Unscaled(int v, int origin) const { return v < origin ? -1 : (v - origin) / scale; }
   bool IsMain(Uint32 id) const { return id == 0 || id == windowId; }
 
   SDL_Surface* Surface();
   void ChoosePath();
+  void MakeCanvas();
+  void Upload(std::vector<SDL_Rect>& rects);
+  void Layout();
+  void Resized();
+  void ToggleFullscreen();
   void Compose(const CRect& area);
   void Show(const CRect* areas, int count);
   void Present(const CBitmap& pixels, const CRect& area);
@@ -149,81 +183,104 @@ struct SdlHost::Impl {
 
 void SdlHost::Impl::ChoosePath() {
   pathChosen = true;
-  std::string why;
-  x11 = X11Present::Open(window.get(), width * Scale(), height * Scale(), why);
-  if (PresentPathAsked()) {
-    std::fprintf(stderr, "branodol: frames reach the window through %s%s%s\n",
-                 x11 ? "our own X11 shared memory" : "SDL's window surface", x11 ? "" : ": ",
-                 x11 ? "" : why.c_str());
-  }
+  x11.reset();
+  if (sdlPixels) return;  // SDL's way, once taken, stays
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window.get(), &w, &h);
+  x11 = X11Present::Open(window.get(), w, h, noX11);
+  if (!x11) sdlPixels = std::make_unique<WindowPixels>(window.get());
 }
 
-// Every write into the window surface gets it here: our image must first be free of uploads
+void SdlHost::Impl::MakeCanvas() {
+  canvasView.reset();
+  canvas = target;
+  const int w = std::min(width * Scale(), target->w - originX);
+  const int h = std::min(height * Scale(), target->h - originY);
+  if (originX == 0 && originY == 0 && w == target->w && h == target->h) return;
+  const int bytes = target->format->BytesPerPixel;
+  auto* at = static_cast<uint8_t*>(target->pixels) +
+             static_cast<ptrdiff_t>(originY) * target->pitch +
+             static_cast<ptrdiff_t>(originX) * bytes;
+  canvasView.reset(SDL_CreateRGBSurfaceWithFormatFrom(at, std::max(w, 0), std::max(h, 0),
+                                                      target->format->BitsPerPixel, target->pitch,
+                                                      target->format->format));
+  canvas = canvasView.get();
+}
+
+// Every write into the window's pixels gets them here: our image must first be free of uploads
 // the server may still be reading.
 SDL_Surface* SdlHost::Impl::Surface() {
   if (!window) return nullptr;
   if (!pathChosen) ChoosePath();
-  if (x11) {
-    SDL_Surface* image = x11->Writable();
-    if (surface) return surface;
-    surface = image;
-    Compose({0, 0, width, height});
-    return surface;
+  SDL_Surface* pixels = x11 ? x11->Writable() : sdlPixels->Surface();
+  if (!pixels) return nullptr;
+  if (!pathSaid && PresentPathAsked()) {
+    pathSaid = true;
+    std::string way = x11 ? "our own X11 shared memory" : sdlPixels->Way();
+    if (!x11 && way.find(noX11) == std::string::npos) way += "; " + noX11;
+    std::fprintf(stderr, "branodol: frames reach the window through %s\n", way.c_str());
   }
-  if (surface) return surface;
-  surface = SDL_GetWindowSurface(window.get());
-  if (!surface) {
-    std::fprintf(stderr, "branodol: cannot get the window's surface: %s\n", SDL_GetError());
-    return nullptr;
-  }
-  // A new surface holds nothing yet: compose the whole window into it.
+  if (pixels == target && canvas && !fresh) return canvas;
+  target = pixels;
+  fresh = false;
+  MakeCanvas();
+  if (!canvas) return nullptr;
+  // New pixels hold nothing yet: black around the client area, and the client area composed.
+  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   Compose({0, 0, width, height});
-  return surface;
+  return canvas;
+}
+
+void SdlHost::Impl::Upload(std::vector<SDL_Rect>& rects) {
+  if (rects.empty()) return;
+  if (x11) {
+    x11->Upload(rects.data(), static_cast<int>(rects.size()));
+  } else {
+    sdlPixels->Update(rects.data(), static_cast<int>(rects.size()));
+  }
 }
 
 void SdlHost::Impl::Compose(const CRect& area) {
-  SDL_Surface* target = Surface();
-  if (!target) return;
+  SDL_Surface* into = Surface();
+  if (!into) return;
   const CRect menuBand = area.Intersect({0, 0, width, viewTop});
   if (!menuBand.IsEmpty()) {
-    CopyToSurface(menuPixels, menuBand, target, menuBand.left, menuBand.top, Scale());
+    CopyToSurface(menuPixels, menuBand, into, menuBand.left, menuBand.top, Scale());
   }
   const CRect viewBand = area.Intersect({0, viewTop, width, statusTop});
   if (!viewBand.IsEmpty()) {
     const CRect inView = Offset(viewBand, 0, -viewTop);
     if (presented) {
-      CopyToSurface(shown, inView, target, viewBand.left, viewBand.top, Scale());
+      CopyToSurface(shown, inView, into, viewBand.left, viewBand.top, Scale());
     } else {
-      FillSurface(target, viewBand, kUnpaintedView, Scale());
+      FillSurface(into, viewBand, kUnpaintedView, Scale());
     }
   }
   const CRect statusBand = area.Intersect({0, statusTop, width, height});
   if (!statusBand.IsEmpty()) {
-    CopyToSurface(statusPixels, Offset(statusBand, 0, -statusTop), target, statusBand.left,
+    CopyToSurface(statusPixels, Offset(statusBand, 0, -statusTop), into, statusBand.left,
                   statusBand.top, Scale());
   }
   const CRect dropBand = area.Intersect(dropArea);
   if (!dropBand.IsEmpty()) {
-    CopyToSurface(dropPixels, Offset(dropBand, -dropArea.left, -dropArea.top), target,
-                  dropBand.left, dropBand.top, Scale());
+    CopyToSurface(dropPixels, Offset(dropBand, -dropArea.left, -dropArea.top), into, dropBand.left,
+                  dropBand.top, Scale());
   }
 }
 
 void SdlHost::Impl::Show(const CRect* areas, int count) {
-  if (!mapped || (!surface && !Surface())) return;
+  if (!mapped || ((!canvas || fresh) && !Surface())) return;
   std::vector<SDL_Rect> rects;
   rects.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const CRect r = areas[i].Intersect({0, 0, width, height});
     if (r.IsEmpty()) continue;
-    rects.push_back({r.left * Scale(), r.top * Scale(), r.Width() * Scale(), r.Height() * Scale()});
+    SDL_Rect shown{originX + r.left * Scale(), originY + r.top * Scale(), r.Width() * Scale(),
+                   r.Height() * Scale()};
+    const SDL_Rect all{0, 0, target->w, target->h};
+    if (SDL_IntersectRect(&shown, &all, &shown)) rects.push_back(shown);
   }
-  if (rects.empty()) return;
-  if (x11) {
-    x11->Upload(rects.data(), static_cast<int>(rects.size()));
-  } else {
-    SDL_UpdateWindowSurfaceRects(window.get(), rects.data(), static_cast<int>(rects.size()));
-  }
+  Upload(rects);
 }
 
 void SdlHost::Impl::Present(const CBitmap& pixels, const CRect& area) {
@@ -264,19 +321,52 @@ void SdlHost::Impl::Present(const CBitmap& pixels, const CRect& area) {
 }
 
 void SdlHost::Impl::RedrawWindow() {
-  surface = nullptr;  // fetched again: after a size change the old one is gone
-  if (!Surface()) return;
-  if (!presented && x11 && mapped) {
-    // The view has nothing to show yet: the server paints it black itself, so that the first
-    // present need not wait for the server to read a black view out of the image first.
+  if (!Surface() || !mapped) return;
+  if (!presented && x11) {
+    // The view has nothing to show yet: the server paints it and the black around the client
+    // area itself, so that the first present need not wait for the server to read them first.
     const CRect bars[2] = {{0, 0, width, viewTop}, {0, statusTop, width, height}};
     Show(bars, 2);
-    const SDL_Rect view{0, viewTop * Scale(), width * Scale(), viewHeight * Scale()};
-    x11->Blacken(&view, 1);
+    const int right = originX + width * Scale(), bottom = originY + height * Scale();
+    const SDL_Rect black[5] = {
+        {originX, originY + viewTop * Scale(), width * Scale(), viewHeight * Scale()},
+        {0, 0, target->w, originY},
+        {0, bottom, target->w, target->h - bottom},
+        {0, originY, originX, height * Scale()},
+        {right, originY, target->w - right, height * Scale()},
+    };
+    x11->Blacken(black, 5);
     return;
   }
-  const CRect all{0, 0, width, height};
-  Show(&all, 1);
+  std::vector<SDL_Rect> all{{0, 0, target->w, target->h}};
+  Upload(all);
+}
+
+void SdlHost::Impl::Layout() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window.get(), &w, &h);
+  scale = fullscreen ? std::max(1, std::min(w / width, h / height)) : windowedScale;
+  originX = std::max(0, (w - width * scale) / 2);
+  originY = std::max(0, (h - height * scale) / 2);
+}
+
+// The window's size changed (or may have): new pixels of the new size, the layout again.
+void SdlHost::Impl::Resized() {
+  Layout();
+  if (x11) pathChosen = false;  // its image has the old size
+  if (sdlPixels) sdlPixels->Invalidate();
+  target = nullptr;
+  fresh = true;
+  RedrawWindow();
+}
+
+void SdlHost::Impl::ToggleFullscreen() {
+  fullscreen = !fullscreen;
+  ApplyMenu(menu->Close());
+  SDL_SetWindowFullscreen(window.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // The size change may come as an event or not at all (no window manager): either way, again.
+  Resized();
+  PostPaint();
 }
 
 void SdlHost::Impl::DrawMenu() {
@@ -334,8 +424,11 @@ void SdlHost::Impl::PostPaint() {
 void SdlHost::Impl::HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
       RedrawWindow();
+      PostPaint();
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      Resized();
       PostPaint();
       break;
     case SDL_WINDOWEVENT_CLOSE:
@@ -353,22 +446,24 @@ void SdlHost::Impl::HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void SdlHost::Impl::HandleMouse(const SDL_Event& event) {
-  const int s = Scale();
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT) {
         MenuBar::Result result;
-        menu->MouseDown(event.button.x / s, event.button.y / s, result);
+        menu->MouseDown(Unscaled(event.button.x, originX), Unscaled(event.button.y, originY),
+                        result);
         ApplyMenu(result);
       }
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT) {
-        ApplyMenu(menu->MouseUp(event.button.x / s, event.button.y / s));
+        ApplyMenu(
+            menu->MouseUp(Unscaled(event.button.x, originX), Unscaled(event.button.y, originY)));
       }
       break;
     case SDL_MOUSEMOTION:
-      ApplyMenu(menu->MouseMove(event.motion.x / s, event.motion.y / s));
+      ApplyMenu(
+          menu->MouseMove(Unscaled(event.motion.x, originX), Unscaled(event.motion.y, originY)));
       break;
     default:
       break;
@@ -379,6 +474,7 @@ void SdlHost::Impl::Apply(const KeyTranslator::Result& result) {
   for (const Message& m : result.messages) queue.push_back(m);
   if (result.toggleMenu) ApplyMenu(menu->ToggleFromKeyboard());
   if (result.menuKey != 0) ApplyMenu(menu->Key(result.menuKey));
+  if (result.toggleFullscreen) ToggleFullscreen();
 }
 
 void SdlHost::Impl::Handle(const SDL_Event& event) {
@@ -412,7 +508,11 @@ void SdlHost::Impl::Foreign(const SDL_Event& event) {
   if (event.type == SDL_WINDOWEVENT && event.window.windowID == windowId) {
     if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-      RedrawWindow();
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Resized();
+      } else {
+        RedrawWindow();
+      }
       if (events) events->PaintNow();
     }
   }
@@ -442,7 +542,9 @@ SdlHost::SdlHost(SdlHostOptions options) : impl_(std::make_unique<Impl>(options)
 SdlHost::~SdlHost() {
   if (impl_->watching) SDL_DelEventWatch(&Impl::WatchKeys, impl_.get());
   impl_->audio.reset();
+  impl_->canvasView.reset();
   impl_->x11.reset();  // before its window
+  impl_->sdlPixels.reset();
   impl_->window.reset();
   // On X11, SDL_Quit puts Xlib's default error handler back before it closes its connections,
   // so a stale wake-up's BadWindow (see sdl_window_x11.h) would end the process with status 1
@@ -452,20 +554,16 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Init() {
-  // The accelerated window surface goes through OpenGL, which costs about 10 ms a present
-  // without a GPU; the software framebuffer uses X11 shared memory.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // SIGINT and SIGTERM end the process as they do for any program, even inside a dialog.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The font engine starts while SDL opens the display: each takes tens of milliseconds and
   // neither needs the other. The bars measure with the default font, the dialogs with theirs.
   CFont dialogFont;
   dlg::CreateDialogFont(&dialogFont, impl_->options.scale);
-  std::thread fonts(WarmUpTtfFonts,
-                    std::vector<FontRequest>{
-                        DefaultFont(),
-                        {dialogFont.Face(), dialogFont.Height(), dialogFont.Weight()},
-                    });
+  std::thread fonts(WarmUpTtfFonts, std::vector<FontRequest>{
+                                        DefaultFont(),
+                                        dlg::DialogFontRequest(dialogFont),
+                                    });
   const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   fonts.join();
   if (!started) {
@@ -476,6 +574,24 @@ bool SdlHost::Init() {
     return false;
   }
   impl_->sdlStarted = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (ShowsNothing(driver) && !(asked && *asked)) {
+    // SDL takes these when no display answers: the game would run unseen.
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string where = x && *x   ? std::string("DISPLAY=") + x
+                              : wayland ? std::string("WAYLAND_DISPLAY=") + wayland
+                                        : std::string("the display");
+    std::fprintf(stderr, "branodol: no display is available: %s does not answer\n", where.c_str());
+    return false;
+  }
+  // The accelerated window surface goes through OpenGL, which costs about 10 ms a present
+  // without a GPU; X11's software framebuffer uses shared memory. Other drivers (Wayland) have
+  // no software framebuffer: SDL's texture one is all there is.
+  if (driver && std::strcmp(driver, "x11") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   GuardAgainstStaleWakeups();
   return true;
 }
@@ -526,14 +642,35 @@ bool SdlHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events
   d.DrawMenu();
   d.DrawStatus();
 
+  // A scale the screen cannot hold would put the title menu and the status bar off it. The
+  // drivers that show nothing have a made-up screen: nothing falls off that.
+  d.windowedScale = d.options.scale;
+  SDL_Rect usable{};
+  if (!ShowsNothing(SDL_GetCurrentVideoDriver()) && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+      usable.w > 0 && usable.h > 0) {
+    while (d.windowedScale > 1 &&
+           (d.width * d.windowedScale > usable.w || d.height * d.windowedScale > usable.h)) {
+      --d.windowedScale;
+    }
+    if (d.windowedScale != d.options.scale) {
+      std::fprintf(stderr,
+                   "branodol: --scale %d does not fit the screen (%d x %d usable): scale %d\n",
+                   d.options.scale, usable.w, usable.h, d.windowedScale);
+    }
+  }
+  d.scale = d.windowedScale;
+  d.fullscreen = d.options.fullscreen;
   // Not resizable: SDL pins the size, so the window offers no sizing border and no maximise.
-  d.window.reset(SDL_CreateWindow(windowSpec.caption.c_str(), windowSpec.x, windowSpec.y,
-                                  d.width * d.Scale(), d.height * d.Scale(), SDL_WINDOW_HIDDEN));
+  d.window.reset(
+      SDL_CreateWindow(windowSpec.caption.c_str(), windowSpec.x, windowSpec.y, d.width * d.Scale(),
+                       d.height * d.Scale(),
+                       SDL_WINDOW_HIDDEN | (d.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
   if (!d.window) {
     std::fprintf(stderr, "branodol: cannot create the main window: %s\n", SDL_GetError());
     return false;
   }
   d.windowId = SDL_GetWindowID(d.window.get());
+  d.Layout();
   SetIcon(d.window.get(), windowSpec.icon);
   SDL_AddEventWatch(&Impl::WatchKeys, &d);
   d.watching = true;
@@ -544,6 +681,8 @@ bool SdlHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events
 void SdlHost::ShowMainWindow() {
   Impl& d = *impl_;
   if (!d.window) return;
+  // The pixels first: SDL's renderer may make the window anew, which must happen before it shows.
+  d.Surface();
   SDL_ShowWindow(d.window.get());
   d.mapped = true;
   d.RestoreFocus();
@@ -618,7 +757,11 @@ void SdlHost::Sleep(uint32_t ms) {
       if (event.type == SDL_WINDOWEVENT && event.window.windowID == d.windowId &&
           (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-        d.RedrawWindow();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          d.Resized();
+        } else {
+          d.RedrawWindow();
+        }
       }
       d.pending.push_back(event);
     }
@@ -637,7 +780,7 @@ void SdlHost::RunModal(IDialogModel& dialog) {
   Impl& d = *impl_;
   d.ApplyMenu(d.menu ? d.menu->Close() : MenuBar::Result{});
   const ForeignEventHandler foreign = [&d](const SDL_Event& event) { d.Foreign(event); };
-  RunSdlDialog(dialog, d.window.get(), foreign, d.Scale());
+  RunSdlDialog(dialog, d.window.get(), foreign, d.windowedScale);
   d.RestoreFocus();
 }
 
@@ -645,7 +788,7 @@ void SdlHost::MessageBox(const std::string& text, const std::string& caption) {
   Impl& d = *impl_;
   d.ApplyMenu(d.menu ? d.menu->Close() : MenuBar::Result{});
   const ForeignEventHandler foreign = [&d](const SDL_Event& event) { d.Foreign(event); };
-  RunSdlMessageBox(text, caption, d.window.get(), foreign, d.Scale());
+  RunSdlMessageBox(text, caption, d.window.get(), foreign, d.windowedScale);
   d.RestoreFocus();
 }
 

@@ -8,8 +8,9 @@
 #include "framework/host.h"
 
 struct SdlHostOptions {
-  bool sound = true;  // false: no playback and no sound message box (--nosound)
-  int scale = 1;      // the window shows every pixel as scale x scale (--scale)
+  bool sound = true;        // false: no playback and no sound message box (--nosound)
+  int scale = 1;            // the window shows every pixel as scale x scale (--scale), if it fits
+  bool fullscreen = false;  // start in full screen (--fullscreen); F11 and Alt+Enter toggle it
 };
 
 class SdlHost : public IHost {

@@ -192,6 +192,9 @@ KeyTranslator::Result KeyTranslator::KeyDown(const SDL_KeyboardEvent& event, boo
   const bool alt = (keysym.mod & KMOD_ALT) != 0;
   if (code == vk::kF10 && !ctrl && !shift && !alt) {
     result.toggleMenu = !repeat;
+  } else if ((code == vk::kF11 && !ctrl && !shift && !alt) ||
+             (code == vk::kReturn && alt && !ctrl && !shift)) {
+    result.toggleFullscreen = !repeat;
   } else if (menuOpen) {
     result.menuKey = code;
   } else if (!alt) {

@@ -1,7 +1,7 @@
 // Keyboard translation for the main window: SDL key-down, text-input and key-up events become
 // the framework's key-down, character and key-up messages, in that order per key press, with
 // the accelerator table applied and the keys of the menu bar (F10, Alt, and everything while a
-// menu is open) taken out of the game's stream.
+// menu is open) and of the window (F11 and Alt+Enter, full screen) taken out of the game's stream.
 #pragma once
 
 #include <SDL.h>
@@ -34,6 +34,7 @@ class KeyTranslator {
     std::vector<Message> messages;  // for the game's queue, in order
     bool toggleMenu = false;        // F10, or Alt pressed and released alone
     uint32_t menuKey = 0;           // a key for the open menu (virtual-key code)
+    bool toggleFullscreen = false;  // F11, or Alt+Enter
   };
 
   explicit KeyTranslator(const AcceleratorTable* accelerators) : accelerators_(accelerators) {}

@@ -156,7 +156,7 @@ void X11Present::Impl::TakeCompletions() {
 std::unique_ptr<X11Present> X11Present::Open(SDL_Window* window, int width, int height,
                                              std::string& why) {
   if (SdlPresentForced()) {
-    why = "BRANODOL_PRESENT=sdl";
+    why = std::string("BRANODOL_PRESENT=") + std::getenv("BRANODOL_PRESENT");
     return nullptr;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -214,7 +214,7 @@ void X11Present::Blacken(const SDL_Rect* rects, int count) {
 
 bool SdlPresentForced() {
   const char* path = std::getenv("BRANODOL_PRESENT");
-  return path && std::strcmp(path, "sdl") == 0;
+  return path && (std::strcmp(path, "sdl") == 0 || std::strcmp(path, "renderer") == 0);
 }
 
 bool PresentPathAsked() {

@@ -16,7 +16,7 @@ class X11Present {
   // The path for `window` (width x height pixels), or null when it cannot be used, with the
   // reason in `why`: SDL does not run on X11, the display has no usable shared memory (a remote
   // display), the window's visual is not 24-bit TrueColor in 32-bit pixels, or the environment
-  // asks for SDL's path (BRANODOL_PRESENT=sdl).
+  // asks for one of SDL's paths (BRANODOL_PRESENT=sdl or renderer).
   static std::unique_ptr<X11Present> Open(SDL_Window* window, int width, int height,
                                           std::string& why);
   ~X11Present();
@@ -36,7 +36,8 @@ class X11Present {
   std::unique_ptr<Impl> impl_;
 };
 
-// True when the environment asks for SDL's own upload path (BRANODOL_PRESENT=sdl), and whether
+// True when the environment asks for one of SDL's own upload paths (BRANODOL_PRESENT=sdl for
+// the window surface, =renderer for a renderer's streaming texture), and whether
 // the host should say which path it took (BRANODOL_PRESENT is set at all).
 bool SdlPresentForced();
 bool PresentPathAsked();

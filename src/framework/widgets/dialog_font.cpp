@@ -3,6 +3,7 @@
 #include "framework/widgets/dialog_font.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "framework/widgets/dialog_layout.h"
@@ -15,8 +16,14 @@ void CreateDialogFont(CFont* font, int scale) {
                    "MS Sans Serif");
 }
 
+FontRequest DialogFontRequest(const CFont& font) {
+  FontRequest request{font.Face(), font.Height(), font.Weight()};
+  if (std::abs(font.Height()) > kFontHeight) request.hinting = FontHinting::kLight;
+  return request;
+}
+
 DialogFont::DialogFont(IFontEngine* engine, const CFont& font)
-    : engine_(engine), request_{font.Face(), font.Height(), font.Weight()} {}
+    : engine_(engine), request_(DialogFontRequest(font)) {}
 
 const TextMask& DialogFont::Single(std::string_view codePoint) {
   auto it = glyphs_.find(std::string(codePoint));

@@ -38,4 +38,8 @@ class DialogFont : public ITextMetrics {
 // normal weight; `scale` times as high for a dialog shown that much larger.
 void CreateDialogFont(CFont* font, int scale = 1);
 
+// What the dialogs ask the engine for with `font`: at the larger scales light hinting, since
+// mono hinting there rounds one letter's stems a pixel wider than the next one's.
+FontRequest DialogFontRequest(const CFont& font);
+
 }  // namespace dlg

@@ -7,10 +7,16 @@
 #include <string_view>
 #include <vector>
 
+// How glyph outlines are fitted to the pixel grid. Everything the frames draw keeps kMono: their
+// pixels decide hits and the recorded matches pin them. kLight fits only vertically and keeps
+// stems of one letter as wide as another's, for the dialogs' larger fonts.
+enum class FontHinting { kMono, kLight };
+
 struct FontRequest {
   std::string face;  // e.g. "Arial"; engines map it to an installed font
   int height = 16;   // cell height in pixels: the height of the box TextOut draws
   int weight = 700;  // 400 normal, 700 bold
+  FontHinting hinting = FontHinting::kMono;
 };
 
 // One line of text as a coverage mask: 1 where a glyph pixel is set, 0 elsewhere. No

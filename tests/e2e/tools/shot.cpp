@@ -12,6 +12,9 @@
 //   diff OTHER X Y W H           how many pixels of the rectangle differ between the two shots
 //   diffbox OTHER X Y W H        "X0 Y0 X1 Y1" of the differing pixels, or "none"
 //   same X1 Y1 X2 Y2 W H         how many pixels differ between two W x H areas of the shot
+//   inset OTHER X Y              how many pixels of OTHER differ from the same-sized area at X Y
+//   find OTHER X Y W H           "X Y" where that rectangle of OTHER shows in the shot, pixel for
+//                                pixel, the topmost leftmost place first, or "none"
 //   viewtop BAR VIEWHEIGHT       the first row below a bar of colour BAR down the left edge,
 //                                checked: the same colour comes back VIEWHEIGHT rows later
 //
@@ -222,6 +225,42 @@ int Run(std::vector<std::string> args) {
     } else {
       PrintBox(n > 0, bx0, by0, bx1, by1, top);
     }
+  } else if (cmd == "inset") {
+    need(3);
+    const Shot other(a[0]);
+    const int x0 = Number(a[1]), y0 = Number(a[2]) + top;
+    const Rect r = shot.Clip(x0, y0, other.W(), other.H());
+    if (r.x0 != x0 || r.y0 != y0 || r.x1 != x0 + other.W() || r.y1 != y0 + other.H()) {
+      throw Error("the other shot does not fit inside at that place");
+    }
+    long n = 0;
+    for (int y = 0; y < other.H(); ++y) {
+      for (int x = 0; x < other.W(); ++x) n += shot.Rgb(x0 + x, y0 + y) != other.Rgb(x, y);
+    }
+    std::printf("%ld\n", n);
+  } else if (cmd == "find") {
+    need(5);
+    const Shot other(a[0]);
+    const Rect r = other.Clip(Number(a[1]), Number(a[2]), Number(a[3]), Number(a[4]));
+    const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+    if (w <= 0 || h <= 0) throw Error("the rectangle to find is empty");
+    auto matchesAt = [&](int x0, int y0) {
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          if (shot.Rgb(x0 + x, y0 + y) != other.Rgb(r.x0 + x, r.y0 + y)) return false;
+        }
+      }
+      return true;
+    };
+    for (int y = 0; y + h <= shot.H(); ++y) {
+      for (int x = 0; x + w <= shot.W(); ++x) {
+        if (matchesAt(x, y)) {
+          std::printf("%d %d\n", x, y - top);
+          return 0;
+        }
+      }
+    }
+    std::printf("none\n");
   } else if (cmd == "same") {
     need(6);
     const int x1 = Number(a[0]), y1 = Number(a[1]) + top;

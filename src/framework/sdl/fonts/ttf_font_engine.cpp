@@ -1,7 +1,8 @@
 // The SDL_ttf font engine. Faces are pinned to the Liberation families of fonts-liberation2,
 // found through fontconfig, so a text renders to the same pixels on every Debian machine; the
 // point size is the one whose font height equals the requested cell height. Glyphs are rendered
-// monochrome (mono hinting and the solid renderer), so a mask holds no intermediate shades.
+// monochrome (the solid renderer), so a mask holds no intermediate shades, whichever hinting the
+// request asks for.
 #include "framework/sdl/fonts/ttf_font_engine.h"
 
 #include <SDL2/SDL_ttf.h>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -127,11 +129,12 @@ class TtfFontEngine final : public IFontEngine {
     const int cell = CellHeight(request.height);
     const bool bold = request.weight >= 600;
     const std::string& file = FileFor(FamilyFor(request.face), bold);
-    TTF_Font* font = FontFor(file, cell);
+    TTF_Font* font = FontFor(file, cell, request.hinting);
     const bool cacheable = utf8.size() <= kCacheableBytes;
     std::string key;
     if (cacheable) {
-      key = file + '\n' + std::to_string(cell) + '\n' + std::string(utf8);
+      key = file + '\n' + std::to_string(cell) + '\n' +
+            std::to_string(static_cast<int>(request.hinting)) + '\n' + std::string(utf8);
       const auto hit = cache_.find(key);
       if (hit != cache_.end()) return hit->second;
     }
@@ -160,8 +163,8 @@ class TtfFontEngine final : public IFontEngine {
 
   // The font of this file whose height is the cell height, or the largest one below it when
   // no point size gives that height exactly (the mask is then padded at the bottom).
-  TTF_Font* FontFor(const std::string& file, int cell) {
-    const auto key = std::make_pair(file, cell);
+  TTF_Font* FontFor(const std::string& file, int cell, FontHinting hinting) {
+    const auto key = std::make_tuple(file, cell, hinting);
     const auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second.get();
     FontPtr font(TTF_OpenFont(file.c_str(), 1));
@@ -175,7 +178,8 @@ class TtfFontEngine final : public IFontEngine {
       if (height == cell) break;
     }
     TTF_SetFontSize(font.get(), best);
-    TTF_SetFontHinting(font.get(), TTF_HINTING_MONO);
+    TTF_SetFontHinting(font.get(),
+                       hinting == FontHinting::kLight ? TTF_HINTING_LIGHT : TTF_HINTING_MONO);
     TTF_SetFontKerning(font.get(), 1);
     return fonts_.emplace(key, std::move(font)).first->second.get();
   }
@@ -221,7 +225,7 @@ class TtfFontEngine final : public IFontEngine {
 
   std::mutex mutex_;
   std::map<std::pair<std::string, bool>, std::string> files_;
-  std::map<std::pair<std::string, int>, FontPtr> fonts_;
+  std::map<std::tuple<std::string, int, FontHinting>, FontPtr> fonts_;
   std::unordered_map<std::string, TextMask> cache_;
 };
 
