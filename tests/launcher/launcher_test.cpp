@@ -188,7 +188,7 @@ TEST(LaunchOptions, TheUsageLinesNameWhatEachWayToRunTakes) {
       }
     }
     ASSERT_EQ(lines.size(), 4u);
-    ASSERT_EQ(listed.size(), 11u);
+    ASSERT_EQ(listed.size(), 12u);
     std::set<std::string> needed;
     std::vector<std::pair<std::vector<std::vector<std::string>>, std::set<std::string>>> ways;
     for (const std::string& line : lines) {
