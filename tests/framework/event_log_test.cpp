@@ -77,8 +77,9 @@ TEST(EventLog, DialogTextsSurviveTheRoundTripWhateverTheirBytes) {
 }
 
 TEST(EventLog, AcceptsCommentsBlankLinesCarriageReturnsAndAMissingLastNewline) {
+  // Begins with a byte-order mark, as some editors save UTF-8.
   const std::string text =
-      "# a match\r\n"
+      "\xEF\xBB\xBF# a match\r\n"
       "\r\n"
       "branodol-events 1\r\n"
       "   \n"
@@ -114,6 +115,16 @@ TEST(EventLog, ABadLineRefusesTheWholeFileNamingTheLine) {
       {"key-down 87\n", "line 1: not a Branodol event log"},
       {"branodol-events\n", "line 1: not a Branodol event log"},
       {"branodol-events 1 extra\n", "line 1: not a Branodol event log"},
+      // A byte-order mark counts only at the very start of the file.
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" + good, "line 1: not a Branodol event log"},
+      {" \xEF\xBB\xBF" + good, "line 1: not a Branodol event log"},
+      {"# c\n\xEF\xBB\xBF" + good, "line 2: not a Branodol event log"},
+      {"\xEF\xBB\xBF" + good +
+           "\xEF\xBB\xBF"
+           "close\n",
+       "line 4: unknown event \"\xEF\xBB\xBF"
+       "close\""},
+      {"\xEF\xBB" + good, "line 1: not a Branodol event log"},
       {"# comment\nbranodol-events 2\nkey-down 87\n",
        "line 2: event log version 2 is not supported"},
       {"branodol-events 0\n", "line 1: event log version 0 is not supported"},

@@ -270,6 +270,9 @@ EventLogParse ParseEventLog(std::string_view text, const IAppResources& resource
     refused.error = "line " + std::to_string(lineNo) + ": " + why;
     return refused;
   };
+  // Editors on some systems save UTF-8 with a byte-order mark; it can only stand first.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
