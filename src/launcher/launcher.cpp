@@ -183,8 +183,8 @@ bool EndsWithPng(const std::string& path) {
   return tail == ".png";
 }
 
-bool WriteFrameFile(const CBitmap& frame, const std::string& path) {
-  return EndsWithPng(path) ? WritePngFile(frame, path) : WriteBmpFile(frame, path);
+bool WriteFrameFile(const CBitmap& frame, const std::string& path, std::string& why) {
+  return EndsWithPng(path) ? WritePngFile(frame, path, &why) : WriteBmpFile(frame, path, &why);
 }
 
 void Complain(const std::string& what) {
@@ -366,8 +366,8 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
       frame.Settle();  // the file holds the frame as its calls drew it
       if (match.empty()) {
         result.error = "no frame to write to " + QuotePath(framePath) + ": no match was started";
-      } else if (!WriteFrameFile(frame, framePath)) {
-        result.error = "cannot write " + QuotePath(framePath);
+      } else if (std::string why; !WriteFrameFile(frame, framePath, why)) {
+        result.error = "cannot write " + QuotePath(framePath) + ": " + why;
       }
       if (!result.error.empty() && result.status == 0) result.status = 1;
     }
