@@ -415,7 +415,7 @@ int Launch(const LaunchOptions& options) {
   // Opened before the window, so a path that cannot be written stops the program at once.
   EventLogWriter log;
   if (!options.recordPath.empty() && !log.Open(options.recordPath)) {
-    Complain("cannot write " + QuotePath(options.recordPath));
+    Complain("cannot write " + QuotePath(options.recordPath) + ": " + log.Error());
     return 2;
   }
   // The host listens before the window, so a port already taken ends the program at once; a
@@ -486,5 +486,6 @@ int Launch(const LaunchOptions& options) {
   CBRAMORIIApp app(options.setup);
   const int status = app.Run();
   if (network) network->Close();  // the close box: tell the peer at once
-  return replayer && !replayer->Divergence().empty() ? 2 : status;
+  if (replayer && !replayer->Divergence().empty()) return 2;
+  return recorder ? recorder->EndStatus(status) : status;
 }

@@ -3,7 +3,9 @@
 // as it goes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -253,6 +255,7 @@ TEST_F(EventLogWriterTest, WritesTheVersionFirstAndEachLineAtOnce) {
 TEST_F(EventLogWriterTest, ReportsAPathItCannotOpenAndAFullDisk) {
   EventLogWriter missingDir;
   EXPECT_FALSE(missingDir.Open(::testing::TempDir() + "/no such dir/x.events"));
+  EXPECT_EQ(missingDir.Error(), std::strerror(ENOENT));
 
   std::FILE* probe = std::fopen("/dev/full", "w");
   if (!probe) GTEST_SKIP() << "no /dev/full here";
@@ -263,9 +266,8 @@ TEST_F(EventLogWriterTest, ReportsAPathItCannotOpenAndAFullDisk) {
   full.Write("key-down 87");
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(full.Failed());
-  EXPECT_NE(said.find("cannot write the event log \"/dev/full\""), std::string::npos) << said;
-  EXPECT_EQ(said.find("cannot write", said.find("cannot write") + 1), std::string::npos)
-      << "reported once, not for every line";
+  EXPECT_EQ(full.Error(), std::strerror(ENOSPC));
+  EXPECT_EQ(said, "") << "the caller of Open tells, once; a write after it says nothing more";
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // naming the line of the first thing that is wrong.
 #include "framework/replay/event_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -343,25 +346,57 @@ EventLogParse ParseEventLog(std::string_view text, const IAppResources& resource
   return result;
 }
 
+namespace {
+
+long SystemWrite(int fd, const void* data, size_t size) {
+  return static_cast<long>(::write(fd, data, size));
+}
+
+}  // namespace
+
+EventLogWriter::EventLogWriter() : write_(SystemWrite) {}
+
 EventLogWriter::~EventLogWriter() {
-  if (file_) std::fclose(file_);
+  if (fd_ >= 0) close(fd_);
 }
 
 bool EventLogWriter::Open(const std::string& path) {
-  file_ = std::fopen(path.c_str(), "w");
-  if (!file_) return false;
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd_ < 0) {
+    failed_ = true;
+    error_ = std::strerror(errno);
+    return false;
+  }
   path_ = path;
-  Write("branodol-events " + std::to_string(kEventLogVersion));
-  return !failed_;
+  return WriteLine("branodol-events " + std::to_string(kEventLogVersion));
 }
 
 void EventLogWriter::Write(const std::string& line) {
-  if (!file_ || failed_) return;
-  errno = 0;
-  if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF ||
-      std::fflush(file_) != 0) {
-    failed_ = true;
+  if (fd_ < 0 || failed_) return;
+  if (!WriteLine(line)) {
     std::fprintf(stderr, "branodol: cannot write the event log %s: %s; recording stopped\n",
-                 QuotePath(path_).c_str(), errno ? std::strerror(errno) : "write error");
+                 QuotePath(path_).c_str(), error_.c_str());
   }
+}
+
+bool EventLogWriter::WriteLine(const std::string& line) {
+  const std::string whole = line + '\n';
+  size_t done = 0;
+  while (done < whole.size()) {
+    const long n = write_(fd_, whole.data() + done, whole.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      error_ = std::strerror(n < 0 && errno ? errno : ENOSPC);
+      // A line cut short would make the whole log unreadable; without it, the log replays up to
+      // here. A device (such as /dev/full) cannot be cut and has nothing to cut.
+      if (done > 0 && ftruncate(fd_, static_cast<off_t>(whole_)) != 0) {
+        error_ += std::string("; its last line is cut short (") + std::strerror(errno) + ")";
+      }
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  whole_ += whole.size();
+  return true;
 }
