@@ -250,6 +250,17 @@ TEST_F(ReplayTest, ALogTheProgramLeavesStopsTheReplayWithoutAFrame) {
   }
 }
 
+// A recorded answer is played as it was typed and its names lose their format characters just
+// as when typed, so the match is the same one whichever way its names came.
+TEST_F(ReplayTest, ARecordedNameLosesItsFormatCharactersAsATypedOneDoes) {
+  const std::string names =
+      "dialog 208 1 1006=\"\xe2\x80\xaeВася\xe2\x80\xac\" 1008=\"\u200BП\u2066етя\"\n";
+  const HeadlessReplay replay = ReplayHeadless("branodol-events 1\ndialog 224 1012\n" + names);
+  EXPECT_EQ(replay.status, 0) << replay.error;
+  EXPECT_EQ(replay.report.rfind("left \"Вася\" ", 0), 0u) << replay.report;
+  EXPECT_NE(replay.report.find("\nright \"Петя\" "), std::string::npos) << replay.report;
+}
+
 TEST_F(ReplayTest, AFrameThatCannotBeWrittenIsAnError) {
   const std::string play = "branodol-events 1\ndialog 224 1012\ndialog 208 1\n";
   // Longer than an excerpt, with spaces and Cyrillic: still named whole.
