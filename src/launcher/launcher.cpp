@@ -195,6 +195,7 @@ void Complain(const std::string& what) {
 // the log is used up, and then there is none.
 class HeadlessHost : public TestHost {
  public:
+  HeadlessHost() { KeepPresents(false); }
   struct EndedInDialog {
     int templateId;
   };
@@ -335,7 +336,7 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
     return result;
   }
   HeadlessHost host;
-  ReplayHost replay(host, std::move(parsed.events));
+  ReplayHost replay(host, std::move(parsed));
   const ServicesScope services(replay, SharedTtfFontEngine());
   std::string ending;
   {
@@ -386,7 +387,7 @@ int Launch(const LaunchOptions& options) {
     std::puts(LaunchVersion().c_str());
     return 0;
   }
-  std::vector<LoggedEvent> events;
+  EventLogParse events;
   if (!options.replayPath.empty()) {
     std::string text;
     if (std::string why = ReadEventLogFile(options.replayPath, text); !why.empty()) {
@@ -405,7 +406,7 @@ int Launch(const LaunchOptions& options) {
       Complain(shown + ": " + parsed.error);
       return 2;
     }
-    events = std::move(parsed.events);
+    events = std::move(parsed);
   }
   if (std::string why = MissingDisplay(env); !why.empty()) {
     Complain(why);

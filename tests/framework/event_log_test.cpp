@@ -42,8 +42,8 @@ TEST(EventLog, EveryMessageKindSurvivesTheRoundTrip) {
   for (size_t i = 0; i < messages.size(); ++i) {
     SCOPED_TRACE(FormatMessage(messages[i]));
     EXPECT_FALSE(parsed.events[i].isDialog);
-    EXPECT_EQ(parsed.events[i].message.kind, messages[i].kind);
-    EXPECT_EQ(parsed.events[i].message.code, messages[i].code);
+    EXPECT_EQ(parsed.events[i].message().kind, messages[i].kind);
+    EXPECT_EQ(parsed.events[i].message().code, messages[i].code);
     EXPECT_EQ(parsed.events[i].line, static_cast<int>(i) + 2);
   }
 }
@@ -72,9 +72,9 @@ TEST(EventLog, DialogTextsSurviveTheRoundTripWhateverTheirBytes) {
     ASSERT_EQ(parsed.events.size(), 1u);
     const LoggedEvent& e = parsed.events[0];
     EXPECT_TRUE(e.isDialog);
-    EXPECT_EQ(e.dialog.templateId, probe::kDlgNames);
-    EXPECT_EQ(e.dialog.button, IDOK);
-    EXPECT_EQ(e.dialog.texts, answer.texts);
+    EXPECT_EQ(parsed.Dialog(e).templateId, probe::kDlgNames);
+    EXPECT_EQ(parsed.Dialog(e).button, IDOK);
+    EXPECT_EQ(parsed.Dialog(e).texts, answer.texts);
   }
 }
 
@@ -94,15 +94,15 @@ TEST(EventLog, AcceptsCommentsBlankLinesCarriageReturnsAndAMissingLastNewline) {
   ASSERT_EQ(parsed.error, "");
   ASSERT_EQ(parsed.events.size(), 4u);
   EXPECT_EQ(parsed.events[0].line, 6);
-  EXPECT_EQ(parsed.events[0].message.code, 87u);
-  EXPECT_EQ(parsed.events[1].dialog.templateId, probe::kDlgMenu);
-  EXPECT_EQ(parsed.events[1].dialog.button, probe::IDC_MENU_PLAY);
-  EXPECT_TRUE(parsed.events[1].dialog.texts.empty());
-  EXPECT_EQ(parsed.events[2].dialog.button, IDCANCEL);
-  EXPECT_EQ(parsed.events[2].dialog.texts.at(probe::IDC_EDIT_FIRST), "a");
-  EXPECT_EQ(parsed.events[2].dialog.texts.at(probe::IDC_EDIT_SECOND), "b");
+  EXPECT_EQ(parsed.events[0].message().code, 87u);
+  EXPECT_EQ(parsed.Dialog(parsed.events[1]).templateId, probe::kDlgMenu);
+  EXPECT_EQ(parsed.Dialog(parsed.events[1]).button, probe::IDC_MENU_PLAY);
+  EXPECT_TRUE(parsed.Dialog(parsed.events[1]).texts.empty());
+  EXPECT_EQ(parsed.Dialog(parsed.events[2]).button, IDCANCEL);
+  EXPECT_EQ(parsed.Dialog(parsed.events[2]).texts.at(probe::IDC_EDIT_FIRST), "a");
+  EXPECT_EQ(parsed.Dialog(parsed.events[2]).texts.at(probe::IDC_EDIT_SECOND), "b");
   EXPECT_EQ(parsed.events[3].line, 9);
-  EXPECT_EQ(parsed.events[3].message.kind, Message::Kind::kClose);
+  EXPECT_EQ(parsed.events[3].message().kind, Message::Kind::kClose);
 }
 
 TEST(EventLog, ABadLineRefusesTheWholeFileNamingTheLine) {
@@ -283,7 +283,7 @@ TEST(EventLog, TicksAndTheSeedSurviveTheRoundTrip) {
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.seed, 18446744073709551615ull);
   ASSERT_EQ(parsed.events.size(), 2u) << "the seed is no event: a replay never acts on it";
-  EXPECT_EQ(parsed.events[0].dialog.checks, answer.checks);
-  EXPECT_EQ(parsed.events[1].dialog.checks,
+  EXPECT_EQ(parsed.Dialog(parsed.events[0]).checks, answer.checks);
+  EXPECT_EQ(parsed.Dialog(parsed.events[1]).checks,
             (std::map<int, bool>{{probe::IDC_COMPUTER_FIRST, false}}));
 }

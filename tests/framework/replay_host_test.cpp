@@ -51,10 +51,10 @@ class JournalDialog : public CDialog {
   Journal& journal_;
 };
 
-std::vector<LoggedEvent> Parse(const std::string& body) {
+EventLogParse Parse(const std::string& body) {
   EventLogParse parsed = ParseEventLog("branodol-events 1\n" + body, probe::TheResources());
   EXPECT_EQ(parsed.error, "");
-  return parsed.events;
+  return parsed;
 }
 
 // Drives a host as the message loop would: messages until it has none, a names dialog opened
@@ -117,7 +117,7 @@ TEST(RecordAndReplay, AReplayGivesTheProgramWhatTheRecordingSaw) {
   const EventLogParse parsed = ParseEventLog(ReadAll(path), probe::TheResources());
   ASSERT_EQ(parsed.error, "");
   TestHost headless;  // no scripted dialog, no queued message: everything comes from the log
-  ReplayHost replay(headless, parsed.events);
+  ReplayHost replay(headless, parsed);
   Journal replayed;
   ASSERT_TRUE(replay.CreateMainWindow(WindowSpec{}, &replayed));
   Drive(replay, replayed);

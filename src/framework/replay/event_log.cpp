@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -276,6 +277,8 @@ EventLogParse ParseEventLog(std::string_view text, const IAppResources& resource
   // Editors on some systems save UTF-8 with a byte-order mark; it can only stand first.
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
   if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+  // At most one event a line: reserved at once, the list never holds twice what it needs.
+  result.events.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
@@ -302,6 +305,10 @@ EventLogParse ParseEventLog(std::string_view text, const IAppResources& resource
     }
     LoggedEvent event;
     event.line = lineNo;
+    auto setMessage = [&event](Message::Kind kind, uint32_t code) {
+      event.kind = static_cast<uint8_t>(kind);
+      event.code = code;
+    };
     const Keyword* bare = nullptr;
     const Keyword* coded = nullptr;
     for (const Keyword& k : kBare) {
@@ -312,14 +319,14 @@ EventLogParse ParseEventLog(std::string_view text, const IAppResources& resource
     }
     if (bare) {
       if (!r.AtEnd()) return fail("unexpected text after \"" + std::string(word) + "\"");
-      event.message = Message{bare->kind};
+      setMessage(bare->kind, 0);
     } else if (coded) {
       long long code = 0;
       if (!r.Number(code) || !InRange(code, 0, kMaxCode) || !r.AtEnd()) {
         return fail("\"" + std::string(word) + "\" needs one code between 0 and " +
                     std::to_string(kMaxCode));
       }
-      event.message = Message{coded->kind, static_cast<uint32_t>(code)};
+      setMessage(coded->kind, static_cast<uint32_t>(code));
     } else if (word == "seed") {
       std::string_view value;
       uint64_t seed = 0;
@@ -333,11 +340,13 @@ EventLogParse ParseEventLog(std::string_view text, const IAppResources& resource
       continue;
     } else if (word == "dialog") {
       event.isDialog = true;
-      if (std::string why = ParseDialog(r, resources, event.dialog); !why.empty()) return fail(why);
+      event.code = static_cast<uint32_t>(result.dialogs.size());
+      DialogAnswer& answer = result.dialogs.emplace_back();
+      if (std::string why = ParseDialog(r, resources, answer); !why.empty()) return fail(why);
     } else {
       return fail("unknown event \"" + ExcerptText(word) + "\"");
     }
-    result.events.push_back(std::move(event));
+    result.events.push_back(event);
   }
   if (!sawVersion) {
     lineNo = 1;

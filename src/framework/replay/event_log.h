@@ -43,17 +43,25 @@ struct DialogAnswer {
   std::map<int, bool> checks = {};   // check box or radio button id -> ticked
 };
 
+// One event of a log in a few bytes: a log may hold millions of them (a line can be as short
+// as "paint"), while dialog answers, which are heavy, are few and kept apart.
 struct LoggedEvent {
-  int line = 0;  // where it stands in the file, for messages about it
+  int line = 0;       // where it stands in the file, for messages about it
+  uint32_t code = 0;  // the message's code; for a dialog, its answer's index in `dialogs`
+  uint8_t kind = 0;   // the Message::Kind, when not a dialog
   bool isDialog = false;
-  Message message{Message::Kind::kClose};  // when not a dialog
-  DialogAnswer dialog;                     // when a dialog
+
+  Message message() const { return Message{static_cast<Message::Kind>(kind), code}; }
 };
+static_assert(sizeof(LoggedEvent) <= 12, "a 64 MB log of paints must fit in a few hundred MB");
 
 struct EventLogParse {
   std::vector<LoggedEvent> events;
-  std::string error;             // empty when the whole file is valid; else "line N: ..."
-  std::optional<uint64_t> seed;  // the last seed line, if any
+  std::vector<DialogAnswer> dialogs;  // the answers of the dialog events, in order
+  std::string error;                  // empty when the whole file is valid; else "line N: ..."
+  std::optional<uint64_t> seed;       // the last seed line, if any
+
+  const DialogAnswer& Dialog(const LoggedEvent& e) const { return dialogs[e.code]; }
 };
 
 // Parses a whole log. Any bad line refuses the whole file, so nothing is half-applied. A dialog
