@@ -1,7 +1,7 @@
 // Headless replays of the largest logs the program accepts: the time and the peak memory (the
 // kernel's maximum resident set) of `branodol --replay FILE --headless`, each in a fresh
 // process, on logs written for the purpose: a 60 MB run of repaints in a match, a 50 MB match
-// that never ends (the barrels turned up and down, key by key) and 64 KB of repaints on the
+// that never ends (the barrels turned up and down, key by key) and 60 MB of repaints on the
 // title. `replay_log_bench [PROGRAM]`; PROGRAM defaults to the branodol beside bench/.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
       {"60 MB of paints in a match", match, "paint\n", 60u << 20},
       {"50 MB match that never ends", match,
        "key-down 87\nchar 119\nkey-up 87\npaint\nkey-down 83\nchar 115\nkey-up 83\n", 50u << 20},
-      {"64 KB of paints on the title", "", "paint\n", 64u << 10},
+      {"60 MB of paints on the title", "", "paint\n", 60u << 20},
   };
   std::printf("| Log | Time | Peak memory |\n|---|---|---|\n");
   std::fflush(stdout);  // before a fork copies the buffer
