@@ -33,8 +33,10 @@ void CBRAMORIIView::NewGame() {
   }
   if (names.DoModal() != 1) AfxExitProcess(0);  // Cancel, Escape or the close box
 
-  left.SetName(names.m_strFirst);
-  right.SetName(names.m_strSecond);
+  // Invisible format characters go: a right-to-left override would turn the labels, the status
+  // bar and the terminal's lines around. Whatever else was typed stays.
+  left.SetName(utf8::DropFormat(names.m_strFirst));
+  right.SetName(utf8::DropFormat(names.m_strSecond));
   // A computer needs no name typed for it; "Компьютер" would not survive the cut. Two computers
   // are numbered, or the status bar and the winner's line could not tell them apart.
   const bool twoComputers = names.m_bFirstComputer && names.m_bSecondComputer;

@@ -80,5 +80,13 @@ void CBRAMORIIDoc::LoadMatchPictures(CDC* window) {
 }
 
 void CBRAMORIIDoc::LoadTitlePicture(CDC* window) {
+  // Nothing draws on the title, so a repaint need not load it again: a replay may repaint it
+  // millions of times.
+  if (!m_bmpTitle.IsEmpty() && m_bmTitle.bmWidth > 0) {
+    m_dcTitle.DeleteDC();
+    m_dcTitle.CreateCompatibleDC(window);
+    m_dcTitle.SelectObject(&m_bmpTitle);
+    return;
+  }
   LoadCatalogueEntry(res::kPicTitle, m_bmpTitle, m_dcTitle, m_bmTitle, window);
 }

@@ -244,8 +244,8 @@ bool EndsWithPng(const std::string& path) {
   return tail == ".png";
 }
 
-bool WriteFrameFile(const CBitmap& frame, const std::string& path) {
-  return EndsWithPng(path) ? WritePngFile(frame, path) : WriteBmpFile(frame, path);
+bool WriteFrameFile(const CBitmap& frame, const std::string& path, std::string& why) {
+  return EndsWithPng(path) ? WritePngFile(frame, path, &why) : WriteBmpFile(frame, path, &why);
 }
 
 void Complain(const std::string& what) {
@@ -256,6 +256,7 @@ void Complain(const std::string& what) {
 // the log is used up, and then there is none.
 class HeadlessHost : public TestHost {
  public:
+  HeadlessHost() { KeepPresents(false); }
   struct EndedInDialog {
     int templateId;
   };
@@ -418,7 +419,7 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
     return result;
   }
   HeadlessHost host;
-  ReplayHost replay(host, std::move(parsed.events));
+  ReplayHost replay(host, std::move(parsed));
   const ServicesScope services(replay, SharedTtfFontEngine());
   std::string ending;
   {
@@ -449,8 +450,8 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
       frame.Settle();  // the file holds the frame as its calls drew it
       if (match.empty()) {
         result.error = "no frame to write to " + QuotePath(framePath) + ": no match was started";
-      } else if (!WriteFrameFile(frame, framePath)) {
-        result.error = "cannot write " + QuotePath(framePath);
+      } else if (std::string why; !WriteFrameFile(frame, framePath, why)) {
+        result.error = "cannot write " + QuotePath(framePath) + ": " + why;
       }
       if (!result.error.empty() && result.status == 0) result.status = 1;
     }
@@ -469,7 +470,7 @@ int Launch(const LaunchOptions& options) {
     std::puts(LaunchVersion().c_str());
     return 0;
   }
-  std::vector<LoggedEvent> events;
+  EventLogParse events;
   if (!options.replayPath.empty()) {
     std::string text;
     if (std::string why = ReadEventLogFile(options.replayPath, text); !why.empty()) {
@@ -488,7 +489,7 @@ int Launch(const LaunchOptions& options) {
       Complain(shown + ": " + parsed.error);
       return 2;
     }
-    events = std::move(parsed.events);
+    events = std::move(parsed);
   }
   if (std::string why = MissingDisplay(env); !why.empty()) {
     Complain(why);
@@ -498,7 +499,7 @@ int Launch(const LaunchOptions& options) {
   // Opened before the window, so a path that cannot be written stops the program at once.
   EventLogWriter log;
   if (!options.recordPath.empty() && !log.Open(options.recordPath)) {
-    Complain("cannot write " + QuotePath(options.recordPath));
+    Complain("cannot write " + QuotePath(options.recordPath) + ": " + log.Error());
     return 2;
   }
   // The host listens before the window, so a port already taken ends the program at once; a
@@ -569,5 +570,6 @@ int Launch(const LaunchOptions& options) {
   CBRAMORIIApp app(options.setup);
   const int status = app.Run();
   if (network) network->Close();  // the close box: tell the peer at once
-  return replayer && !replayer->Divergence().empty() ? 2 : status;
+  if (replayer && !replayer->Divergence().empty()) return 2;
+  return recorder ? recorder->EndStatus(status) : status;
 }

@@ -132,4 +132,39 @@ std::string Repair(std::string_view text) {
   return out;
 }
 
+namespace {
+
+struct Range {
+  char32_t first, last;
+};
+// General category Cf, as of Unicode 15.
+constexpr Range kFormat[] = {
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+    {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+    {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+    {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
+}  // namespace
+
+bool IsFormat(char32_t codePoint) {
+  for (const Range& r : kFormat) {
+    if (codePoint >= r.first && codePoint <= r.last) return true;
+  }
+  return false;
+}
+
+std::string DropFormat(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t start = pos;
+    // A broken character decodes as U+FFFD, which is no format character: its bytes are kept.
+    if (!IsFormat(Decode(text, pos))) out += text.substr(start, pos - start);
+  }
+  return out;
+}
+
 }  // namespace utf8

@@ -30,4 +30,10 @@ std::string_view First(std::string_view text, size_t count);  // its first `coun
 void Append(std::string& out, char32_t codePoint);  // non-scalar values append U+FFFD
 std::string Repair(std::string_view text);  // each broken character becomes U+FFFD; rest kept
 
+// Format characters (general category Cf: bidirectional overrides and isolates, zero-width
+// spaces and joiners, the byte-order mark, tags...) are invisible, yet they reorder or hide the
+// text around them, in a label as on a terminal.
+bool IsFormat(char32_t codePoint);
+std::string DropFormat(std::string_view text);  // without them; every other byte kept as it is
+
 }  // namespace utf8

@@ -55,6 +55,12 @@ TEST_F(NewGameTest, NamesAreKeptDefaultedOrCutToSevenCharacters) {
       {"twelve", "Abcdefghijkl", "Константинов", "Abcdefg", "Констан"},
       {"equal names", "Same", "Same", "Same", "Same"},
       {"mixed widths", "Ж1Ж2Ж3Ж4", "a€b😀c€d😀e", "Ж1Ж2Ж3Ж", "a€b😀c€d"},
+      // Invisible format characters go before the cut, so they take no place in the seven.
+      {"a right-to-left override", "\u202E\u2066Вася\u2069", "Петя\u202Cgfedcba", "Вася",
+       "Петяgfe"},
+      {"only format characters: the default", "\u200B\u200D\uFEFF\u2060", "Bob", "Новый и", "Bob"},
+      {"zero-width and tag characters inside", "A\u200Bn\U000E0041n", "x\u00ADy\u061Cz", "Ann",
+       "xyz"},
       // A broken sequence counts as one character and is never read past; kept bytes stay.
       {"invalid bytes",
        "\xFF\xFE"

@@ -137,7 +137,7 @@ Presented PresentedFrames(const std::string& logText) {
   EventLogParse parsed = ParseEventLog(logText, GameResources());
   EXPECT_EQ(parsed.error, "");
   FrameHashingHost host;
-  ReplayHost replay(host, std::move(parsed.events));
+  ReplayHost replay(host, std::move(parsed));
   const ServicesScope services(replay, SharedTtfFontEngine());
   {
     CBRAMORIIApp app;

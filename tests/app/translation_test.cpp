@@ -238,7 +238,7 @@ Ending ReplayIn(Language language, const std::string& log) {
   EventLogParse parsed = ParseEventLog(log, GameResources());
   EXPECT_EQ(parsed.error, "");
   TestHost host;
-  ReplayHost replay(host, std::move(parsed.events));
+  ReplayHost replay(host, std::move(parsed));
   const ServicesScope services(replay, SharedTtfFontEngine());
   Ending ending;
   {

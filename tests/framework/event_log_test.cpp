@@ -3,7 +3,9 @@
 // as it goes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -40,8 +42,8 @@ TEST(EventLog, EveryMessageKindSurvivesTheRoundTrip) {
   for (size_t i = 0; i < messages.size(); ++i) {
     SCOPED_TRACE(FormatMessage(messages[i]));
     EXPECT_FALSE(parsed.events[i].isDialog);
-    EXPECT_EQ(parsed.events[i].message.kind, messages[i].kind);
-    EXPECT_EQ(parsed.events[i].message.code, messages[i].code);
+    EXPECT_EQ(parsed.events[i].message().kind, messages[i].kind);
+    EXPECT_EQ(parsed.events[i].message().code, messages[i].code);
     EXPECT_EQ(parsed.events[i].line, static_cast<int>(i) + 2);
   }
 }
@@ -70,15 +72,16 @@ TEST(EventLog, DialogTextsSurviveTheRoundTripWhateverTheirBytes) {
     ASSERT_EQ(parsed.events.size(), 1u);
     const LoggedEvent& e = parsed.events[0];
     EXPECT_TRUE(e.isDialog);
-    EXPECT_EQ(e.dialog.templateId, probe::kDlgNames);
-    EXPECT_EQ(e.dialog.button, IDOK);
-    EXPECT_EQ(e.dialog.texts, answer.texts);
+    EXPECT_EQ(parsed.Dialog(e).templateId, probe::kDlgNames);
+    EXPECT_EQ(parsed.Dialog(e).button, IDOK);
+    EXPECT_EQ(parsed.Dialog(e).texts, answer.texts);
   }
 }
 
 TEST(EventLog, AcceptsCommentsBlankLinesCarriageReturnsAndAMissingLastNewline) {
+  // Begins with a byte-order mark, as some editors save UTF-8.
   const std::string text =
-      "# a match\r\n"
+      "\xEF\xBB\xBF# a match\r\n"
       "\r\n"
       "branodol-events 1\r\n"
       "   \n"
@@ -91,15 +94,15 @@ TEST(EventLog, AcceptsCommentsBlankLinesCarriageReturnsAndAMissingLastNewline) {
   ASSERT_EQ(parsed.error, "");
   ASSERT_EQ(parsed.events.size(), 4u);
   EXPECT_EQ(parsed.events[0].line, 6);
-  EXPECT_EQ(parsed.events[0].message.code, 87u);
-  EXPECT_EQ(parsed.events[1].dialog.templateId, probe::kDlgMenu);
-  EXPECT_EQ(parsed.events[1].dialog.button, probe::IDC_MENU_PLAY);
-  EXPECT_TRUE(parsed.events[1].dialog.texts.empty());
-  EXPECT_EQ(parsed.events[2].dialog.button, IDCANCEL);
-  EXPECT_EQ(parsed.events[2].dialog.texts.at(probe::IDC_EDIT_FIRST), "a");
-  EXPECT_EQ(parsed.events[2].dialog.texts.at(probe::IDC_EDIT_SECOND), "b");
+  EXPECT_EQ(parsed.events[0].message().code, 87u);
+  EXPECT_EQ(parsed.Dialog(parsed.events[1]).templateId, probe::kDlgMenu);
+  EXPECT_EQ(parsed.Dialog(parsed.events[1]).button, probe::IDC_MENU_PLAY);
+  EXPECT_TRUE(parsed.Dialog(parsed.events[1]).texts.empty());
+  EXPECT_EQ(parsed.Dialog(parsed.events[2]).button, IDCANCEL);
+  EXPECT_EQ(parsed.Dialog(parsed.events[2]).texts.at(probe::IDC_EDIT_FIRST), "a");
+  EXPECT_EQ(parsed.Dialog(parsed.events[2]).texts.at(probe::IDC_EDIT_SECOND), "b");
   EXPECT_EQ(parsed.events[3].line, 9);
-  EXPECT_EQ(parsed.events[3].message.kind, Message::Kind::kClose);
+  EXPECT_EQ(parsed.events[3].message().kind, Message::Kind::kClose);
 }
 
 TEST(EventLog, ABadLineRefusesTheWholeFileNamingTheLine) {
@@ -114,6 +117,16 @@ TEST(EventLog, ABadLineRefusesTheWholeFileNamingTheLine) {
       {"key-down 87\n", "line 1: not a Branodol event log"},
       {"branodol-events\n", "line 1: not a Branodol event log"},
       {"branodol-events 1 extra\n", "line 1: not a Branodol event log"},
+      // A byte-order mark counts only at the very start of the file.
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" + good, "line 1: not a Branodol event log"},
+      {" \xEF\xBB\xBF" + good, "line 1: not a Branodol event log"},
+      {"# c\n\xEF\xBB\xBF" + good, "line 2: not a Branodol event log"},
+      {"\xEF\xBB\xBF" + good +
+           "\xEF\xBB\xBF"
+           "close\n",
+       "line 4: unknown event \"\xEF\xBB\xBF"
+       "close\""},
+      {"\xEF\xBB" + good, "line 1: not a Branodol event log"},
       {"# comment\nbranodol-events 2\nkey-down 87\n",
        "line 2: event log version 2 is not supported"},
       {"branodol-events 0\n", "line 1: event log version 0 is not supported"},
@@ -242,6 +255,7 @@ TEST_F(EventLogWriterTest, WritesTheVersionFirstAndEachLineAtOnce) {
 TEST_F(EventLogWriterTest, ReportsAPathItCannotOpenAndAFullDisk) {
   EventLogWriter missingDir;
   EXPECT_FALSE(missingDir.Open(::testing::TempDir() + "/no such dir/x.events"));
+  EXPECT_EQ(missingDir.Error(), std::strerror(ENOENT));
 
   std::FILE* probe = std::fopen("/dev/full", "w");
   if (!probe) GTEST_SKIP() << "no /dev/full here";
@@ -252,9 +266,8 @@ TEST_F(EventLogWriterTest, ReportsAPathItCannotOpenAndAFullDisk) {
   full.Write("key-down 87");
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(full.Failed());
-  EXPECT_NE(said.find("cannot write the event log \"/dev/full\""), std::string::npos) << said;
-  EXPECT_EQ(said.find("cannot write", said.find("cannot write") + 1), std::string::npos)
-      << "reported once, not for every line";
+  EXPECT_EQ(full.Error(), std::strerror(ENOSPC));
+  EXPECT_EQ(said, "") << "the caller of Open tells, once; a write after it says nothing more";
 }
 
 }  // namespace
@@ -270,7 +283,7 @@ TEST(EventLog, TicksAndTheSeedSurviveTheRoundTrip) {
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.seed, 18446744073709551615ull);
   ASSERT_EQ(parsed.events.size(), 2u) << "the seed is no event: a replay never acts on it";
-  EXPECT_EQ(parsed.events[0].dialog.checks, answer.checks);
-  EXPECT_EQ(parsed.events[1].dialog.checks,
+  EXPECT_EQ(parsed.Dialog(parsed.events[0]).checks, answer.checks);
+  EXPECT_EQ(parsed.Dialog(parsed.events[1]).checks,
             (std::map<int, bool>{{probe::IDC_COMPUTER_FIRST, false}}));
 }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,10 +51,10 @@ class JournalDialog : public CDialog {
   Journal& journal_;
 };
 
-std::vector<LoggedEvent> Parse(const std::string& body) {
+EventLogParse Parse(const std::string& body) {
   EventLogParse parsed = ParseEventLog("branodol-events 1\n" + body, probe::TheResources());
   EXPECT_EQ(parsed.error, "");
-  return parsed.events;
+  return parsed;
 }
 
 // Drives a host as the message loop would: messages until it has none, a names dialog opened
@@ -114,7 +117,7 @@ TEST(RecordAndReplay, AReplayGivesTheProgramWhatTheRecordingSaw) {
   const EventLogParse parsed = ParseEventLog(ReadAll(path), probe::TheResources());
   ASSERT_EQ(parsed.error, "");
   TestHost headless;  // no scripted dialog, no queued message: everything comes from the log
-  ReplayHost replay(headless, parsed.events);
+  ReplayHost replay(headless, parsed);
   Journal replayed;
   ASSERT_TRUE(replay.CreateMainWindow(WindowSpec{}, &replayed));
   Drive(replay, replayed);
@@ -269,8 +272,6 @@ TEST(ReplayHost, SaysWhyItStoppedWhenAsked) {
       "branodol: replay stopped: line 2: the log answers dialog 208, but no dialog is open\n");
 }
 
-}  // namespace
-
 TEST(ReplayHost, TicksComeFromTheLogAndALogWithoutThemLeavesEveryBoxUnticked) {
   const CWinApp app(probe::TheResources());  // the dialogs' templates
   struct Case {
@@ -328,3 +329,84 @@ TEST(RecordAndReplay, TheTicksAtTheEndingButtonAreRecordedAndRadioButtonsExclude
   EXPECT_EQ(text.str(), "branodol-events 1\ndialog 208 1 1006=\"\" 1008=\"\" 1030=1 1033=1\n");
   std::remove(path.c_str());
 }
+
+// A disk with room for g_room more bytes: a write gets what fits, then fails as a full disk.
+size_t g_room = 0;
+long FillingDisk(int fd, const void* data, size_t size) {
+  if (g_room == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const size_t n = std::min(size, g_room);
+  g_room -= n;
+  return static_cast<long>(write(fd, data, n));
+}
+
+TEST(RecordAndReplay, AFullDiskKeepsTheLogOnWholeLinesAndTellsThePlayerOnce) {
+  const std::string path = ::testing::TempDir() + "/full_disk.events";
+  const std::string header = "branodol-events 1\n";
+  const std::string whole = header + "key-down 68\nchar 100\n";  // the lines that fit
+  struct Case {
+    size_t room;
+    const char* what;
+  };
+  const Case cases[] = {
+      {whole.size(), "the disk fills at the end of a line"},
+      {whole.size() + 5, "the disk fills inside \"key-up 68\": cut back"},
+      {whole.size() + 9, "one byte short of the newline: cut back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_room = c.room;
+    TestHost window;
+    Journal seen;
+    int status = -1;
+    ::testing::internal::CaptureStderr();
+    {
+      EventLogWriter log(FillingDisk);
+      ASSERT_TRUE(log.Open(path));
+      RecordingHost recorder(window, log);
+      ASSERT_TRUE(recorder.CreateMainWindow(WindowSpec{}, &seen));
+      window.PostKey('d');
+      window.PostKey('w');
+      window.Post({Message::Kind::kClose});
+      Drive(recorder, seen);
+      try {
+        recorder.ExitProcess(0);
+      } catch (const TestExit& e) {
+        status = e.status;
+      }
+      EXPECT_EQ(recorder.EndStatus(3), 3) << "a failure of its own keeps its status";
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(seen.seen.size(), 7u) << "the game goes on with every key";
+    EXPECT_EQ(ReadAll(path), whole) << "the log ends on its last whole line";
+    const EventLogParse parsed = ParseEventLog(ReadAll(path), probe::TheResources());
+    EXPECT_EQ(parsed.error, "") << "what was kept still replays";
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(std::string("cannot write the event log \"" + path + "\": ") +
+                        std::strerror(ENOSPC)),
+              std::string::npos)
+        << said;
+    ASSERT_EQ(window.MessageBoxes().size(), 1u) << "the player is told once";
+    EXPECT_NE(window.MessageBoxes()[0].find(std::strerror(ENOSPC)), std::string::npos);
+    EXPECT_EQ(status, 1) << "a match recorded only in part does not end with success";
+  }
+  std::remove(path.c_str());
+}
+
+TEST(RecordAndReplay, ARecordingThatWritesEverythingEndsAsTheGameSays) {
+  const std::string path = ::testing::TempDir() + "/whole_log.events";
+  TestHost window;
+  EventLogWriter log;
+  ASSERT_TRUE(log.Open(path));
+  RecordingHost recorder(window, log);
+  window.PostKey('d');
+  Journal seen;
+  Drive(recorder, seen);
+  EXPECT_TRUE(window.MessageBoxes().empty());
+  EXPECT_EQ(recorder.EndStatus(0), 0);
+  std::remove(path.c_str());
+}
+
+}  // namespace

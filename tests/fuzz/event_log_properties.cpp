@@ -19,13 +19,15 @@ size_t LineCount(std::string_view text) {
   return lines == 0 ? 1 : lines;
 }
 
-bool SameEvent(const LoggedEvent& a, const LoggedEvent& b) {
+bool SameEvent(const EventLogParse& pa, const LoggedEvent& a, const EventLogParse& pb,
+               const LoggedEvent& b) {
   if (a.isDialog != b.isDialog) return false;
   if (a.isDialog) {
-    return a.dialog.templateId == b.dialog.templateId && a.dialog.button == b.dialog.button &&
-           a.dialog.texts == b.dialog.texts;
+    const DialogAnswer& da = pa.Dialog(a);
+    const DialogAnswer& db = pb.Dialog(b);
+    return da.templateId == db.templateId && da.button == db.button && da.texts == db.texts;
   }
-  return a.message.kind == b.message.kind && a.message.code == b.message.code;
+  return a.message().kind == b.message().kind && a.message().code == b.message().code;
 }
 
 std::string CheckRefusal(std::string_view text, const EventLogParse& parsed) {
@@ -52,13 +54,15 @@ std::string CheckAccepted(std::string_view text, const EventLogParse& parsed) {
   }
   std::string written = "branodol-events " + std::to_string(kEventLogVersion) + "\n";
   for (const LoggedEvent& event : parsed.events) {
-    written += (event.isDialog ? FormatDialog(event.dialog) : FormatMessage(event.message)) + "\n";
+    written +=
+        (event.isDialog ? FormatDialog(parsed.Dialog(event)) : FormatMessage(event.message())) +
+        "\n";
   }
   const EventLogParse again = ParseEventLog(written, GameResources());
   if (!again.error.empty()) return "the written-back file is refused: " + again.error;
   if (again.events.size() != parsed.events.size()) return "the written-back file lost events";
   for (size_t i = 0; i < again.events.size(); ++i) {
-    if (!SameEvent(again.events[i], parsed.events[i])) {
+    if (!SameEvent(again, again.events[i], parsed, parsed.events[i])) {
       return "event " + std::to_string(i + 1) + " changed when written back";
     }
   }

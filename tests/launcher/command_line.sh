@@ -68,7 +68,7 @@ check "a long path" 2 err 'is a named pipe' -- --replay "$deep" --headless
 grep -qF -- "branodol: \"$deep\" is a named pipe (FIFO)" "$tmp/err" ||
   fail "a long path: not named whole: $(cat "$tmp/err")"
 check "--record to a long path" 2 err 'cannot write' SDL_VIDEODRIVER=dummy -- --record "$deep.d/x.events" --nosound
-grep -qxF -- "branodol: cannot write \"$deep.d/x.events\"" "$tmp/err" ||
+grep -qxF -- "branodol: cannot write \"$deep.d/x.events\": No such file or directory" "$tmp/err" ||
   fail "--record to a long path: not named whole: $(cat "$tmp/err")"
 check "a 10 MB word" 2 err 'line 2: unknown event "w{80}\.\.\."$' \
   -- --replay "$tmp/word.events" --headless

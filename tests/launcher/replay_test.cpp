@@ -2,9 +2,14 @@
 // again to the same end state and the same last frame, written as a BMP or a PNG; the end state
 // tells how the program ended; refused and diverging logs leave no frame behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -245,14 +250,39 @@ TEST_F(ReplayTest, ALogTheProgramLeavesStopsTheReplayWithoutAFrame) {
   }
 }
 
+// A recorded answer is played as it was typed and its names lose their format characters just
+// as when typed, so the match is the same one whichever way its names came.
+TEST_F(ReplayTest, ARecordedNameLosesItsFormatCharactersAsATypedOneDoes) {
+  const std::string names =
+      "dialog 208 1 1006=\"\xe2\x80\xaeВася\xe2\x80\xac\" 1008=\"\u200BП\u2066етя\"\n";
+  const HeadlessReplay replay = ReplayHeadless("branodol-events 1\ndialog 224 1012\n" + names);
+  EXPECT_EQ(replay.status, 0) << replay.error;
+  EXPECT_EQ(replay.report.rfind("left \"Вася\" ", 0), 0u) << replay.report;
+  EXPECT_NE(replay.report.find("\nright \"Петя\" "), std::string::npos) << replay.report;
+}
+
 TEST_F(ReplayTest, AFrameThatCannotBeWrittenIsAnError) {
   const std::string play = "branodol-events 1\ndialog 224 1012\ndialog 208 1\n";
   // Longer than an excerpt, with spaces and Cyrillic: still named whole.
-  const std::string missing = dir + "/нет такой папки " + std::string(80, 'x') + "/кадр 1.bmp";
-  const HeadlessReplay noDir = ReplayHeadless(play, missing);
-  EXPECT_EQ(noDir.status, 1);
-  EXPECT_EQ(noDir.error, "cannot write \"" + missing + "\"");
-  EXPECT_NE(noDir.report.find("\nframe "), std::string::npos) << "the end state is still given";
+  const std::string missing = dir + "/нет такой папки " + std::string(80, 'x') + "/кадр 1";
+  for (const std::string ext : {".bmp", ".png"}) {
+    const HeadlessReplay noDir = ReplayHeadless(play, missing + ext);
+    EXPECT_EQ(noDir.status, 1);
+    EXPECT_EQ(noDir.error, "cannot write \"" + missing + ext + "\": " + std::strerror(ENOENT));
+    EXPECT_NE(noDir.report.find("\nframe "), std::string::npos) << "the end state is still given";
+    // A directory in the frame's place: the picture is written, but cannot take its name, and
+    // nothing of it is left beside.
+    const std::string taken = dir + "/taken" + ext;
+    rmdir(taken.c_str());  // from a run that stopped half way
+    ASSERT_EQ(mkdir(taken.c_str(), 0755), 0);
+    const HeadlessReplay noRename = ReplayHeadless(play, taken);
+    EXPECT_EQ(noRename.status, 1);
+    EXPECT_EQ(noRename.error, "cannot write \"" + taken + "\": " + std::strerror(EISDIR));
+    EXPECT_EQ(rmdir(taken.c_str()), 0) << "the directory is still empty";
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+      EXPECT_NE(e.path().filename().string().rfind("taken", 0), 0u) << e.path();
+    }
+  }
 
   const HeadlessReplay noMatch = ReplayHeadless("branodol-events 1\ndialog 224 1015\n", framePath);
   EXPECT_EQ(noMatch.status, 1);

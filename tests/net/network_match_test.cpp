@@ -57,9 +57,9 @@ Script DuelTurns() {
   Script script;
   std::vector<Message> turn;
   for (const LoggedEvent& e : parsed.events) {
-    if (e.isDialog || e.message.kind == Message::Kind::kPaint) continue;
-    turn.push_back(e.message);
-    if (e.message.kind == Message::Kind::kKeyUp && e.message.code == VK_SPACE) {
+    if (e.isDialog || e.message().kind == Message::Kind::kPaint) continue;
+    turn.push_back(e.message());
+    if (e.message().kind == Message::Kind::kKeyUp && e.message().code == VK_SPACE) {
       auto& side = script.left.size() == script.right.size() ? script.left : script.right;
       side.push_back(std::move(turn));
       turn.clear();

@@ -126,4 +126,35 @@ TEST(Utf8, AppendReplacesWhatIsNoScalarValue) {
   }
 }
 
+TEST(Utf8, DropFormatRemovesOnlyFormatCharacters) {
+  struct Case {
+    std::string text, kept;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"Вася 😀 a€b", "Вася 😀 a€b"},
+      {"\u202Eabc\u202C", "abc"},
+      {"\u200B\u200C\u200D\u200E\u200F", ""},
+      {"a\u202Ab\u202Bc\u202Dd", "abcd"},
+      {"\u2060\u2061\u2062\u2063\u2064x\u2066\u2067\u2068\u2069", "x"},
+      {"\uFEFFbom", "bom"},
+      {"soft\u00ADhyphen", "softhyphen"},
+      {"tag\U000E0001\U000E0041\U000E007F", "tag"},
+      // Neighbours of the ranges are ordinary characters and stay.
+      {"\u200A\u2010\u2029\u2065\u2070\uFEFE\uFF00", "\u200A\u2010\u2029\u2065\u2070\uFEFE\uFF00"},
+      // Broken bytes are not read as characters: kept exactly, even next to a dropped one.
+      {"\xFF\u202E\xE2\x80", "\xFF\xE2\x80"},
+      {"\xE2\x80\xAE", ""},
+      {"\xE2\x80\u202E", "\xE2\x80"},
+      {std::string("nul\0\u200Bbyte", 11), std::string("nul\0byte", 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(utf8::DropFormat(c.text), c.kept);
+  }
+  EXPECT_TRUE(utf8::IsFormat(0x202E));
+  EXPECT_FALSE(utf8::IsFormat(utf8::kReplacement));
+  EXPECT_FALSE(utf8::IsFormat(U'Ж'));
+}
+
 }  // namespace

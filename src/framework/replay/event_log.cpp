@@ -2,6 +2,10 @@
 // naming the line of the first thing that is wrong.
 #include "framework/replay/event_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -270,6 +274,11 @@ EventLogParse ParseEventLog(std::string_view text, const IAppResources& resource
     refused.error = "line " + std::to_string(lineNo) + ": " + why;
     return refused;
   };
+  // Editors on some systems save UTF-8 with a byte-order mark; it can only stand first.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+  // At most one event a line: reserved at once, the list never holds twice what it needs.
+  result.events.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
@@ -296,6 +305,10 @@ EventLogParse ParseEventLog(std::string_view text, const IAppResources& resource
     }
     LoggedEvent event;
     event.line = lineNo;
+    auto setMessage = [&event](Message::Kind kind, uint32_t code) {
+      event.kind = static_cast<uint8_t>(kind);
+      event.code = code;
+    };
     const Keyword* bare = nullptr;
     const Keyword* coded = nullptr;
     for (const Keyword& k : kBare) {
@@ -306,14 +319,14 @@ EventLogParse ParseEventLog(std::string_view text, const IAppResources& resource
     }
     if (bare) {
       if (!r.AtEnd()) return fail("unexpected text after \"" + std::string(word) + "\"");
-      event.message = Message{bare->kind};
+      setMessage(bare->kind, 0);
     } else if (coded) {
       long long code = 0;
       if (!r.Number(code) || !InRange(code, 0, kMaxCode) || !r.AtEnd()) {
         return fail("\"" + std::string(word) + "\" needs one code between 0 and " +
                     std::to_string(kMaxCode));
       }
-      event.message = Message{coded->kind, static_cast<uint32_t>(code)};
+      setMessage(coded->kind, static_cast<uint32_t>(code));
     } else if (word == "seed") {
       std::string_view value;
       uint64_t seed = 0;
@@ -327,11 +340,13 @@ EventLogParse ParseEventLog(std::string_view text, const IAppResources& resource
       continue;
     } else if (word == "dialog") {
       event.isDialog = true;
-      if (std::string why = ParseDialog(r, resources, event.dialog); !why.empty()) return fail(why);
+      event.code = static_cast<uint32_t>(result.dialogs.size());
+      DialogAnswer& answer = result.dialogs.emplace_back();
+      if (std::string why = ParseDialog(r, resources, answer); !why.empty()) return fail(why);
     } else {
       return fail("unknown event \"" + ExcerptText(word) + "\"");
     }
-    result.events.push_back(std::move(event));
+    result.events.push_back(event);
   }
   if (!sawVersion) {
     lineNo = 1;
@@ -340,25 +355,57 @@ EventLogParse ParseEventLog(std::string_view text, const IAppResources& resource
   return result;
 }
 
+namespace {
+
+long SystemWrite(int fd, const void* data, size_t size) {
+  return static_cast<long>(::write(fd, data, size));
+}
+
+}  // namespace
+
+EventLogWriter::EventLogWriter() : write_(SystemWrite) {}
+
 EventLogWriter::~EventLogWriter() {
-  if (file_) std::fclose(file_);
+  if (fd_ >= 0) close(fd_);
 }
 
 bool EventLogWriter::Open(const std::string& path) {
-  file_ = std::fopen(path.c_str(), "w");
-  if (!file_) return false;
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd_ < 0) {
+    failed_ = true;
+    error_ = std::strerror(errno);
+    return false;
+  }
   path_ = path;
-  Write("branodol-events " + std::to_string(kEventLogVersion));
-  return !failed_;
+  return WriteLine("branodol-events " + std::to_string(kEventLogVersion));
 }
 
 void EventLogWriter::Write(const std::string& line) {
-  if (!file_ || failed_) return;
-  errno = 0;
-  if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF ||
-      std::fflush(file_) != 0) {
-    failed_ = true;
+  if (fd_ < 0 || failed_) return;
+  if (!WriteLine(line)) {
     std::fprintf(stderr, "branodol: cannot write the event log %s: %s; recording stopped\n",
-                 QuotePath(path_).c_str(), errno ? std::strerror(errno) : "write error");
+                 QuotePath(path_).c_str(), error_.c_str());
   }
+}
+
+bool EventLogWriter::WriteLine(const std::string& line) {
+  const std::string whole = line + '\n';
+  size_t done = 0;
+  while (done < whole.size()) {
+    const long n = write_(fd_, whole.data() + done, whole.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      error_ = std::strerror(n < 0 && errno ? errno : ENOSPC);
+      // A line cut short would make the whole log unreadable; without it, the log replays up to
+      // here. A device (such as /dev/full) cannot be cut and has nothing to cut.
+      if (done > 0 && ftruncate(fd_, static_cast<off_t>(whole_)) != 0) {
+        error_ += std::string("; its last line is cut short (") + std::strerror(errno) + ")";
+      }
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  whole_ += whole.size();
+  return true;
 }

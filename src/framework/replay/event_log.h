@@ -43,17 +43,25 @@ struct DialogAnswer {
   std::map<int, bool> checks = {};   // check box or radio button id -> ticked
 };
 
+// One event of a log in a few bytes: a log may hold millions of them (a line can be as short
+// as "paint"), while dialog answers, which are heavy, are few and kept apart.
 struct LoggedEvent {
-  int line = 0;  // where it stands in the file, for messages about it
+  int line = 0;       // where it stands in the file, for messages about it
+  uint32_t code = 0;  // the message's code; for a dialog, its answer's index in `dialogs`
+  uint8_t kind = 0;   // the Message::Kind, when not a dialog
   bool isDialog = false;
-  Message message{Message::Kind::kClose};  // when not a dialog
-  DialogAnswer dialog;                     // when a dialog
+
+  Message message() const { return Message{static_cast<Message::Kind>(kind), code}; }
 };
+static_assert(sizeof(LoggedEvent) <= 12, "a 64 MB log of paints must fit in a few hundred MB");
 
 struct EventLogParse {
   std::vector<LoggedEvent> events;
-  std::string error;             // empty when the whole file is valid; else "line N: ..."
-  std::optional<uint64_t> seed;  // the last seed line, if any
+  std::vector<DialogAnswer> dialogs;  // the answers of the dialog events, in order
+  std::string error;                  // empty when the whole file is valid; else "line N: ..."
+  std::optional<uint64_t> seed;       // the last seed line, if any
+
+  const DialogAnswer& Dialog(const LoggedEvent& e) const { return dialogs[e.code]; }
 };
 
 // Parses a whole log. Any bad line refuses the whole file, so nothing is half-applied. A dialog
@@ -74,21 +82,35 @@ std::string ExcerptText(std::string_view text, size_t maxChars = 80);
 // user needs all of it to find the file, and it is theirs, so it is never cut.
 std::string QuotePath(std::string_view path);
 
-// Appends events to a file, flushing after each, so a crash loses nothing already played.
+// Appends events to a file, each line handed to the system at once, so a crash loses nothing
+// already played. Only whole lines stay in the file: when a write fails (a full disk), the
+// file is cut back to the end of the last whole line and recording stops, so the log still
+// replays up to there instead of being refused for a broken last line.
 class EventLogWriter {
  public:
-  EventLogWriter() = default;
+  // The system call that writes; a test gives one that fails as a full disk would.
+  using WriteCall = long (*)(int fd, const void* data, size_t size);
+
+  EventLogWriter();
+  explicit EventLogWriter(WriteCall write) : write_(write) {}
   ~EventLogWriter();
   EventLogWriter(const EventLogWriter&) = delete;
   EventLogWriter& operator=(const EventLogWriter&) = delete;
 
-  bool Open(const std::string& path);  // writes the version line; false if it cannot
+  // Writes the version line; false if it cannot, with the reason in Error().
+  bool Open(const std::string& path);
   // The first failed write is reported on stderr; the match goes on either way.
   void Write(const std::string& line);
   bool Failed() const { return failed_; }
+  const std::string& Error() const { return error_; }  // strerror of the failure
 
  private:
-  std::FILE* file_ = nullptr;
+  bool WriteLine(const std::string& line);
+
+  WriteCall write_;
+  int fd_ = -1;
   std::string path_;
+  uint64_t whole_ = 0;  // bytes of whole lines in the file
   bool failed_ = false;
+  std::string error_;
 };

@@ -15,8 +15,8 @@ class ReplayHost : public ForwardingHost {
  public:
   // printDivergence: say on stderr why the replay stopped (the window has nowhere else to say
   // it).
-  ReplayHost(IHost& inner, std::vector<LoggedEvent> events, bool printDivergence = false)
-      : ForwardingHost(inner), events_(std::move(events)), printDivergence_(printDivergence) {}
+  ReplayHost(IHost& inner, EventLogParse log, bool printDivergence = false)
+      : ForwardingHost(inner), log_(std::move(log)), printDivergence_(printDivergence) {}
 
   // Set when the log and the program disagreed: a dialog opened where the log has a message or
   // another dialog, the log answers a dialog that is not open, or its button did not end the
@@ -24,7 +24,7 @@ class ReplayHost : public ForwardingHost {
   // with status 2.
   const std::string& Divergence() const { return divergence_; }
   size_t Played() const { return next_; }
-  size_t Total() const { return events_.size(); }
+  size_t Total() const { return log_.events.size(); }
 
   bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override {
     hostEvents_ = events;
@@ -37,7 +37,7 @@ class ReplayHost : public ForwardingHost {
  private:
   bool Diverge(const std::string& why);  // records why; always false
 
-  std::vector<LoggedEvent> events_;
+  EventLogParse log_;
   bool printDivergence_;
   IHostEvents* hostEvents_ = nullptr;
   size_t next_ = 0;

@@ -26,6 +26,12 @@ COLORREF TestHost::ViewPixel(int x, int y) const {
   return view_.Bits()[static_cast<size_t>(y) * view_.Width() + x];
 }
 
+void TestHost::KeepPresents(bool keep) {
+  keepPresents_ = keep;
+  presents_.clear();
+  sleeps_.clear();
+}
+
 void TestHost::ClearRecords() {
   sleeps_.clear();
   presents_.clear();
@@ -50,12 +56,28 @@ bool TestHost::GetMessage(Message& out) {
 
 void TestHost::PresentView(const CBitmap& pixels, const CRect& area) {
   presented_ = true;
-  presents_.push_back({nowMs_, area});
+  if (keepPresents_) presents_.push_back({nowMs_, area});
   if (&pixels == &view_) return;  // drawn straight into the window
-  raster::CopyBlock(raster::Surface{view_.Bits(), view_.Width(), view_.Height()}, area.left,
-                    area.top, area.Width(), area.Height(),
-                    raster::ConstSurface{pixels.Bits(), pixels.Width(), pixels.Height()}, area.left,
-                    area.top);
+  // Only what changed on either side since the last present of the same picture is copied: a
+  // replay of millions of repaints would otherwise copy the whole field for each one.
+  std::vector<CRect> changed;
+  const bool sinceLast =
+      &pixels == lastSource_ && area.left == lastArea_.left && area.top == lastArea_.top &&
+      area.right == lastArea_.right && area.bottom == lastArea_.bottom &&
+      pixels.ChangesSince(lastSourceVersion_, changed) && view_.ChangesSince(viewVersion_, changed);
+  if (!sinceLast) changed.assign(1, area);
+  for (const CRect& box : changed) {
+    const CRect r = box.Intersect(area);
+    if (r.IsEmpty()) continue;
+    raster::CopyBlock(raster::Surface{view_.Bits(), view_.Width(), view_.Height()}, r.left, r.top,
+                      r.Width(), r.Height(),
+                      raster::ConstSurface{pixels.Bits(), pixels.Width(), pixels.Height()}, r.left,
+                      r.top);
+  }
+  lastSource_ = &pixels;
+  lastSourceVersion_ = pixels.Version();
+  lastArea_ = area;
+  viewVersion_ = view_.Version();
 }
 
 IHost::Wait TestHost::WaitMessage(Message& out, uint32_t timeoutMs) {
@@ -65,7 +87,7 @@ IHost::Wait TestHost::WaitMessage(Message& out, uint32_t timeoutMs) {
 }
 
 void TestHost::Sleep(uint32_t ms) {
-  sleeps_.push_back(ms);
+  if (keepPresents_) sleeps_.push_back(ms);
   nowMs_ += ms;
 }
 

@@ -88,6 +88,9 @@ class TestHost : public IHost {
   const CBitmap* ViewSurface() const { return presented_ ? &view_ : nullptr; }
   COLORREF ViewPixel(int x, int y) const;
   void ClearRecords();
+  // Without the records of presents and pauses, which grow with every repaint: for a replay
+  // that may run millions of them and reads only the clock.
+  void KeepPresents(bool keep);
 
   // IHost
   bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override;
@@ -123,5 +126,11 @@ class TestHost : public IHost {
   std::optional<int> exitStatus_;
   std::string statusText_;
   CBitmap view_;
+  bool keepPresents_ = true;
+  // What the view last took from where, to copy only what changed since.
+  const CBitmap* lastSource_ = nullptr;
+  uint64_t lastSourceVersion_ = 0;
+  CRect lastArea_;
+  uint64_t viewVersion_ = 0;
   bool presented_ = false;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "render/raster/file_replace.h"
 #include "render/raster/fnv_hash.h"
 
 namespace {
@@ -20,9 +21,12 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 
 }  // namespace
 
-bool WriteBmpFile(const CBitmap& bitmap, const std::string& path) {
+bool WriteBmpFile(const CBitmap& bitmap, const std::string& path, std::string* why) {
   const int w = bitmap.Width(), h = bitmap.Height();
-  if (w <= 0 || h <= 0) return false;
+  if (w <= 0 || h <= 0) {
+    if (why) *why = "the picture is empty";
+    return false;
+  }
   const uint32_t rowBytes = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
   const uint32_t dataBytes = rowBytes * static_cast<uint32_t>(h);
   std::vector<uint8_t> out;
@@ -52,11 +56,11 @@ bool WriteBmpFile(const CBitmap& bitmap, const std::string& path) {
     }
     for (uint32_t pad = static_cast<uint32_t>(w) * 3; pad < rowBytes; ++pad) out.push_back(0);
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  // A full disk may only show when the buffered rest is written out at the close.
-  return std::fclose(file) == 0 && written;
+  const std::string error = ReplaceFile(path, [&out](std::FILE* file) {
+    return std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  });
+  if (why) *why = error;
+  return error.empty();
 }
 
 // The picture hash has always started from the offset basis with its last digit lost

@@ -5,7 +5,8 @@
 
 #include "render/raster/gdi_objects.h"
 
-bool WriteBmpFile(const CBitmap& bitmap, const std::string& path);
+// Written whole or not at all (see file_replace.h); on failure `why`, if given, says why.
+bool WriteBmpFile(const CBitmap& bitmap, const std::string& path, std::string* why = nullptr);
 
 // A short fingerprint of a picture: raster::Fnv1a of the size and the pixels, from its own start.
 unsigned long long PixelHash(const CBitmap& bitmap);

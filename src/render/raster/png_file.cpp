@@ -3,12 +3,18 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
-bool WritePngFile(const CBitmap& bitmap, const std::string& path) {
+#include "render/raster/file_replace.h"
+
+bool WritePngFile(const CBitmap& bitmap, const std::string& path, std::string* why) {
   const int w = bitmap.Width(), h = bitmap.Height();
-  if (w <= 0 || h <= 0) return false;
+  if (w <= 0 || h <= 0) {
+    if (why) *why = "the picture is empty";
+    return false;
+  }
   const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
   std::vector<uint8_t> rgb;
   rgb.reserve(count * 3);
@@ -23,9 +29,13 @@ bool WritePngFile(const CBitmap& bitmap, const std::string& path) {
   image.width = static_cast<png_uint_32>(w);
   image.height = static_cast<png_uint_32>(h);
   image.format = PNG_FORMAT_RGB;
-  // Every failure, a full disk at the close included, shows in the result.
-  const bool written =
-      png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return written;
+  const std::string error = ReplaceFile(path, [&](std::FILE* file) {
+    const bool written = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0;
+    const int saved = errno;  // the stdio write's reason, whatever freeing does to errno
+    png_image_free(&image);
+    errno = saved;
+    return written;
+  });
+  if (why) *why = error;
+  return error.empty();
 }

@@ -6,4 +6,5 @@
 
 #include "render/raster/gdi_objects.h"
 
-bool WritePngFile(const CBitmap& bitmap, const std::string& path);
+// Written whole or not at all (see file_replace.h); on failure `why`, if given, says why.
+bool WritePngFile(const CBitmap& bitmap, const std::string& path, std::string* why = nullptr);
