@@ -158,6 +158,7 @@ TEST(LaunchOptions, TheUsageLinesNameWhatEachWayToRunTakes) {
   const std::set<std::pair<std::string, std::string>> harmless = {{"--replay", "--computer"},
                                                                   {"--headless", "--nosound"},
                                                                   {"--headless", "--scale"},
+                                                                  {"--headless", "--fullscreen"},
                                                                   {"--headless", "--computer"}};
   for (const tr::Language language : {tr::Language::kRussian, tr::Language::kEnglish}) {
     const ScopedLanguage scoped(language);
