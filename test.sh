@@ -53,7 +53,10 @@ if [[ "${1:-}" != --quick ]]; then
     -DBRANODOL_SANITIZE=ON -DBRANODOL_BENCH=OFF >/dev/null
   cmake --build build/asan -j "$jobs"
   phase "tests (ASan, UBSan)"
+  # Leaks of libraries we do not own are listed in tests/lsan.supp (quoted: the path may have
+  # spaces).
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions='$PWD/tests/lsan.supp':print_suppressions=0" \
     ctest --test-dir build/asan --output-on-failure -j "$jobs" -E '^e2e\.'
 
   # A bounded fuzz run, one process: random key, command and name sequences under ASan and UBSan,
