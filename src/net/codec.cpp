@@ -1,7 +1,8 @@
 #include "net/codec.h"
 
-#include "net/overloaded.h"
 #include "text/utf8.h"
+#include "wire/bytes.h"
+#include "wire/overloaded.h"
 
 namespace net {
 namespace {
@@ -22,86 +23,17 @@ bool IsControl(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
-class Writer {
+class Writer : public wire::ByteWriter {
  public:
-  explicit Writer(Type type) { bytes_.push_back(static_cast<uint8_t>(type)); }
-  void U8(uint8_t v) { bytes_.push_back(v); }
-  void U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  void U64(uint64_t v) {
-    for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  void Text(const std::string& text) {
-    const size_t n = text.size() > 0xFFFF ? 0xFFFF : text.size();
-    bytes_.push_back(static_cast<uint8_t>(n));
-    bytes_.push_back(static_cast<uint8_t>(n >> 8));
-    bytes_.insert(bytes_.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
-  }
-  std::vector<uint8_t> Take() { return std::move(bytes_); }
-
- private:
-  std::vector<uint8_t> bytes_;
+  explicit Writer(Type type) : ByteWriter(static_cast<uint8_t>(type)) {}
 };
+using Reader = wire::ByteReader;
 
-// Reads fields in order; the first short read or bad value makes every later read fail too.
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-
-  bool Ok() const { return error_.empty(); }
-  const std::string& Error() const { return error_; }
-  void Fail(const std::string& why) {
-    if (error_.empty()) error_ = why;
-  }
-  bool AtEnd() const { return pos_ == size_; }
-
-  uint8_t U8() {
-    if (!Have(1)) return 0;
-    return data_[pos_++];
-  }
-  uint32_t U32() {
-    if (!Have(4)) return 0;
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(data_[pos_++]) << (8 * i);
-    return v;
-  }
-  uint64_t U64() {
-    if (!Have(8)) return 0;
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(data_[pos_++]) << (8 * i);
-    return v;
-  }
-  std::string Text(size_t maxBytes, const char* what) {
-    if (!Have(2)) return {};
-    const size_t n = data_[pos_] | static_cast<size_t>(data_[pos_ + 1]) << 8;
-    pos_ += 2;
-    if (n > maxBytes) {
-      Fail(std::string(what) + " longer than " + std::to_string(maxBytes) + " bytes");
-      return {};
-    }
-    if (!Have(n)) return {};
-    std::string text(reinterpret_cast<const char*>(data_ + pos_), n);
-    pos_ += n;
-    if (!IsWireText(text, maxBytes)) Fail(std::string(what) + " is not clean UTF-8 text");
-    return text;
-  }
-
- private:
-  bool Have(size_t n) {
-    if (!Ok()) return false;
-    if (size_ - pos_ < n) {
-      Fail("message cut short");
-      return false;
-    }
-    return true;
-  }
-
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-  std::string error_;
-};
+std::string ReadText(Reader& r, size_t maxBytes, const char* what) {
+  std::string text = r.Text(maxBytes, what);
+  if (r.Ok() && !IsWireText(text, maxBytes)) r.Fail(std::string(what) + " is not clean UTF-8 text");
+  return text;
+}
 
 void WriteVersions(Writer& w, const Versions& v) {
   w.Text(v.program);
@@ -111,10 +43,10 @@ void WriteVersions(Writer& w, const Versions& v) {
 }
 Versions ReadVersions(Reader& r) {
   Versions v;
-  v.program = r.Text(kMaxProgramVersionBytes, "program version");
+  v.program = ReadText(r, kMaxProgramVersionBytes, "program version");
   v.protocol = r.U32();
   v.eventLog = r.U32();
-  v.language = r.Text(kMaxLanguageBytes, "language");
+  v.language = ReadText(r, kMaxLanguageBytes, "language");
   return v;
 }
 
@@ -196,7 +128,7 @@ std::string ToWireText(const std::string& text, size_t maxBytes) {
 }
 
 std::vector<uint8_t> Encode(const WireMessage& message) {
-  return std::visit(Overloaded{
+  return std::visit(wire::Overloaded{
                         [](const Hello& m) {
                           Writer w(Type::kHello);
                           WriteVersions(w, m.versions);
@@ -264,14 +196,14 @@ Decoded Decode(const uint8_t* data, size_t size) {
     return out;
   }
   WireMessage m = std::move(*blank);
-  std::visit(Overloaded{
+  std::visit(wire::Overloaded{
                  [&](Hello& h) { h.versions = ReadVersions(r); },
                  [&](Welcome& w) { w.versions = ReadVersions(r); },
-                 [&](Refuse& f) { f.reason = r.Text(kMaxReasonBytes, "reason"); },
+                 [&](Refuse& f) { f.reason = ReadText(r, kMaxReasonBytes, "reason"); },
                  [](Ready&) {},
                  [&](Names& n) {
                    n.round = r.U32();
-                   n.name = r.Text(kMaxNameBytes, "name");
+                   n.name = ReadText(r, kMaxNameBytes, "name");
                  },
                  [&](Proposal& p) {
                    p.basis = r.U64();

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "net/overloaded.h"
 #include "resources/resource_ids.h"
+#include "wire/overloaded.h"
 
 namespace net {
 namespace {
@@ -14,7 +14,7 @@ constexpr size_t kMaxQueued = 4096;
 constexpr size_t kMaxChecksAhead = 1024;
 
 const char* KindName(const WireMessage& m) {
-  return std::visit(Overloaded{
+  return std::visit(wire::Overloaded{
                         [](const Hello&) { return "hello"; },
                         [](const Welcome&) { return "welcome"; },
                         [](const Refuse&) { return "refusal"; },
@@ -31,7 +31,7 @@ const char* KindName(const WireMessage& m) {
 // What a guest may hear before the host's welcome. Every message is named, so a new one is
 // decided here too.
 bool IsGreeting(const WireMessage& m) {
-  return std::visit(Overloaded{
+  return std::visit(wire::Overloaded{
                         [](const Hello&) { return false; },
                         [](const Welcome&) { return true; },
                         [](const Refuse&) { return true; },
@@ -269,7 +269,7 @@ void LockstepSession::HandleOpponent(const WireMessage& message) {
   }
   const auto unexpected = [&] { Break(std::string("unexpected ") + KindName(message)); };
   std::visit(
-      Overloaded{
+      wire::Overloaded{
           [](const Heartbeat&) {},
           [&](const net::Refuse& r) {
             if (!host && !welcome_) {

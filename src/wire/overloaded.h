@@ -3,7 +3,7 @@
 // build at the visit that misses it, instead of falling through to "unexpected" at run time.
 #pragma once
 
-namespace net {
+namespace wire {
 
 template <class... F>
 struct Overloaded : F... {
@@ -12,4 +12,4 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-}  // namespace net
+}  // namespace wire
