@@ -14,6 +14,7 @@ enum class Type : uint8_t {
   kResume,
   kLeave,
   kData,
+  kDismiss,
   kOpened = 0x81,
   kJoined,
   kResumed,
@@ -108,6 +109,7 @@ std::vector<uint8_t> Encode(const ClientFrame& frame) {
                           return w.Take();
                         },
                         [](const Leave&) { return Start(Type::kLeave).Take(); },
+                        [](const Dismiss&) { return Start(Type::kDismiss).Take(); },
                         [](const Data& f) {
                           ByteWriter w = Start(Type::kData);
                           w.U64(f.seq);
@@ -196,6 +198,8 @@ DecodedFrame<ClientFrame> DecodeClient(const uint8_t* data, size_t size) {
     }
     case Type::kLeave:
       return Finish<ClientFrame>(r, Leave{});
+    case Type::kDismiss:
+      return Finish<ClientFrame>(r, Dismiss{});
     case Type::kData: {
       Data f;
       f.seq = r.U64();

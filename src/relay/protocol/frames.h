@@ -97,7 +97,7 @@ struct Redirect {  // relay -> client: send the same request again to this port 
   uint16_t port = 0;
 };
 
-using ClientFrame = std::variant<Open, Join, Resume, Leave, Data>;
+using ClientFrame = std::variant<Open, Join, Resume, Leave, Dismiss, Data>;
 using RelayFrame = std::variant<Opened, Joined, Resumed, Refused, Presence, Redirect, Data>;
 
 std::vector<uint8_t> Encode(const ClientFrame& frame);

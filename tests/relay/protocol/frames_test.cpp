@@ -31,6 +31,7 @@ TEST(RelayFrames, EveryFrameRoundTrips) {
       Join{kRelayProtocol, kCode, Member::kSpectator},
       Resume{kRelayProtocol, kCode, Member::kHost, 0xFEDCBA9876543210ull, 42},
       Leave{},
+      Dismiss{},
       Data{7, 0, Member::kHost, Payload(kMaxPayloadBytes)},
       Data{0, 0, Member::kHost, {}},
   };
