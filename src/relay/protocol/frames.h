@@ -64,6 +64,7 @@ struct Resume {  // a member whose link dropped, on a new connection
   uint64_t received = 0;  // the last log index the member got (0: none)
 };
 struct Leave {};       // a member leaving for good: the others are told at once, no 60 s wait
+struct Dismiss {};     // host -> relay: the guest is let go (refused, or gone before the start)
 struct Data {          // either way
   uint64_t seq = 0;    // sender's: 1, 2, ... for stored frames; 0 for a keep-alive
   uint64_t index = 0;  // relay -> member: the frame's log index (0 for seq 0)
