@@ -20,6 +20,7 @@
 
 E2E_TITLE="Бранодол"
 E2E_PID=""
+E2E_WRAPPERS=()  # the shells that record each start's exit status
 E2E_XVFB_PID=""
 E2E_TMP=""
 E2E_BIN=""
@@ -50,6 +51,11 @@ e2e_cleanup() {
     kill "$E2E_PID" 2>/dev/null
     e2e_wait_for 5 e2e_app_ended || kill -9 "$E2E_PID" 2>/dev/null
   fi
+  # A wrapper writes its status file once its program ends: let it, before the files go.
+  local wrapper
+  for wrapper in "${E2E_WRAPPERS[@]}"; do
+    timeout 5 tail --pid="$wrapper" -f /dev/null 2>/dev/null
+  done
   if [[ -n "$E2E_XVFB_PID" ]]; then
     kill "$E2E_XVFB_PID" 2>/dev/null
     wait "$E2E_XVFB_PID" 2>/dev/null
@@ -125,6 +131,7 @@ e2e_start_app() {
       echo $? >"$statusfile.tmp" && mv "$statusfile.tmp" "$statusfile"' \
     "$pidfile" "$E2E_STATUS_FILE" "$E2E_BIN" "$@" \
     >"$E2E_TMP/${E2E_APP_NAME:-app}.stdout" 2>"$E2E_TMP/${E2E_APP_NAME:-app}.stderr" &
+  E2E_WRAPPERS+=($!)
   local deadline=$((SECONDS + E2E_TIMEOUT))
   until [[ -s "$pidfile" ]]; do
     ((SECONDS < deadline)) || e2e_fail "the program did not start"
