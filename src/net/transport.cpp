@@ -23,6 +23,8 @@
 #include <set>
 #include <thread>
 
+#include "net/note_limiter.h"
+
 namespace net {
 namespace {
 
@@ -87,9 +89,8 @@ struct EnetTransport::Impl {
   std::vector<Slot> slots;
   std::vector<std::pair<size_t, size_t>> oversized;  // seen by Inspect: slot, packet length
   PeerId nextId = 1;
-  Clock::time_point lastNote;
-  bool noted = false;
-  size_t unnoted = 0;  // notes held back by the one-a-second limit
+  NoteLimiter notes{[this](const std::string& line) { Say(line); },
+                    "more connections dropped or refused"};
 
   static thread_local Impl* servicing;  // whose ENet host the service thread is in
 
@@ -127,22 +128,9 @@ struct EnetTransport::Impl {
     }
   }
   // A drop or a refusal: a stranger's flood must not flood the terminal too.
-  void Note(const std::string& line) {
-    const Clock::time_point now = Clock::now();
-    if (noted && now - lastNote < std::chrono::seconds(1)) {
-      ++unnoted;
-      return;
-    }
-    Say(unnoted ? line + " (and " + std::to_string(unnoted) + " more before it)" : line);
-    unnoted = 0;
-    noted = true;
-    lastNote = now;
-  }
-  void FlushNotes(Clock::time_point now) {
-    if (unnoted == 0 || now - lastNote < std::chrono::seconds(1)) return;
-    Say(std::to_string(unnoted) + " more connections dropped or refused");
-    unnoted = 0;
-    lastNote = now;
+  void Note(const std::string& line) { notes.Note(line, MsOf(Clock::now())); }
+  static uint64_t MsOf(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
   }
 
   Slot& SlotOf(const ENetPeer* peer, Clock::time_point now) {
@@ -430,7 +418,7 @@ struct EnetTransport::Impl {
       }
       oversized.clear();
       Enforce(Clock::now());
-      FlushNotes(Clock::now());
+      notes.Flush(MsOf(Clock::now()));
     }
   }
 
