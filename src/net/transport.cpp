@@ -73,10 +73,11 @@ struct EnetTransport::Impl {
   std::thread thread;
   std::atomic<bool> stop{false};
 
-  std::mutex mutex;  // guards the four below
+  std::mutex mutex;  // guards the five below
   std::condition_variable changed;
   std::deque<TransportEvent> incoming;
   std::map<PeerId, Backlog> backlog;
+  size_t backlogBytes = 0;  // of every connection together
   std::deque<Command> outbox;
   size_t connected = 0;
 
@@ -159,7 +160,10 @@ struct EnetTransport::Impl {
     std::erase_if(incoming, [id](const TransportEvent& e) {
       return e.peer == id && e.kind == TransportEvent::Kind::kReceived;
     });
-    backlog.erase(id);
+    if (auto it = backlog.find(id); it != backlog.end()) {
+      backlogBytes -= it->second.bytes;
+      backlog.erase(it);
+    }
   }
 
   // Queues a packet of `id`'s; false when that would take it past its limits.
@@ -174,10 +178,38 @@ struct EnetTransport::Impl {
     }
     ++b.packets;
     b.bytes += data.size();
+    backlogBytes += data.size();
     b.tailIsKeepAlive = keepAlive;
     incoming.push_back({TransportEvent::Kind::kReceived, id, std::move(data), {}});
     changed.notify_all();
     return true;
+  }
+
+  // While all connections together have more waiting than they may, the one with the most (of
+  // equals, the later comer) loses what it has: broken if it is still reported on, else its
+  // packets merely dropped. An honest peer is read in step and stays small, so it is never the
+  // one while a stranger floods.
+  void Shed() {
+    for (;;) {
+      PeerId largest = 0;
+      {
+        std::lock_guard lock(mutex);
+        if (backlogBytes <= options.maxQueuedBytesTotal) return;
+        size_t most = 0;
+        for (const auto& [id, b] : backlog) {
+          if (b.bytes >= most) {
+            most = b.bytes;
+            largest = id;
+          }
+        }
+        if (!peers.count(largest) || closing.count(largest) || broken.count(largest)) {
+          Forget(largest);
+          continue;
+        }
+      }
+      Break(largest, "the most waiting when all connections had more than " +
+                         std::to_string(options.maxQueuedBytesTotal) + " bytes not yet read");
+    }
   }
 
   void Break(PeerId id, const std::string& why) {
@@ -244,6 +276,7 @@ struct EnetTransport::Impl {
           if (!Deliver(id, std::move(data)))
             Break(id, "more than " + std::to_string(options.maxQueuedPackets) + " packets or " +
                           std::to_string(options.maxQueuedBytes) + " bytes not yet read");
+          Shed();
         }
         enet_packet_destroy(ev.packet);
         break;
@@ -545,6 +578,7 @@ bool EnetTransport::Next(TransportEvent& out, uint32_t waitMs) {
   out = std::move(impl_->incoming.front());
   impl_->incoming.pop_front();
   if (out.kind == TransportEvent::Kind::kReceived) {
+    impl_->backlogBytes -= out.data.size();
     auto it = impl_->backlog.find(out.peer);
     if (it != impl_->backlog.end() && --it->second.packets == 0) {
       impl_->backlog.erase(it);
