@@ -67,7 +67,9 @@ bool IsStreamInput(const GameInput& input) {
 }
 
 LockstepSession::LockstepSession(ITransport& transport, Options options)
-    : transport_(transport), options_(std::move(options)) {
+    : transport_(transport),
+      options_(std::move(options)),
+      refusals_([this](const std::string& line) { Log(line); }, "more connections refused") {
   guestTurnAt_.push_back(0);
   if (options_.role == Role::kGuest) {
     opponent_ = 1;  // the transport's one connection
@@ -142,13 +144,14 @@ void LockstepSession::Pump(uint32_t waitMs) {
   for (auto it = strangers_.begin(); it != strangers_.end();) {
     if (now - it->second.since >= options_.helloMs) {
       const PeerId id = it->first;
-      Log("refused " + it->second.address + ": it did not say hello");
+      NoteRefusal(it->second.address, "it did not say hello");
       ++it;
       Refuse(id, "no hello within " + std::to_string(options_.helloMs / 1000) + " s");
     } else {
       ++it;
     }
   }
+  refusals_.Flush(now);
   if (opponent_ != 0 && !Over() && now - lastHeard_ >= options_.timeoutMs &&
       !LetGo("went silent")) {
     problem_ = {Problem::Kind::kPeerLeft, "no word from the opponent for " +
@@ -198,7 +201,7 @@ void LockstepSession::HandleStranger(const TransportEvent& event) {
       return;
     case K::kBroken:
       if (auto it = strangers_.find(event.peer); it != strangers_.end()) {
-        Log("refused " + it->second.address + ": " + event.address);
+        NoteRefusal(it->second.address, event.address);
         Refuse(event.peer, event.address);
       }
       return;
@@ -221,7 +224,7 @@ void LockstepSession::HandleStranger(const TransportEvent& event) {
     reason = "another player is already in this game";
   }
   if (!reason.empty()) {
-    Log("refused " + address + ": " + reason);
+    NoteRefusal(address, reason);
     Refuse(event.peer, reason);
     return;
   }
@@ -238,6 +241,10 @@ void LockstepSession::Refuse(PeerId peer, const std::string& reason) {
   transport_.Send(peer, Encode(net::Refuse{ToWireText(reason, kMaxReasonBytes)}));
   transport_.Close(peer);
   strangers_.erase(peer);
+}
+
+void LockstepSession::NoteRefusal(const std::string& address, const std::string& reason) {
+  refusals_.Note("refused " + address + ": " + reason, Now());
 }
 
 bool LockstepSession::LetGo(const std::string& why) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "net/codec.h"
+#include "net/note_limiter.h"
 #include "net/transport.h"
 
 namespace net {
@@ -51,14 +52,18 @@ class LockstepSession {
   struct Options {
     Role role = Role::kHost;
     Versions versions;
-    uint32_t stallMs = 3000;                      // silence after which Stalled() is true
-    uint32_t timeoutMs = 15000;                   // silence after which the opponent counts as gone
-    uint32_t helloMs = 2000;                      // host: time a new connection has to say hello
-    std::function<uint64_t()> clock;              // milliseconds; steady if empty
-    std::function<void(const std::string&)> log;  // refusals and arrivals; stderr if empty
+    uint32_t stallMs = 3000;          // silence after which Stalled() is true
+    uint32_t timeoutMs = 15000;       // silence after which the opponent counts as gone
+    uint32_t helloMs = 2000;          // host: time a new connection has to say hello
+    std::function<uint64_t()> clock;  // milliseconds; steady if empty
+    // Refusals (at most a line a second: strangers cause them at will) and arrivals; stderr if
+    // empty.
+    std::function<void(const std::string&)> log;
   };
 
   LockstepSession(ITransport& transport, Options options);
+  LockstepSession(const LockstepSession&) = delete;  // its log limiter points back at it
+  LockstepSession& operator=(const LockstepSession&) = delete;
 
   // Guest: says hello on the open connection and waits up to `waitMs` for the host's answer.
   // False with `error` set when it was refused or did not come.
@@ -113,6 +118,7 @@ class LockstepSession {
   void HandleStranger(const TransportEvent& event);
   void HandleOpponent(const WireMessage& message);
   void Refuse(PeerId peer, const std::string& reason);
+  void NoteRefusal(const std::string& address, const std::string& reason);
   bool LetGo(const std::string& why);     // host: an opponent gone before the start
   void Break(const std::string& reason);  // the opponent broke the rules
   void Compare(uint64_t turn);
@@ -131,6 +137,7 @@ class LockstepSession {
     uint64_t since;
   };
   std::map<PeerId, Stranger> strangers_;
+  NoteLimiter refusals_;
   std::optional<Welcome> welcome_;  // guest: the host's answer
   std::string refusal_;             // guest: why the host refused, during Join
   std::string joinError_;           // guest: why joining failed, once it has

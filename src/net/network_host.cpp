@@ -126,6 +126,21 @@ class NetworkHost::OwnNameDialog : public ForwardingDialog {
   std::string own_;
 };
 
+// The rules, about, a message box: the game's own, read as long as the player likes. The session
+// is served meanwhile, so the peer's packets do not pile up and strangers are answered on time.
+class NetworkHost::ServedDialog : public ForwardingDialog {
+ public:
+  ServedDialog(IDialogModel& inner, NetworkHost& host) : ForwardingDialog(inner), host_(host) {}
+
+  void OnIdle() override {
+    inner_.OnIdle();
+    host_.Serve();
+  }
+
+ private:
+  NetworkHost& host_;
+};
+
 NetworkHost::NetworkHost(IHost& inner, const IMatchProbe& match, LockstepSession& session,
                          NetworkSetup setup)
     : ForwardingHost(inner),
@@ -171,12 +186,16 @@ bool NetworkHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* ev
 }
 
 void NetworkHost::Join(uint32_t waitMs) {
+  if (!joinFailure_.empty()) return;
   if (!session_) {
     if (!connecting_.valid() ||
         connecting_.wait_for(std::chrono::milliseconds(waitMs)) != std::future_status::ready)
       return;
     const Connected c = connecting_.get();
-    if (!c.session) FailJoin(c.error);
+    if (!c.session) {
+      joinFailure_ = c.error;
+      return;
+    }
     session_ = c.session;
     session_->Greet();
     welcomeDue_ = inner_.NowMs() + kJoinMs;
@@ -190,18 +209,19 @@ void NetworkHost::Join(uint32_t waitMs) {
       if (localReady_) session_->SendReady();
       return;
     case LockstepSession::JoinState::kRefused:
-      FailJoin(error);
+      joinFailure_ = error;
+      return;
     case LockstepSession::JoinState::kPending:
       break;
   }
   if (inner_.NowMs() >= welcomeDue_)
-    FailJoin("the host did not answer within " + std::to_string(kJoinMs / 1000) + " s");
+    joinFailure_ = "the host did not answer within " + std::to_string(kJoinMs / 1000) + " s";
 }
 
 void NetworkHost::FailJoin(const std::string& why) {
   std::fprintf(stderr, "branodol: %s\n", why.c_str());
   inner_.MessageBox(Tr("Не удалось подключиться к ") + setup_.address + ".\n" + why,
-                    res::AppTitle());
+                    res::AppTitle(), {});
   ExitProcess(1);
   std::abort();  // ExitProcess never returns
 }
@@ -307,8 +327,21 @@ void NetworkHost::RunModal(IDialogModel& dialog) {
     waiting_ = false;
     ShowNotice(Due());
   } else {
-    inner_.RunModal(dialog);
+    ServedDialog served(dialog, *this);
+    inner_.RunModal(served);
+    // A peer that left or broke the rules meanwhile is told only now: the match is lost either
+    // way, and a dialog vanishing under the reader's eyes would look like a crash.
+    Idle(0, /*drain=*/true);
   }
+}
+
+void NetworkHost::MessageBox(const std::string& text, const std::string& caption,
+                             const ModalIdle& idle) {
+  inner_.MessageBox(text, caption, [&] {
+    if (idle) idle();
+    Serve();
+  });
+  Idle(0, /*drain=*/true);  // as after a dialog
 }
 
 // --name: no dialog opens; the window stays drawn and its close box works while the peer's
@@ -336,10 +369,20 @@ void NetworkHost::AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round) {
 void NetworkHost::Idle(uint32_t waitMs, bool drain) {
   if (!Joined()) {
     Join(waitMs);
+    if (!joinFailure_.empty()) FailJoin(joinFailure_);
   } else {
     session_->Pump(waitMs);
     const bool over = session_->GetProblem().kind != Problem::Kind::kNone;
     if (over && !(drain && session_->LeftEventsBehind())) Fail(session_->GetProblem());
+  }
+  ShowNotice(Due());
+}
+
+void NetworkHost::Serve() {
+  if (!Joined()) {
+    Join(0);
+  } else {
+    session_->Pump(0);
   }
   ShowNotice(Due());
 }
@@ -400,7 +443,7 @@ void NetworkHost::Fail(const Problem& problem) {
       text = Tr("Соперник остановил игру.");
       break;
   }
-  inner_.MessageBox(text, res::AppTitle());
+  inner_.MessageBox(text, res::AppTitle(), {});
   ExitProcess(status);
   std::abort();  // ExitProcess never returns
 }

@@ -5,7 +5,9 @@
 // local menus stay local. The title menu's ИГРА waits for the peer to be ready too, the names
 // dialog asks only for the local player's name and swaps it with the peer's, and after every
 // turn both sides compare their games. When the peer leaves, goes silent or breaks the rules,
-// a message box says so and the program ends.
+// a message box says so and the program ends. Every other dialog and message box keeps the
+// session served while it is open (the peer's packets taken, strangers answered); what went
+// wrong meanwhile is told once it is closed.
 //
 // The status bar tells what the network waits for: a host for a guest to connect, a guest for
 // its connection (opened once the window is up, so a failed one is told in a message box).
@@ -53,12 +55,15 @@ class NetworkHost : public ForwardingHost {
   bool GetMessage(Message& out) override;
   Wait WaitMessage(Message& out, uint32_t timeoutMs) override;
   void RunModal(IDialogModel& dialog) override;
+  void MessageBox(const std::string& text, const std::string& caption,
+                  const ModalIdle& idle) override;
   void SetStatusText(const std::string& text) override;
   [[noreturn]] void ExitProcess(int status) override;
 
  private:
   class ReadyMenu;
   class OwnNameDialog;
+  class ServedDialog;
   enum class Route { kPass, kDrop, kStream };
   enum class Notice { kNone, kListening, kConnecting, kWaiting, kStalled };
   struct Connected {
@@ -75,9 +80,12 @@ class NetworkHost : public ForwardingHost {
   // ends the program if the match cannot go on. With `drain`, a host that left first has the
   // stream events it sent before leaving applied, as it applied them itself.
   void Idle(uint32_t waitMs, bool drain = false);
+  // Inside a dialog of the game's: what Idle does, but a problem waits for the dialog to close.
+  void Serve();
   bool Joined() const { return session_ && joined_; }
   bool PeerReady() const { return Joined() && session_->PeerReady(); }
-  // Guest: takes the connection once it is open, greets, and waits for the welcome.
+  // Guest: takes the connection once it is open, greets, and waits for the welcome. Why it
+  // failed is kept in joinFailure_ for Idle to tell.
   void Join(uint32_t waitMs);
   [[noreturn]] void FailJoin(const std::string& why);
   Notice Due() const;  // what the status bar must say now
@@ -91,6 +99,7 @@ class NetworkHost : public ForwardingHost {
   Connector connect_;
   std::future<Connected> connecting_;
   bool joined_ = false;
+  std::string joinFailure_;
   uint64_t welcomeDue_ = 0;  // guest: the host's clock when the welcome must have come
   IHostEvents* events_ = nullptr;
   uint64_t applied_ = 0;  // stream events handed to the game

@@ -5,8 +5,9 @@
 // dialog. The transport knows nothing of the game or the wire format's meaning.
 //
 // Whatever comes from outside is bounded on the service thread, whether the caller reads or
-// not: a connection that floods the incoming queue or sends an oversized packet is reported as
-// kBroken and its queued packets are dropped; a listener drops a connection that sends nothing
+// not: a connection that floods the incoming queue (or, of all together, has the most waiting
+// when they pass their total) or sends an oversized packet is reported as kBroken and its queued
+// packets are dropped; a listener drops a connection that sends nothing
 // but keep-alives within greetingMs of its first datagram (half-open ones included), and either
 // side one it closed or reported broken that is still there greetingMs later. Drops are said on
 // `log`, at most a line a second.
@@ -54,6 +55,10 @@ struct EnetOptions {
   // an honest peer stays far below while the caller is busy in a dialog.
   size_t maxQueuedPackets = 4096;
   size_t maxQueuedBytes = 256 * 1024;
+  // What all connections together may have waiting, far below slots × maxQueuedBytes. Past it
+  // the connection with the most waiting is broken: a flood's, as an honest peer read in step
+  // stays small.
+  size_t maxQueuedBytesTotal = 1024 * 1024;
   size_t slots = 32;           // Listen: connections at once, a guest and the strangers around
   uint32_t greetingMs = 2000;  // Listen: time a connection has to send more than keep-alives
   // Where drops are said; stderr if empty. Called on the service thread.

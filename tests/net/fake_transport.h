@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "net/codec.h"
@@ -48,6 +49,13 @@ class FakeTransport : public ITransport {
     if (it == sent_.end()) return out;
     for (const auto& bytes : it->second) out.push_back(*Decode(bytes.data(), bytes.size()).message);
     return out;
+  }
+  // Why `peer` was refused; empty when it was not.
+  std::string RefusalSentTo(PeerId peer) const {
+    for (const WireMessage& m : SentTo(peer)) {
+      if (const auto* r = std::get_if<Refuse>(&m)) return r->reason;
+    }
+    return {};
   }
 
  private:

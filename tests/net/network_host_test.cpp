@@ -1,7 +1,8 @@
 // The network host on the test host, its session over a transport in memory on the test host's
 // clock: what the status bar says while the network waits (a guest to connect, the host's
-// welcome), a guest that leaves the host's title menu, a failed join told in a message box, and
-// the computer's boxes of the names dialog, which count for nothing in a network match.
+// welcome), a guest that leaves the host's title menu, a failed join told in a message box, the
+// computer's boxes of the names dialog, which count for nothing in a network match, and the
+// session served while the player reads the rules or a message box.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -47,8 +48,14 @@ class WatchingHost : public TestHost {
       enabled[c.id] = dialog.IsItemEnabled(c.id);
     TestHost::RunModal(dialog);
   }
+  void MessageBox(const std::string& text, const std::string& caption,
+                  const ModalIdle& idle) override {
+    boxShownAt.push_back(NowMs());
+    TestHost::MessageBox(text, caption, idle);
+  }
   std::vector<std::string> statuses;
   std::map<int, bool> enabled;
+  std::vector<uint64_t> boxShownAt;
 };
 
 // A dialog of the game's own template; any button ends it.
@@ -90,11 +97,35 @@ class TimedTransport : public FakeTransport {
     }
     return FakeTransport::Next(out, waitMs);
   }
+  void Close(PeerId peer) override {
+    closedAt.emplace(peer, clock_.NowMs());
+    FakeTransport::Close(peer);
+  }
+  std::map<PeerId, uint64_t> closedAt;  // the first close of each connection
 
  private:
   const TestHost& clock_;
   std::multimap<uint64_t, TransportEvent> due_;
 };
+
+// What the player reads while the match waits: the rules (a dialog of the game's) or a message
+// box. Both are read for `readMs` of the virtual clock.
+enum class Reading { kRules, kMessageBox };
+const Reading kReadings[] = {Reading::kRules, Reading::kMessageBox};
+
+void Read(Reading reading, WatchingHost& test, NetworkHost& network, uint64_t readMs) {
+  if (reading == Reading::kRules) {
+    TestHost::DialogScript script{res::kDlgHelp, {}, IDOK, {}};
+    script.readMs = readMs;
+    test.ScriptDialog(script);
+    FakeDialog help(res::kDlgHelp);
+    network.RunModal(help);
+    EXPECT_EQ(help.ended, IDOK);
+  } else {
+    test.SetMessageBoxReadMs(readMs);
+    network.MessageBox("Звук не воспроизводится", "Бранодол", {});
+  }
+}
 
 LockstepSession::Options Rules(Role role, const TestHost& clock) {
   LockstepSession::Options o;
@@ -218,6 +249,84 @@ TEST(NetworkHost, GuestSaysItConnectsAndTellsAFailedJoinInAMessageBox) {
       EXPECT_TRUE(HasHello(link.SentTo(kHostAtGuest)));
     }
     EXPECT_EQ(test.statuses.at(1), "Подключение к 10.0.0.1:5000…");
+  }
+}
+
+// A long read keeps the session served: the guest's heartbeats are taken (a pause in them is a
+// stall the status bar tells, and no end), strangers are refused while the player reads.
+TEST(NetworkHost, ServesTheSessionWhileThePlayerReads) {
+  constexpr uint64_t kReadMs = 20000;  // longer than the session's time-out
+  constexpr PeerId kGreeter = 9, kSilent = 10;
+  for (const Reading reading : kReadings) {
+    SCOPED_TRACE(reading == Reading::kRules ? "rules" : "message box");
+    WatchingHost test;
+    TimedTransport link(test);
+    LockstepSession session(link, Rules(Role::kHost, test));
+    link.Arrive(Connected(kGuestAtHost));
+    link.Arrive(kGuestAtHost, Hello{kVersions});
+    session.Pump(0);
+    ASSERT_TRUE(session.HasOpponent());
+    const NoMatch match;
+    NetworkHost network(test, match, session, NetworkSetup{});
+    network.SetStatusText("Ready");
+    // A heartbeat every half second, but none for five seconds in the middle.
+    for (uint64_t ms = 500; ms <= kReadMs + 1000; ms += 500) {
+      if (ms < 5000 || ms > 10000) link.At(ms, kGuestAtHost, Heartbeat{});
+    }
+    link.At(2000, Connected(kGreeter));
+    link.At(2000, kGreeter, Hello{kVersions});
+    link.At(3000, Connected(kSilent));
+
+    Read(reading, test, network, kReadMs);
+
+    EXPECT_EQ(test.ExitStatus(), std::nullopt);
+    EXPECT_EQ(test.MessageBoxes().size(), reading == Reading::kMessageBox ? 1u : 0u);
+    EXPECT_TRUE(session.HasOpponent());
+    EXPECT_EQ(link.closedAt.count(kGuestAtHost), 0u);
+    const std::map<PeerId, std::pair<uint64_t, const char*>> refusals = {
+        {kGreeter, {2000, "already"}}, {kSilent, {5000, "no hello"}}};
+    for (const auto& [peer, refusal] : refusals) {
+      SCOPED_TRACE(peer);
+      ASSERT_EQ(link.closedAt.count(peer), 1u);
+      EXPECT_GE(link.closedAt.at(peer), refusal.first);
+      EXPECT_LT(link.closedAt.at(peer), kReadMs) << "refused while the player reads";
+      EXPECT_NE(link.RefusalSentTo(peer).find(refusal.second), std::string::npos);
+    }
+    const std::vector<std::string> expected = {"Ready", "Нет связи с соперником, ожидание…",
+                                               "Ready"};
+    EXPECT_EQ(test.statuses, expected);
+  }
+}
+
+// A host that leaves while the guest reads is told once the guest has closed what it reads: the
+// match is lost either way, and the text is not taken away half read.
+TEST(NetworkHost, APeerThatLeftDuringAReadIsToldOnceItIsClosed) {
+  constexpr uint64_t kReadMs = 20000;
+  for (const Reading reading : kReadings) {
+    SCOPED_TRACE(reading == Reading::kRules ? "rules" : "message box");
+    WatchingHost test;
+    TimedTransport link(test);
+    LockstepSession session(link, Rules(Role::kGuest, test));
+    session.Greet();
+    link.Arrive(kHostAtGuest, Welcome{kVersions});
+    session.Pump(0);
+    const NoMatch match;
+    NetworkSetup setup;
+    setup.role = Role::kGuest;
+    NetworkHost network(test, match, session, setup);
+    link.At(3000, Disconnected(kHostAtGuest));
+
+    std::optional<int> status;
+    try {
+      Read(reading, test, network, kReadMs);
+    } catch (const TestExit& e) {
+      status = e.status;
+    }
+
+    EXPECT_EQ(status, 0);
+    ASSERT_FALSE(test.MessageBoxes().empty());
+    EXPECT_EQ(test.MessageBoxes().back(), "Бранодол|Соперник покинул игру");
+    EXPECT_GE(test.boxShownAt.back(), kReadMs);
   }
 }
 
