@@ -24,14 +24,14 @@ ShardCore::~ShardCore() {
 
 void ShardCore::Connected(PeerId peer, const std::string& address) {
   const Millis now = clock_();
-  size_t open = 0;
-  for (const auto& [id, c] : connections_) open += c.closing ? 0 : 1;
   const Limits& l = shared_.limits;
+  const bool full = open_ >= l.peersPerShard;
   const Millis period = 1000 / std::max(l.packetsPerSecond, 1u);
   connections_.emplace(
       peer, Connection{address, TokenBucket(l.packetBurst, period, now), now, std::nullopt, false});
+  ++open_;
   ++shared_.stats.peers;
-  if (open >= l.peersPerShard) Refuse(peer, Refusal::kServerFull);
+  if (full) Refuse(peer, Refusal::kServerFull);
 }
 
 void ShardCore::Received(PeerId peer, const uint8_t* data, size_t size) {
@@ -58,6 +58,7 @@ void ShardCore::Disconnected(PeerId peer) {
   if (it == connections_.end()) return;
   if (Room* room = RoomOf(it->second))
     if (Place* place = room->PlaceOf(peer)) Detach(*room, *place);
+  if (!it->second.closing) --open_;
   connections_.erase(it);
   --shared_.stats.peers;
 }
@@ -171,6 +172,7 @@ void ShardCore::CloseQuietly(PeerId peer) {
     if (Place* place = room->PlaceOf(peer)) place->peer = 0;
   it->second.room.reset();
   it->second.closing = true;
+  --open_;
   outbox_.close(peer);
 }
 

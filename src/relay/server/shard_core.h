@@ -75,6 +75,7 @@ class ShardCore {
   Outbox outbox_;
   std::map<PeerId, Connection> connections_;
   std::map<RoomCode, std::unique_ptr<Room>> rooms_;
+  size_t open_ = 0;  // connections not closing
 };
 
 }  // namespace relay

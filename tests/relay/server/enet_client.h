@@ -30,6 +30,13 @@ class EnetClient {
     if (!f) return std::nullopt;
     return std::get<T>(*f);
   }
+  // A new connection to `port` sends `frame` and waits for the answer T.
+  template <typename T>
+  std::optional<T> Request(uint16_t port, const ClientFrame& frame) {
+    if (!Connect(port)) return std::nullopt;
+    Send(frame);
+    return Wait<T>();
+  }
   // The link breaks without a word to the relay, as when a home router drops it.
   void Drop();
   bool WaitClosed();  // the relay closed the connection (up to 20 s)

@@ -40,15 +40,11 @@ class RelayOverEnet : public ::testing::Test {
 TEST_F(RelayOverEnet, PlayersAndASpectatorMeetInARoom) {
   StartServer(1);
   EnetClient host, guest, watcher;
-  ASSERT_TRUE(host.Connect(Port(0)));
-  host.Send(Open{});
-  const auto opened = host.Wait<Opened>();
+  const auto opened = host.Request<Opened>(Port(0), Open{});
   ASSERT_TRUE(opened);
   EXPECT_EQ(opened->instance, server->Instance());
 
-  ASSERT_TRUE(guest.Connect(Port(0)));
-  guest.Send(Join{kRelayProtocol, opened->code, Member::kGuest});
-  ASSERT_TRUE(guest.Wait<Joined>());
+  ASSERT_TRUE(guest.Request<Joined>(Port(0), Join{kRelayProtocol, opened->code, Member::kGuest}));
   ASSERT_TRUE(host.WaitFor(PresenceOf(Member::kGuest, Presence::State::kJoined)));
 
   host.Send(Data{1, 0, Member::kHost, {10, 11}});
@@ -60,9 +56,8 @@ TEST_F(RelayOverEnet, PlayersAndASpectatorMeetInARoom) {
   ASSERT_TRUE(fromGuest);
   EXPECT_EQ(std::get<Data>(*fromGuest).from, Member::kGuest);
 
-  ASSERT_TRUE(watcher.Connect(Port(0)));
-  watcher.Send(Join{kRelayProtocol, opened->code, Member::kSpectator});
-  ASSERT_TRUE(watcher.Wait<Joined>());
+  ASSERT_TRUE(
+      watcher.Request<Joined>(Port(0), Join{kRelayProtocol, opened->code, Member::kSpectator}));
   const auto first = watcher.Wait<Data>();
   const auto second = watcher.Wait<Data>();
   ASSERT_TRUE(first && second);
@@ -78,27 +73,19 @@ TEST_F(RelayOverEnet, PlayersAndASpectatorMeetInARoom) {
 TEST_F(RelayOverEnet, RequestsAreRedirectedToTheShardOfTheirRoom) {
   StartServer(2);
   EnetClient first, host, guest;
-  ASSERT_TRUE(first.Connect(Port(0)));
-  first.Send(Open{});
-  ASSERT_TRUE(first.Wait<Opened>());
+  ASSERT_TRUE(first.Request<Opened>(Port(0), Open{}));
 
-  ASSERT_TRUE(host.Connect(Port(0)));
-  host.Send(Open{});
-  const auto redirect = host.Wait<Redirect>();
+  const auto redirect = host.Request<Redirect>(Port(0), Open{});
   ASSERT_TRUE(redirect);
   EXPECT_EQ(redirect->port, Port(1));
-  ASSERT_TRUE(host.Connect(redirect->port));
-  host.Send(Open{});
-  const auto opened = host.Wait<Opened>();
+  const auto opened = host.Request<Opened>(redirect->port, Open{});
   ASSERT_TRUE(opened);
 
-  ASSERT_TRUE(guest.Connect(Port(0)));
-  guest.Send(Join{kRelayProtocol, opened->code, Member::kGuest});
-  const auto joinRedirect = guest.Wait<Redirect>();
+  const auto joinRedirect =
+      guest.Request<Redirect>(Port(0), Join{kRelayProtocol, opened->code, Member::kGuest});
   ASSERT_TRUE(joinRedirect);
-  ASSERT_TRUE(guest.Connect(joinRedirect->port));
-  guest.Send(Join{kRelayProtocol, opened->code, Member::kGuest});
-  ASSERT_TRUE(guest.Wait<Joined>());
+  ASSERT_TRUE(guest.Request<Joined>(joinRedirect->port,
+                                    Join{kRelayProtocol, opened->code, Member::kGuest}));
   host.Send(Data{1, 0, Member::kHost, {1}});
   EXPECT_TRUE(guest.WaitFor(DataAt(1)));
 }
@@ -106,13 +93,10 @@ TEST_F(RelayOverEnet, RequestsAreRedirectedToTheShardOfTheirRoom) {
 TEST_F(RelayOverEnet, AMemberWhoseLinkDroppedResumesWithWhatItMissed) {
   StartServer(1);
   EnetClient host, guest;
-  ASSERT_TRUE(host.Connect(Port(0)));
-  host.Send(Open{});
-  const auto opened = host.Wait<Opened>();
+  const auto opened = host.Request<Opened>(Port(0), Open{});
   ASSERT_TRUE(opened);
-  ASSERT_TRUE(guest.Connect(Port(0)));
-  guest.Send(Join{kRelayProtocol, opened->code, Member::kGuest});
-  const auto joined = guest.Wait<Joined>();
+  const auto joined =
+      guest.Request<Joined>(Port(0), Join{kRelayProtocol, opened->code, Member::kGuest});
   ASSERT_TRUE(joined);
   guest.Send(Data{1, 0, Member::kGuest, {7}});
   host.Send(Data{1, 0, Member::kHost, {1}});
@@ -124,9 +108,8 @@ TEST_F(RelayOverEnet, AMemberWhoseLinkDroppedResumesWithWhatItMissed) {
   host.Send(Data{2, 0, Member::kHost, {2}});
   host.Send(Data{3, 0, Member::kHost, {3}});
 
-  ASSERT_TRUE(guest.Connect(Port(0)));
-  guest.Send(Resume{kRelayProtocol, opened->code, Member::kGuest, joined->token, 2});
-  const auto resumed = guest.Wait<Resumed>();
+  const auto resumed = guest.Request<Resumed>(
+      Port(0), Resume{kRelayProtocol, opened->code, Member::kGuest, joined->token, 2});
   ASSERT_TRUE(resumed);
   EXPECT_EQ(resumed->held, 1u);
   const auto missed = guest.Wait<Data>();
