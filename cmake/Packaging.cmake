@@ -115,7 +115,8 @@ install(CODE "
   else()
     set(unit_dir \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\")
   endif()
-  file(INSTALL [[${unit_source}]] DESTINATION \"\$ENV{DESTDIR}\${unit_dir}\"
+  # file(INSTALL) puts DESTDIR (cpack's staging folder) in front by itself.
+  file(INSTALL [[${unit_source}]] DESTINATION \"\${unit_dir}\"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 ")
 
