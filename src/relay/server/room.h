@@ -38,7 +38,9 @@ struct Room {
   std::optional<Place> guest;
   std::vector<Place> spectators;
   std::vector<LogEntry> log;
-  size_t logBytes = 0;
+  size_t logBytes = 0;  // the payloads'
+  // What one entry costs beyond its payload, as the relay-wide limit counts it.
+  static constexpr size_t kEntryCost = 64;
 
   Place* PlaceOf(PeerId peer);
   uint8_t Spectators() const { return static_cast<uint8_t>(spectators.size()); }

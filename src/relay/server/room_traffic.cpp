@@ -25,6 +25,12 @@ void ShardCore::OnData(PeerId peer, Connection& c, const Data& data) {
   const Limits& l = shared_.limits;
   if (room->log.size() >= l.logEntries || room->logBytes + data.payload.size() > l.logBytes)
     return CloseRoom(*room, Refusal::kRoomTooLarge, "log full");
+  // The relay-wide bound: many rooms filled on purpose must not take all the machine's memory.
+  const size_t cost = data.payload.size() + Room::kEntryCost;
+  if (shared_.stats.stored.fetch_add(cost) + cost > l.totalLogBytes) {
+    shared_.stats.stored -= cost;
+    return CloseRoom(*room, Refusal::kRoomTooLarge, "the relay's logs full");
+  }
   room->log.push_back(LogEntry{from, data.seq, data.payload});
   room->logBytes += data.payload.size();
   room->lastStored = clock_();
@@ -81,6 +87,7 @@ void ShardCore::CloseRoom(Room& room, Refusal why, const std::string& reason) {
     Refuse(member->peer, why);
   }
   const RoomCode code = room.code;
+  shared_.stats.stored -= room.logBytes + room.log.size() * Room::kEntryCost;
   shared_.directory.Release(code);
   shared_.addresses.ReleaseRoom(room.hostAddress);
   ++shared_.stats.roomsClosed;

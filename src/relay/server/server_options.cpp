@@ -54,6 +54,8 @@ const std::vector<NumberOption>& Numbers() {
        Setter(&Limits::logBytes), Getter(&Limits::logBytes)},
       {"--log-entries", "N", "game packets one room may store", 16, 1 << 24,
        Setter(&Limits::logEntries), Getter(&Limits::logEntries)},
+      {"--total-log-bytes", "BYTES", "what all rooms may store together, 64 bytes a packet counted",
+       1 << 20, uint64_t{1} << 40, Setter(&Limits::totalLogBytes), Getter(&Limits::totalLogBytes)},
   };
   return table;
 }

@@ -16,6 +16,7 @@ ShardCore::ShardCore(int index, Shared& shared, Clock clock, Outbox outbox)
 
 ShardCore::~ShardCore() {
   for (auto& [code, room] : rooms_) {
+    shared_.stats.stored -= room->logBytes + room->log.size() * Room::kEntryCost;
     shared_.directory.Release(code);
     shared_.addresses.ReleaseRoom(room->hostAddress);
   }

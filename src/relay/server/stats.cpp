@@ -31,11 +31,11 @@ const char* RefusalName(Refusal why) {
 }
 
 std::string SummaryLine(const Stats& stats, size_t rooms) {
-  std::string line = "rooms " + std::to_string(rooms) + " (opened " +
-                     std::to_string(stats.roomsOpened.load()) + ", closed " +
-                     std::to_string(stats.roomsClosed.load()) + "), peers " +
-                     std::to_string(stats.peers.load()) + ", packets " +
-                     std::to_string(stats.packets.load()) + ", refused:";
+  std::string line =
+      "rooms " + std::to_string(rooms) + " (opened " + std::to_string(stats.roomsOpened.load()) +
+      ", closed " + std::to_string(stats.roomsClosed.load()) + "), peers " +
+      std::to_string(stats.peers.load()) + ", stored " + std::to_string(stats.stored.load() >> 10) +
+      " KiB, packets " + std::to_string(stats.packets.load()) + ", refused:";
   bool any = false;
   for (uint8_t kind = 1; kind <= static_cast<uint8_t>(Refusal::kClosed); ++kind) {
     const auto why = static_cast<Refusal>(kind);

@@ -1,6 +1,6 @@
 // The relay's limits over (virtual) time: how little of the code space one address can cover
-// by guessing, rooms per address, the room log's size, idle rooms, and a packet rate that a
-// sender may keep up but not exceed.
+// by guessing, rooms per address, the room log's size (and all rooms' together), idle rooms, and a
+// packet rate that a sender may keep up but not exceed.
 #include <gtest/gtest.h>
 
 #include "core_rig.h"
@@ -81,14 +81,18 @@ TEST(RelayLimits, AnAddressHoldsAtMostItsRooms) {
 TEST(RelayLimits, ARoomWhoseLogIsFullClosesForAll) {
   struct Case {
     const char* name;
-    size_t entries, bytes, payload;
+    size_t entries, bytes, total, payload;
     uint64_t fit;  // stored frames that fit
   };
-  for (const Case& c : {Case{"entries", 16, 1 << 20, 8, 16}, Case{"bytes", 1000, 4096, 1000, 4}}) {
+  const size_t kTotal = size_t{1} << 30;
+  for (const Case& c :
+       {Case{"entries", 16, 1 << 20, kTotal, 8, 16}, Case{"bytes", 1000, 4096, kTotal, 1000, 4},
+        Case{"the relay's", 1000, 1 << 20, 4 * (1000 + Room::kEntryCost), 1000, 4}}) {
     SCOPED_TRACE(c.name);
     Limits limits;
     limits.logEntries = c.entries;
     limits.logBytes = c.bytes;
+    limits.totalLogBytes = c.total;
     CoreRig rig(limits);
     PeerId host = 0, guest = 0;
     const Opened opened = rig.Open(host);
@@ -96,10 +100,12 @@ TEST(RelayLimits, ARoomWhoseLogIsFullClosesForAll) {
     for (uint64_t seq = 1; seq <= c.fit; ++seq)
       rig.Store(seq % 2 ? host : guest, (seq + 1) / 2, std::vector<uint8_t>(c.payload, 5));
     EXPECT_FALSE(rig.Closed(host));
+    EXPECT_EQ(rig.shared().stats.stored, c.fit * (c.payload + Room::kEntryCost));
     rig.Store(host, c.fit / 2 + 1, std::vector<uint8_t>(c.payload, 5));
     EXPECT_EQ(rig.RefusalOf(host), Refusal::kRoomTooLarge);
     EXPECT_EQ(rig.RefusalOf(guest), Refusal::kRoomTooLarge);
     EXPECT_EQ(rig.shared().directory.Rooms(), 0u);
+    EXPECT_EQ(rig.shared().stats.stored, 0u);
   }
 }
 
