@@ -54,6 +54,8 @@ struct Match {
 TEST(RelayRoom, PlayersExchangeDataAndASpectatorGetsTheLogFromTheStart) {
   Match m;
   EXPECT_EQ(m.opened.instance, 77u);
+  EXPECT_EQ(m.rig.logLines, std::vector<std::string>{"room " + m.opened.code.Display() +
+                                                     " opened by 192.0.2.1 on shard 0"});
   EXPECT_NE(m.joined.token, m.opened.token);
   m.rig.Store(m.host, 1);
   m.rig.Store(m.guest, 1);
