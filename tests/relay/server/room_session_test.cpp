@@ -49,6 +49,14 @@ struct Match {
     joined = rig.Join(guest, opened.code, Member::kGuest).value_or(Joined{});
     rig.Take(host);
   }
+  // A spectator joined, the players' news of it read (its log left to read).
+  PeerId Watcher() {
+    PeerId watcher = 0;
+    EXPECT_TRUE(rig.Join(watcher, opened.code, Member::kSpectator));
+    rig.Take(host);
+    rig.Take(guest);
+    return watcher;
+  }
 };
 
 TEST(RelayRoom, PlayersExchangeDataAndASpectatorGetsTheLogFromTheStart) {
@@ -133,9 +141,7 @@ TEST(RelayRoom, AHostGoneClosesTheRoomForAll) {
   for (const bool leaves : {false, true}) {
     SCOPED_TRACE(leaves ? "Leave" : "timed out");
     Match m;
-    PeerId watcher = 0;
-    ASSERT_TRUE(m.rig.Join(watcher, m.opened.code, Member::kSpectator));
-    m.rig.Take(m.guest);
+    const PeerId watcher = m.Watcher();
     if (leaves) {
       m.rig.Send(m.host, Leave{});
     } else {
@@ -168,10 +174,7 @@ TEST(RelayRoom, AGuestLeavingOrDismissedFreesItsPlace) {
   for (const bool dismissed : {false, true}) {
     SCOPED_TRACE(dismissed ? "Dismiss" : "Leave");
     Match m;
-    PeerId watcher = 0;
-    ASSERT_TRUE(m.rig.Join(watcher, m.opened.code, Member::kSpectator));
-    m.rig.Take(m.guest);
-    m.rig.Take(m.host);
+    const PeerId watcher = m.Watcher();
     m.rig.Send(dismissed ? m.host : m.guest, dismissed ? ClientFrame{Dismiss{}} : Leave{});
     EXPECT_TRUE(m.rig.Closed(m.guest));
     if (dismissed) {
@@ -187,9 +190,7 @@ TEST(RelayRoom, AGuestLeavingOrDismissedFreesItsPlace) {
 
 TEST(RelayRoom, ASpectatorSendingDataIsRefusedAndTheMatchPlaysOn) {
   Match m;
-  PeerId watcher = 0;
-  ASSERT_TRUE(m.rig.Join(watcher, m.opened.code, Member::kSpectator));
-  m.rig.Take(m.host);
+  const PeerId watcher = m.Watcher();
   m.rig.Store(watcher, 1);
   EXPECT_EQ(m.rig.RefusalOf(watcher), Refusal::kMalformed);
   EXPECT_TRUE(m.rig.Closed(watcher));
