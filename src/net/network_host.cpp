@@ -6,7 +6,6 @@
 
 #include "framework/framework_ids.h"
 #include "framework/replay/forwarding_dialog.h"
-#include "render/raster/fnv_hash.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 #include "text/translate.h"
@@ -19,6 +18,8 @@ constexpr const char* kStalledText = N_("Нет связи с сопернико
 // Followed by the port or the address, then "…".
 constexpr const char* kListeningText = N_("Ожидание подключения на порту ");
 constexpr const char* kConnectingText = N_("Подключение к ");
+// Followed by how many watch.
+constexpr const char* kSpectatorsText = N_("Зрителей: ");
 
 // The computer plays no side of a network match: the opponent is the other program's player.
 bool IsComputerChoice(int id) {
@@ -35,12 +36,6 @@ bool IsComputerChoice(int id) {
     default:
       return false;
   }
-}
-
-Message ToMessage(const GameInput& input) {
-  Message m{input.kind};
-  m.code = input.code;
-  return m;
 }
 
 }  // namespace
@@ -233,17 +228,9 @@ NetworkHost::Route NetworkHost::RouteLocal(const Message& message) const {
 
 void NetworkHost::Settle() {
   if (!Joined()) return;
-  const TurnInfo now = match_.Turn();
-  const bool turnEnded = now.matchOn && last_.matchOn &&
-                         (now.leftToMove != last_.leftToMove || (now.gameOver && !last_.gameOver));
-  if (turnEnded) {
-    ++turns_;
-    raster::Fnv1a state;
-    state.Bytes(match_.StateText());
-    session_->SendCheck({turns_, applied_, match_.FrameHash(), state.Value()});
-  }
-  last_ = now;
-  session_->Settle({applied_, turns_, now.MayMove(true), now.MayMove(false)});
+  const TurnCounter::Now now = turns_.Settle(match_, applied_);
+  if (now.ended) session_->SendCheck(*now.ended);
+  session_->Settle(now.moment);
 }
 
 IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
@@ -352,30 +339,40 @@ NetworkHost::Notice NetworkHost::Due() const {
 }
 
 void NetworkHost::ShowNotice(Notice notice) {
-  if (notice == notice_) return;
   notice_ = notice;
-  switch (notice) {
+  ShowStatus();
+}
+
+void NetworkHost::ShowStatus() {
+  std::string text;
+  switch (notice_) {
     case Notice::kNone:
-      inner_.SetStatusText(gameStatus_);
+      text = gameStatus_;
       break;
     case Notice::kListening:
-      inner_.SetStatusText(Tr(kListeningText) + std::to_string(setup_.port) + "…");
+      text = Tr(kListeningText) + std::to_string(setup_.port) + "…";
       break;
     case Notice::kConnecting:
-      inner_.SetStatusText(Tr(kConnectingText) + setup_.address + "…");
+      text = Tr(kConnectingText) + setup_.address + "…";
       break;
     case Notice::kWaiting:
-      inner_.SetStatusText(Tr(kWaitingText));
+      text = Tr(kWaitingText);
       break;
     case Notice::kStalled:
-      inner_.SetStatusText(Tr(kStalledText));
+      text = Tr(kStalledText);
       break;
   }
+  spectators_ = setup_.spectators ? setup_.spectators->SpectatorCount() : 0;
+  if (spectators_ > 0)
+    text += std::string("   ") + Tr(kSpectatorsText) + std::to_string(spectators_);
+  if (text == shown_) return;
+  shown_ = text;
+  inner_.SetStatusText(text);
 }
 
 void NetworkHost::SetStatusText(const std::string& text) {
   gameStatus_ = text;
-  if (notice_ == Notice::kNone) inner_.SetStatusText(text);
+  ShowStatus();
 }
 
 void NetworkHost::Fail(const Problem& problem) {
