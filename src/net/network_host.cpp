@@ -6,6 +6,7 @@
 
 #include "framework/framework_ids.h"
 #include "framework/replay/forwarding_dialog.h"
+#include "net/names_answer.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 #include "text/translate.h"
@@ -107,12 +108,7 @@ class NetworkHost::OwnNameDialog : public ForwardingDialog {
     if (!peer) return;
     host_.waiting_ = false;
     host_.ShowNotice(Notice::kNone);
-    inner_.SetItemText(host_.OwnEdit(), own_);
-    inner_.SetItemText(host_.PeerEdit(), *peer);
-    // Both sides must set up the same two human players, whatever the boxes held.
-    inner_.SetItemCheck(res::IDC_COMPUTER_FIRST, false);
-    inner_.SetItemCheck(res::IDC_COMPUTER_SECOND, false);
-    inner_.OnCommand(IDOK);
+    host_.FillOwnAndPeer(inner_, own_, *peer);
   }
 
   NetworkHost& host_;
@@ -305,19 +301,18 @@ void NetworkHost::AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round) {
   session_->SendName(round, own);
   waiting_ = true;
   std::optional<std::string> peer;
-  while (!(peer = session_->TakePeerName(round))) {
+  const bool came = AwaitNames(inner_, events_, [&] {
+    if ((peer = session_->TakePeerName(round))) return true;
     Idle(kPollMs);
-    Message m;
-    const Wait got = inner_.WaitMessage(m, 0);
-    if (got == Wait::kClosed || (got == Wait::kMessage && m.kind == Message::Kind::kClose))
-      ExitProcess(0);
-    if (got == Wait::kMessage && m.kind == Message::Kind::kPaint && events_) events_->PaintNow();
-  }
-  dialog.SetItemText(OwnEdit(), own);
-  dialog.SetItemText(PeerEdit(), *peer);
-  dialog.SetItemCheck(res::IDC_COMPUTER_FIRST, false);
-  dialog.SetItemCheck(res::IDC_COMPUTER_SECOND, false);
-  dialog.OnCommand(IDOK);
+    return false;
+  });
+  if (!came) ExitProcess(0);
+  FillOwnAndPeer(dialog, own, *peer);
+}
+
+void NetworkHost::FillOwnAndPeer(IDialogModel& dialog, const std::string& own,
+                                 const std::string& peer) const {
+  FillNames(dialog, LocalIsLeft() ? own : peer, LocalIsLeft() ? peer : own);
 }
 
 void NetworkHost::Idle(uint32_t waitMs, bool drain) {

@@ -88,6 +88,7 @@ class NetworkHost : public ForwardingHost {
   void ShowNotice(Notice notice);
   void ShowStatus();  // the notice due, or the game's text, and how many watch
   void AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round);
+  void FillOwnAndPeer(IDialogModel& dialog, const std::string& own, const std::string& peer) const;
   [[noreturn]] void Fail(const Problem& problem);
 
   const IMatchProbe& match_;

@@ -6,6 +6,7 @@
 
 #include "framework/framework_ids.h"
 #include "framework/replay/forwarding_dialog.h"
+#include "net/names_answer.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 #include "text/translate.h"
@@ -115,23 +116,16 @@ void WatchHost::RunModal(IDialogModel& dialog) {
   }
 }
 
-// No dialog opens; the window stays drawn and its close box works while the names are awaited.
 void WatchHost::AnswerNames(IDialogModel& dialog, uint32_t round) {
   std::optional<std::pair<std::string, std::string>> names;
-  while (!(names = session_.TakeNames(round))) {
+  const bool came = AwaitNames(inner_, events_, [&] {
+    if ((names = session_.TakeNames(round))) return true;
     FailIfOver();
     session_.Pump(kPollMs);
-    Message m;
-    const Wait got = inner_.WaitMessage(m, 0);
-    if (got == Wait::kClosed || (got == Wait::kMessage && m.kind == Message::Kind::kClose))
-      ExitProcess(0);
-    if (got == Wait::kMessage && m.kind == Message::Kind::kPaint && events_) events_->PaintNow();
-  }
-  dialog.SetItemText(res::IDC_EDIT_FIRST, names->first);
-  dialog.SetItemText(res::IDC_EDIT_SECOND, names->second);
-  dialog.SetItemCheck(res::IDC_COMPUTER_FIRST, false);
-  dialog.SetItemCheck(res::IDC_COMPUTER_SECOND, false);
-  dialog.OnCommand(IDOK);
+    return false;
+  });
+  if (!came) ExitProcess(0);
+  FillNames(dialog, names->first, names->second);
 }
 
 void WatchHost::FailIfOver() {

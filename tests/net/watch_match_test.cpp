@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -134,6 +135,23 @@ Child Watch(const Watcher& w) {
   });
 }
 
+// The report of each case's spectator, all watching at once, or nothing if one did not finish.
+// Every spectator must have ended without an error.
+template <class Cases>
+std::vector<std::string> WatchAll(const Cases& cases) {
+  std::vector<Child> children;
+  for (const auto& c : cases) children.push_back(Watch(c.watcher));
+  std::vector<Child*> all;
+  for (Child& child : children) all.push_back(&child);
+  if (!Collect(all, 120000)) return {};
+  std::vector<std::string> reports;
+  for (const Child& child : children) {
+    EXPECT_EQ(Lines(child.text, "error "), "") << child.text;
+    reports.push_back(child.text);
+  }
+  return reports;
+}
+
 // The duel, played once by host and guest; the host's report, the guest's and their stream.
 struct Played {
   std::string host, guest;
@@ -199,15 +217,11 @@ TEST(WatchMatch, SpectatorsSeeWhatThePlayersSaw) {
       {"in odd chunks", {duel.stream, {1, 3, 2, 7, 0, 5, 11}}},
       {"typing all along", {duel.stream, {1, 0, 0}, 600}},
   };
-  std::vector<Child> children;
-  for (const auto& c : cases) children.push_back(Watch(c.watcher));
-  std::vector<Child*> all;
-  for (Child& child : children) all.push_back(&child);
-  ASSERT_TRUE(Collect(all, 120000));
-  for (size_t i = 0; i < children.size(); ++i) {
+  const std::vector<std::string> reports = WatchAll(cases);
+  ASSERT_EQ(reports.size(), std::size(cases));
+  for (size_t i = 0; i < reports.size(); ++i) {
     SCOPED_TRACE(cases[i].what);
-    const std::string& report = children[i].text;
-    EXPECT_EQ(Lines(report, "error "), "") << report;
+    const std::string& report = reports[i];
     EXPECT_EQ(Lines(report, "status "), "0\n");
     EXPECT_EQ(Lines(report, "box "), "Бранодол|Матч окончен.\n");
     EXPECT_EQ(Lines(report, "state "), state);
@@ -261,15 +275,11 @@ TEST(WatchMatch, ABrokenStreamEndsWatchingWithAMessage) {
       {"a malformed packet", {malformed}, broken, "malformed message from the host"},
       {"a forged turn check", {forged, {4}}, diverged, ""},
   };
-  std::vector<Child> children;
-  for (const auto& c : cases) children.push_back(Watch(c.watcher));
-  std::vector<Child*> all;
-  for (Child& child : children) all.push_back(&child);
-  ASSERT_TRUE(Collect(all, 120000));
-  for (size_t i = 0; i < children.size(); ++i) {
+  const std::vector<std::string> reports = WatchAll(cases);
+  ASSERT_EQ(reports.size(), std::size(cases));
+  for (size_t i = 0; i < reports.size(); ++i) {
     SCOPED_TRACE(cases[i].what);
-    const std::string& report = children[i].text;
-    EXPECT_EQ(Lines(report, "error "), "") << report;
+    const std::string& report = reports[i];
     EXPECT_EQ(Lines(report, "status "), "1\n");
     EXPECT_EQ(Lines(report, "box "), cases[i].box);
     const size_t box = report.find("box ");
