@@ -41,8 +41,10 @@ void WatchSession::Pump(uint32_t waitMs) {
 
 void WatchSession::Handle(const TransportEvent& event) {
   using K = TransportEvent::Kind;
-  if (Over() || (event.peer != kWatchedHost && event.peer != kWatchedGuest)) return;
+  if (event.peer != kWatchedHost && event.peer != kWatchedGuest) return;
   const bool host = event.peer == kWatchedHost;
+  // After the guest has gone the host may still send what it applied before it noticed.
+  if (Over() && !(host && problem_.kind == Problem::Kind::kPeerLeft)) return;
   switch (event.kind) {
     case K::kConnected:
       return;
@@ -165,7 +167,9 @@ void WatchSession::ForgetGuest() {
 }
 
 void WatchSession::Break(const std::string& reason) {
-  if (!Over()) problem_ = {Problem::Kind::kBroken, reason};
+  // A broken stream is the news, even after a player left.
+  if (!Over() || problem_.kind == Problem::Kind::kPeerLeft)
+    problem_ = {Problem::Kind::kBroken, reason};
   events_.clear();  // nothing after a broken stream is applied
 }
 
@@ -193,7 +197,6 @@ std::optional<GameInput> WatchSession::TakeEvent() {
   const StreamEvent e = events_.front();
   const bool isKey = e.input.kind != Message::Kind::kCommand;
   if (isKey && !(e.fromGuest ? moment_.guestMayMove : moment_.hostMayMove)) {
-    problem_ = {};  // a player that left is not the news here: the stream is broken
     Break("stream event " + std::to_string(e.seq) + " is out of turn");
     return std::nullopt;
   }

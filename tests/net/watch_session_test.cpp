@@ -153,13 +153,14 @@ TEST(WatchSession, ForgetsAGuestGoneBeforeTheStart) {
   EXPECT_TRUE(link.SentTo(kWatchedGuest).empty());
 }
 
-TEST(WatchSession, GivesTheStreamInTurnAndWhatTheHostSentBeforeLeaving) {
+TEST(WatchSession, GivesTheStreamInTurnAndWhatTheHostSentAfterAPlayerLeft) {
   FakeTransport link;
   WatchSession watch(link, kVersions);
   Start(link);
   link.Arrive(kWatchedHost, StreamEvent{0, false, kW});
   link.Arrive(kWatchedHost, StreamEvent{1, true, kA});
-  link.Arrive(kWatchedHost, StreamEvent{2, true, kA});
+  link.Arrive(Left(kWatchedGuest));
+  link.Arrive(kWatchedHost, StreamEvent{2, true, kA});  // sent before the host noticed
   link.Arrive(Left(kWatchedHost));
   watch.Pump(0);
   watch.Settle(kHostToMove);
