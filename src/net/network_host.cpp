@@ -6,7 +6,7 @@
 
 #include "framework/framework_ids.h"
 #include "framework/replay/forwarding_dialog.h"
-#include "render/raster/fnv_hash.h"
+#include "net/names_answer.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 #include "text/translate.h"
@@ -19,6 +19,8 @@ constexpr const char* kStalledText = N_("Нет связи с сопернико
 // Followed by the port or the address, then "…".
 constexpr const char* kListeningText = N_("Ожидание подключения на порту ");
 constexpr const char* kConnectingText = N_("Подключение к ");
+// Followed by how many watch.
+constexpr const char* kSpectatorsText = N_("Зрителей: ");
 
 // The computer plays no side of a network match: the opponent is the other program's player.
 bool IsComputerChoice(int id) {
@@ -35,12 +37,6 @@ bool IsComputerChoice(int id) {
     default:
       return false;
   }
-}
-
-Message ToMessage(const GameInput& input) {
-  Message m{input.kind};
-  m.code = input.code;
-  return m;
 }
 
 }  // namespace
@@ -112,12 +108,7 @@ class NetworkHost::OwnNameDialog : public ForwardingDialog {
     if (!peer) return;
     host_.waiting_ = false;
     host_.ShowNotice(Notice::kNone);
-    inner_.SetItemText(host_.OwnEdit(), own_);
-    inner_.SetItemText(host_.PeerEdit(), *peer);
-    // Both sides must set up the same two human players, whatever the boxes held.
-    inner_.SetItemCheck(res::IDC_COMPUTER_FIRST, false);
-    inner_.SetItemCheck(res::IDC_COMPUTER_SECOND, false);
-    inner_.OnCommand(IDOK);
+    host_.FillOwnAndPeer(inner_, own_, *peer);
   }
 
   NetworkHost& host_;
@@ -253,17 +244,9 @@ NetworkHost::Route NetworkHost::RouteLocal(const Message& message) const {
 
 void NetworkHost::Settle() {
   if (!Joined()) return;
-  const TurnInfo now = match_.Turn();
-  const bool turnEnded = now.matchOn && last_.matchOn &&
-                         (now.leftToMove != last_.leftToMove || (now.gameOver && !last_.gameOver));
-  if (turnEnded) {
-    ++turns_;
-    raster::Fnv1a state;
-    state.Bytes(match_.StateText());
-    session_->SendCheck({turns_, applied_, match_.FrameHash(), state.Value()});
-  }
-  last_ = now;
-  session_->Settle({applied_, turns_, now.MayMove(true), now.MayMove(false)});
+  const TurnCounter::Now now = turns_.Settle(match_, applied_);
+  if (now.ended) session_->SendCheck(*now.ended);
+  session_->Settle(now.moment);
 }
 
 IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
@@ -351,19 +334,18 @@ void NetworkHost::AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round) {
   session_->SendName(round, own);
   waiting_ = true;
   std::optional<std::string> peer;
-  while (!(peer = session_->TakePeerName(round))) {
+  const bool came = AwaitNames(inner_, events_, [&] {
+    if ((peer = session_->TakePeerName(round))) return true;
     Idle(kPollMs);
-    Message m;
-    const Wait got = inner_.WaitMessage(m, 0);
-    if (got == Wait::kClosed || (got == Wait::kMessage && m.kind == Message::Kind::kClose))
-      ExitProcess(0);
-    if (got == Wait::kMessage && m.kind == Message::Kind::kPaint && events_) events_->PaintNow();
-  }
-  dialog.SetItemText(OwnEdit(), own);
-  dialog.SetItemText(PeerEdit(), *peer);
-  dialog.SetItemCheck(res::IDC_COMPUTER_FIRST, false);
-  dialog.SetItemCheck(res::IDC_COMPUTER_SECOND, false);
-  dialog.OnCommand(IDOK);
+    return false;
+  });
+  if (!came) ExitProcess(0);
+  FillOwnAndPeer(dialog, own, *peer);
+}
+
+void NetworkHost::FillOwnAndPeer(IDialogModel& dialog, const std::string& own,
+                                 const std::string& peer) const {
+  FillNames(dialog, LocalIsLeft() ? own : peer, LocalIsLeft() ? peer : own);
 }
 
 void NetworkHost::Idle(uint32_t waitMs, bool drain) {
@@ -395,30 +377,40 @@ NetworkHost::Notice NetworkHost::Due() const {
 }
 
 void NetworkHost::ShowNotice(Notice notice) {
-  if (notice == notice_) return;
   notice_ = notice;
-  switch (notice) {
+  ShowStatus();
+}
+
+void NetworkHost::ShowStatus() {
+  std::string text;
+  switch (notice_) {
     case Notice::kNone:
-      inner_.SetStatusText(gameStatus_);
+      text = gameStatus_;
       break;
     case Notice::kListening:
-      inner_.SetStatusText(Tr(kListeningText) + std::to_string(setup_.port) + "…");
+      text = Tr(kListeningText) + std::to_string(setup_.port) + "…";
       break;
     case Notice::kConnecting:
-      inner_.SetStatusText(Tr(kConnectingText) + setup_.address + "…");
+      text = Tr(kConnectingText) + setup_.address + "…";
       break;
     case Notice::kWaiting:
-      inner_.SetStatusText(Tr(kWaitingText));
+      text = Tr(kWaitingText);
       break;
     case Notice::kStalled:
-      inner_.SetStatusText(Tr(kStalledText));
+      text = Tr(kStalledText);
       break;
   }
+  spectators_ = setup_.spectators ? setup_.spectators->SpectatorCount() : 0;
+  if (spectators_ > 0)
+    text += std::string("   ") + Tr(kSpectatorsText) + std::to_string(spectators_);
+  if (text == shown_) return;
+  shown_ = text;
+  inner_.SetStatusText(text);
 }
 
 void NetworkHost::SetStatusText(const std::string& text) {
   gameStatus_ = text;
-  if (notice_ == Notice::kNone) inner_.SetStatusText(text);
+  ShowStatus();
 }
 
 void NetworkHost::Fail(const Problem& problem) {

@@ -11,6 +11,7 @@
 //
 // The status bar tells what the network waits for: a host for a guest to connect, a guest for
 // its connection (opened once the window is up, so a failed one is told in a message box).
+// Through a relay it also says how many watch, when anybody does.
 #pragma once
 
 #include <functional>
@@ -21,6 +22,8 @@
 #include "framework/replay/forwarding_host.h"
 #include "game/match_probe.h"
 #include "net/lockstep_session.h"
+#include "net/spectator_count.h"
+#include "net/turn_counter.h"
 
 namespace net {
 
@@ -29,6 +32,7 @@ struct NetworkSetup {
   std::optional<std::string> name;  // --name: answers the names dialog in advance
   uint16_t port = 0;                // host: the port it listens on, for the status bar
   std::string address;              // guest: the host's address as given, for the status bar
+  const ISpectatorCount* spectators = nullptr;  // how many watch, if anybody can
 };
 
 // Guest: opens the connection to the host, which may take seconds; it runs off the game's
@@ -90,7 +94,9 @@ class NetworkHost : public ForwardingHost {
   [[noreturn]] void FailJoin(const std::string& why);
   Notice Due() const;  // what the status bar must say now
   void ShowNotice(Notice notice);
+  void ShowStatus();  // the notice due, or the game's text, and how many watch
   void AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round);
+  void FillOwnAndPeer(IDialogModel& dialog, const std::string& own, const std::string& peer) const;
   [[noreturn]] void Fail(const Problem& problem);
 
   const IMatchProbe& match_;
@@ -103,13 +109,14 @@ class NetworkHost : public ForwardingHost {
   uint64_t welcomeDue_ = 0;  // guest: the host's clock when the welcome must have come
   IHostEvents* events_ = nullptr;
   uint64_t applied_ = 0;  // stream events handed to the game
-  uint64_t turns_ = 0;    // turns ended in the session
-  TurnInfo last_;
+  TurnCounter turns_;
   bool localReady_ = false;
   bool waiting_ = false;  // for the peer: its ИГРА or its name
   uint32_t namesRound_ = 0;
   Notice notice_ = Notice::kNone;
-  std::string gameStatus_;  // what the game last put in the status bar
+  std::string gameStatus_;   // what the game last put in the status bar
+  uint32_t spectators_ = 0;  // the count last shown
+  std::string shown_;        // the status bar's text
 };
 
 }  // namespace net

@@ -1,8 +1,10 @@
 // The network host on the test host, its session over a transport in memory on the test host's
 // clock: what the status bar says while the network waits (a guest to connect, the host's
-// welcome), a guest that leaves the host's title menu, a failed join told in a message box, the
-// computer's boxes of the names dialog, which count for nothing in a network match, and the
-// session served while the player reads the rules or a message box.
+// welcome) and how many watch, a guest that leaves the host's title menu, a failed join told in
+// a message box, the computer's boxes of the names dialog, which count for nothing in a network
+// match, and the session served while the player reads the rules or a message box. The
+// spectator's host layer likewise: its title menu waits for both players and only its exit
+// works, its names come from the stream, and its keys act on nothing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "framework/test_host/test_host.h"
 #include "net/fake_transport.h"
 #include "net/network_host.h"
+#include "net/watch_host.h"
 #include "resources/resource_ids.h"
 
 namespace net {
@@ -378,6 +381,123 @@ TEST(NetworkHost, NamesDialogLeavesTheComputerOut) {
     EXPECT_TRUE(test.enabled.at(own));
     EXPECT_TRUE(test.enabled.at(IDOK));
   }
+}
+
+class Spectators : public ISpectatorCount {
+ public:
+  uint32_t SpectatorCount() const override { return count; }
+  uint32_t count = 0;
+};
+
+TEST(NetworkHost, SaysHowManyWatchWhenAnybodyDoes) {
+  WatchingHost test;
+  FakeTransport link;
+  LockstepSession session(link, Rules(Role::kHost, test));
+  link.Arrive(Connected(kGuestAtHost));
+  link.Arrive(kGuestAtHost, Hello{kVersions});
+  session.Pump(0);
+  const NoMatch match;
+  Spectators spectators;
+  NetworkSetup setup;
+  setup.spectators = &spectators;
+  NetworkHost network(test, match, session, setup);
+  network.SetStatusText("Ready");
+  ASSERT_TRUE(network.CreateMainWindow(WindowSpec{}, nullptr));
+  Message m;
+  for (const uint32_t count : {2u, 1u, 0u}) {
+    spectators.count = count;
+    network.WaitMessage(m, 0);
+  }
+  network.SetStatusText("Ходит: Вася");
+  const std::vector<std::string> expected = {"Ready", "Ready   Зрителей: 2", "Ready   Зрителей: 1",
+                                             "Ready", "Ходит: Вася"};
+  EXPECT_EQ(test.statuses, expected);
+}
+
+const std::string kWatching = "Просмотр матча K7R-4MX";
+
+// Whatever the spectator presses, the title menu ends only with the players' ИГРА, or its own
+// ВЫХОД, the one button it leaves enabled.
+TEST(WatchHost, TitleMenuWaitsForBothPlayersAndOnlyItsExitWorks) {
+  struct Case {
+    int pressed;
+    int ended;
+    uint64_t atLeastMs;
+  } cases[] = {
+      {res::IDC_MENU_PLAY, res::IDC_MENU_PLAY, 5000},
+      {res::IDC_MENU_HELP, res::IDC_MENU_PLAY, 5000},
+      {res::IDC_MENU_EXIT, res::IDC_MENU_EXIT, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pressed);
+    WatchingHost test;
+    TimedTransport link(test);
+    link.At(1000, kWatchedHost, Welcome{kVersions});
+    link.At(1000, kWatchedHost, Ready{});
+    link.At(5000, kWatchedGuest, Hello{kVersions});
+    link.At(5000, kWatchedGuest, Ready{});
+    WatchSession session(link, kVersions);
+    const NoMatch match;
+    WatchHost watch(test, match, session, "K7R-4MX");
+    ASSERT_TRUE(watch.CreateMainWindow(WindowSpec{}, nullptr));
+    watch.SetStatusText("Ready");
+    test.ScriptDialog({res::kDlgMenu, {}, c.pressed, {}});
+    FakeDialog menu(res::kDlgMenu);
+    watch.RunModal(menu);
+    EXPECT_EQ(menu.ended, c.ended);
+    EXPECT_GE(test.NowMs(), c.atLeastMs);
+    for (const DialogControl& control : menu.Template().controls) {
+      if (control.kind == ControlKind::kPushButton) {
+        EXPECT_EQ(test.enabled.at(control.id), control.id == res::IDC_MENU_EXIT) << control.id;
+      }
+    }
+    EXPECT_EQ(test.statuses, std::vector<std::string>{kWatching});
+    EXPECT_TRUE(link.SentTo(kWatchedHost).empty());
+  }
+}
+
+TEST(WatchHost, KeysActOnNothingButClosingTheWindow) {
+  WatchingHost test;
+  FakeTransport link;
+  link.Arrive(kWatchedHost, Names{1, "Вася"});
+  link.Arrive(kWatchedGuest, Names{1, "Петя"});
+  WatchSession session(link, kVersions);
+  const NoMatch match;
+  WatchHost watch(test, match, session, "K7R-4MX");
+
+  // The names dialog does not open: the players' names of the round answer it.
+  FakeDialog names(res::kDlgNames);
+  names.checks[res::IDC_COMPUTER_SECOND] = true;
+  watch.RunModal(names);
+  EXPECT_EQ(names.ended, IDOK);
+  EXPECT_EQ(names.GetItemText(res::IDC_EDIT_FIRST), "Вася");
+  EXPECT_EQ(names.GetItemText(res::IDC_EDIT_SECOND), "Петя");
+  EXPECT_FALSE(names.GetItemCheck(res::IDC_COMPUTER_SECOND));
+
+  test.PostKey('w');
+  test.PostCommand(res::ID_FILE_NEW);
+  test.PostCommand(res::ID_GAME_HELP);
+  test.PostCommand(ID_APP_EXIT);
+  Message m;
+  ASSERT_EQ(watch.WaitMessage(m, 0), IHost::Wait::kMessage);
+  EXPECT_EQ(m.kind, Message::Kind::kCommand);
+  EXPECT_EQ(m.code, static_cast<uint32_t>(ID_APP_EXIT));
+  EXPECT_EQ(test.PendingMessages(), 0u);
+
+  // While the names of round 2 are awaited, only the close box does anything: it ends the
+  // program.
+  test.PostKey(' ');
+  test.Post({Message::Kind::kClose});
+  FakeDialog again(res::kDlgNames);
+  std::optional<int> status;
+  try {
+    watch.RunModal(again);
+  } catch (const TestExit& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(again.ended, 0);
+  EXPECT_TRUE(test.MessageBoxes().empty());
 }
 
 }  // namespace
