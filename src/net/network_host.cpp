@@ -16,6 +16,8 @@ namespace {
 
 constexpr const char* kWaitingText = N_("Ожидание соперника…");
 constexpr const char* kStalledText = N_("Нет связи с соперником, ожидание…");
+constexpr const char* kAwayText = N_("Соперник потерял связь, ждём его…");
+constexpr const char* kRoomText = N_("Комната");  // followed by the room's code
 // Followed by the port or the address, then "…".
 constexpr const char* kListeningText = N_("Ожидание подключения на порту ");
 constexpr const char* kConnectingText = N_("Подключение к ");
@@ -178,6 +180,11 @@ void NetworkHost::Join(uint32_t waitMs) {
     const Connected c = connecting_.get();
     if (!c.session) FailJoin(c.error);
     session_ = c.session;
+    if (setup_.role == Role::kHost) {  // its room is open: the guest greets
+      joined_ = true;
+      if (localReady_) session_->SendReady();
+      return;
+    }
     session_->Greet();
     welcomeDue_ = inner_.NowMs() + kJoinMs;
     waitMs = 0;
@@ -346,6 +353,7 @@ void NetworkHost::Idle(uint32_t waitMs, bool drain) {
 
 NetworkHost::Notice NetworkHost::Due() const {
   if (!Joined()) return Notice::kConnecting;
+  if (session_->OpponentAway()) return Notice::kAway;
   if (session_->Stalled()) return Notice::kStalled;
   if (setup_.role == Role::kHost && !session_->HasOpponent()) return Notice::kListening;
   return waiting_ ? Notice::kWaiting : Notice::kNone;
@@ -359,7 +367,11 @@ void NetworkHost::ShowNotice(Notice notice) {
       inner_.SetStatusText(gameStatus_);
       break;
     case Notice::kListening:
-      inner_.SetStatusText(Tr(kListeningText) + std::to_string(setup_.port) + "…");
+      if (const std::string room = session_->Room(); !room.empty()) {
+        inner_.SetStatusText(std::string(Tr(kWaitingText)) + " " + Tr(kRoomText) + " " + room);
+      } else {
+        inner_.SetStatusText(Tr(kListeningText) + std::to_string(setup_.port) + "…");
+      }
       break;
     case Notice::kConnecting:
       inner_.SetStatusText(Tr(kConnectingText) + setup_.address + "…");
@@ -369,6 +381,9 @@ void NetworkHost::ShowNotice(Notice notice) {
       break;
     case Notice::kStalled:
       inner_.SetStatusText(Tr(kStalledText));
+      break;
+    case Notice::kAway:
+      inner_.SetStatusText(Tr(kAwayText));
       break;
   }
 }
@@ -398,6 +413,15 @@ void NetworkHost::Fail(const Problem& problem) {
       break;
     case Problem::Kind::kStopped:
       text = Tr("Соперник остановил игру.");
+      break;
+    case Problem::Kind::kRelayRestarted:
+      text = Tr("Сервер связи перезапущен, матч прерван.");
+      break;
+    case Problem::Kind::kRelayUnreachable:
+      text = Tr("Нет связи с сервером связи.");
+      break;
+    case Problem::Kind::kRoomClosed:
+      text = Tr("Сервер связи закрыл комнату.");
       break;
   }
   inner_.MessageBox(text, res::AppTitle());

@@ -9,6 +9,8 @@
 //
 // The status bar tells what the network waits for: a host for a guest to connect, a guest for
 // its connection (opened once the window is up, so a failed one is told in a message box).
+// Through a relay, a host waits with its room's code shown, and an opponent whose link the
+// relay lost is waited for with a word in the status bar.
 #pragma once
 
 #include <functional>
@@ -31,6 +33,7 @@ struct NetworkSetup {
 
 // Guest: opens the connection to the host, which may take seconds; it runs off the game's
 // thread. The session on that connection, not yet greeted; null with `error` set on failure.
+// A host through a relay opens its room so too, and then waits there for a guest.
 using Connector = std::function<LockstepSession*(std::string& error)>;
 
 class NetworkHost : public ForwardingHost {
@@ -42,7 +45,7 @@ class NetworkHost : public ForwardingHost {
 
   // A host's session, or a guest's that has joined already.
   NetworkHost(IHost& inner, const IMatchProbe& match, LockstepSession& session, NetworkSetup setup);
-  // A guest that connects and joins once the window is up.
+  // A guest that connects and joins once the window is up (or a host that opens its room).
   NetworkHost(IHost& inner, const IMatchProbe& match, Connector connect, NetworkSetup setup);
   ~NetworkHost() override;
 
@@ -60,7 +63,7 @@ class NetworkHost : public ForwardingHost {
   class ReadyMenu;
   class OwnNameDialog;
   enum class Route { kPass, kDrop, kStream };
-  enum class Notice { kNone, kListening, kConnecting, kWaiting, kStalled };
+  enum class Notice { kNone, kListening, kConnecting, kWaiting, kStalled, kAway };
   struct Connected {
     LockstepSession* session;
     std::string error;
