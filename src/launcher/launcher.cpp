@@ -154,8 +154,7 @@ const LaunchOption kOptions[] = {
        return std::string();
      },
      kNetworkWay},
-    {"--relay", nullptr, "HOST[:PORT]",
-     N_("играть через сервер связи (порт по умолчанию 47811): --host открывает комнату"),
+    {"--relay", nullptr, "HOST[:PORT]", N_("играть через сервер связи (по умолчанию порт 47811)"),
      [](LaunchOptions& o, const std::string& v) {
        if (!ParseHostPort(v, relay::kDefaultPort, o.relayAddress, o.relayPort))
          return "--relay takes HOST or HOST:PORT (an IPv6 address in brackets), not \"" +
