@@ -62,6 +62,10 @@ class FakeRelay {
     std::lock_guard lock(mutex_);
     return log_.size();
   }
+  size_t Resumes() {
+    std::lock_guard lock(mutex_);
+    return resumes_;
+  }
 
  private:
   struct Place {
@@ -170,6 +174,7 @@ class FakeRelay {
         return;
       }
       it->second.peer = peer;
+      ++resumes_;
       uint64_t held = 0;
       for (const Entry& e : log_) held += e.from == resume->as;
       listener_->Send(peer, Encode(relay::RelayFrame(relay::Resumed{held})));
@@ -191,6 +196,7 @@ class FakeRelay {
   std::vector<Entry> log_;
   std::optional<relay::Refused> refuseNext_;
   uint64_t instance_ = 1;
+  size_t resumes_ = 0;
 };
 
 }  // namespace net
