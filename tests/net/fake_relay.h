@@ -1,8 +1,8 @@
 // A relay in miniature for the relay transport's tests: one room on a loopback ENet listener,
 // on a thread of its own, speaking the relay's frames as the real one does for a host and a
 // guest (open, join, data kept in the room's log, away and back, resume, dismiss, leave). A
-// test can drop a member's link, have the next request refused, or restart it (a new
-// instance that knows no room). No spectators, no shards, no limits.
+// test can drop a member's link, have the next request refused or every request redirected,
+// or restart it (a new instance that knows no room). No spectators, no limits.
 #pragma once
 
 #include <atomic>
@@ -47,6 +47,11 @@ class FakeRelay {
   void RefuseNext(relay::Refused refused) {
     std::lock_guard lock(mutex_);
     refuseNext_ = refused;
+  }
+  // Every request from now on is sent to `port`, as a relay's first shard sends it to another.
+  void RedirectTo(uint16_t port) {
+    std::lock_guard lock(mutex_);
+    redirect_ = port;
   }
   // A new process: every link closed, no room known.
   void Restart() {
@@ -143,6 +148,10 @@ class FakeRelay {
 
   // A first frame on a new connection.
   void Request(PeerId peer, const relay::ClientFrame& frame) {
+    if (redirect_) {
+      listener_->Send(peer, Encode(relay::RelayFrame(relay::Redirect{redirect_})));
+      return;
+    }
     if (refuseNext_) {
       listener_->Send(peer, Encode(relay::RelayFrame(*refuseNext_)));
       listener_->Close(peer);
@@ -197,6 +206,7 @@ class FakeRelay {
   std::optional<relay::Refused> refuseNext_;
   uint64_t instance_ = 1;
   size_t resumes_ = 0;
+  uint16_t redirect_ = 0;
 };
 
 }  // namespace net

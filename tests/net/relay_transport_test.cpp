@@ -1,7 +1,7 @@
 // The relay transport against a relay in miniature on loopback: a host and a guest meet in a
-// room and exchange packets, a broken link is mended with nothing lost or doubled, a host lets
-// its guest go, and the relay's refusals, its restart and its silence reach the caller as what
-// they are.
+// room (on the shard the relay sends them to) and exchange packets, a broken link is mended
+// with nothing lost or doubled, a host lets its guest go, and the relay's refusals, its
+// restart and its silence reach the caller as what they are.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -180,6 +180,28 @@ TEST(RelayTransport, ARestartedOrSilentRelayEndsTheMatchSayingWhy) {
   ASSERT_TRUE(host) << failure.detail;
   relay.Stop();
   EXPECT_EQ(NextOf(*host), "disconnected peer 0 reason 2");  // no guest to be away
+}
+
+TEST(RelayTransport, ARedirectIsFollowedTwiceAtMost) {
+  FakeRelay first, second, third, shard;
+  first.RedirectTo(shard.Port());
+  RelayFailure failure;
+  auto host = RelayTransport::Open(To(first, relay::Member::kHost), failure);
+  ASSERT_TRUE(host) << failure.detail;
+  auto guest = RelayTransport::Open(To(first, relay::Member::kGuest), failure);
+  ASSERT_TRUE(guest) << failure.detail;
+  EXPECT_EQ(NextOf(*host), "connected peer 2");  // both sent on to the room's shard
+  guest->Send(1, {7});
+  EXPECT_EQ(NextOf(*host), "received 7 peer 2");
+  EXPECT_EQ(shard.Stored(), 1u);
+  EXPECT_EQ(first.Stored(), 0u);
+
+  // The first sends on to the second, the second to the third, which sends back: a loop.
+  first.RedirectTo(second.Port());
+  second.RedirectTo(third.Port());
+  third.RedirectTo(first.Port());
+  EXPECT_EQ(RelayTransport::Open(To(first, relay::Member::kHost), failure), nullptr);
+  EXPECT_NE(failure.detail.find("from port to port"), std::string::npos) << failure.detail;
 }
 
 TEST(RelayTransport, RefusalsAndSilenceAreToldInThePlayersLanguage) {
