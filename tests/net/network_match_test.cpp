@@ -87,6 +87,11 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
+// What the host types on the statistics screen to end its program.
+const std::vector<Message> kSpace = {{Message::Kind::kKeyDown, VK_SPACE},
+                                     {Message::Kind::kChar, ' '},
+                                     {Message::Kind::kKeyUp, VK_SPACE}};
+
 std::string ReadLine(int fd) {
   std::string line;
   char c;
@@ -291,9 +296,6 @@ TEST(NetworkMatch, HostAndGuestPlayTheDuelToTheSameEnd) {
   ASSERT_EQ(pipe(goPipe), 0);
   ASSERT_EQ(pipe(hostOut), 0);
   ASSERT_EQ(pipe(guestOut), 0);
-  const std::vector<Message> space = {{Message::Kind::kKeyDown, VK_SPACE},
-                                      {Message::Kind::kChar, ' '},
-                                      {Message::Kind::kKeyUp, VK_SPACE}};
   net::EnetOptions link;
   link.keepAlive = net::Encode(net::Heartbeat{});
   Child host, guest;
@@ -304,7 +306,7 @@ TEST(NetworkMatch, HostAndGuestPlayTheDuelToTheSameEnd) {
       WriteAll(portPipe[1], std::to_string(t ? t->Port() : 0) + "\n");
       return t;
     };
-    RunSide(net::Role::kHost, listen, hostOut[1], -1, hostLog, duel.left, space, "Вася");
+    RunSide(net::Role::kHost, listen, hostOut[1], -1, hostLog, duel.left, kSpace, "Вася");
   }
   guest.pid = fork();
   if (guest.pid == 0) {
@@ -371,9 +373,6 @@ TEST(NetworkMatch, ThroughARelayAGuestsBrokenLinkIsMendedMidMatch) {
   ASSERT_EQ(pipe(openPipe), 0);
   ASSERT_EQ(pipe(hostOut), 0);
   ASSERT_EQ(pipe(guestOut), 0);
-  const std::vector<Message> space = {{Message::Kind::kKeyDown, VK_SPACE},
-                                      {Message::Kind::kChar, ' '},
-                                      {Message::Kind::kKeyUp, VK_SPACE}};
   auto open = [&link](relay::Member as, std::string& error) -> std::unique_ptr<net::ITransport> {
     net::RelayOptions options = link;
     options.as = as;
@@ -390,7 +389,7 @@ TEST(NetworkMatch, ThroughARelayAGuestsBrokenLinkIsMendedMidMatch) {
       WriteAll(openPipe[1], t ? "open\n" : "failed\n");
       return t;
     };
-    RunSide(net::Role::kHost, opening, hostOut[1], -1, hostLog, duel.left, space, "Вася");
+    RunSide(net::Role::kHost, opening, hostOut[1], -1, hostLog, duel.left, kSpace, "Вася");
   }
   guest.pid = fork();
   if (guest.pid == 0) {
