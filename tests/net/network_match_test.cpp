@@ -360,21 +360,21 @@ TEST(NetworkMatch, ThroughARelayAGuestsBrokenLinkIsMendedMidMatch) {
   std::filesystem::create_directories(dir);
   const std::string hostLog = (dir / "host.events").string();
   const std::string guestLog = (dir / "guest.events").string();
-  net::FakeRelay relay;  // on a thread of this process: the children never touch it
-  ASSERT_NE(relay.Port(), 0);
-  net::RelayOptions link;
-  link.address = "127.0.0.1";
-  link.port = relay.Port();
-  link.code = net::FakeRelay::kCode;
-  link.heartbeat = net::Encode(net::Heartbeat{});
-
-  int openPipe[2], hostOut[2], guestOut[2], hostGone[2];
+  int portPipe[2], openPipe[2], hostOut[2], guestOut[2], hostGone[2];
   ASSERT_EQ(pipe(hostGone), 0);
+  ASSERT_EQ(pipe(portPipe), 0);
   ASSERT_EQ(pipe(openPipe), 0);
   ASSERT_EQ(pipe(hostOut), 0);
   ASSERT_EQ(pipe(guestOut), 0);
-  auto open = [&link](relay::Member as, std::string& error) -> std::unique_ptr<net::ITransport> {
-    net::RelayOptions options = link;
+  // The relay's port comes once the children run: its thread starts only after the forks, so
+  // that no lock of this process is held in theirs.
+  auto open = [&portPipe](relay::Member as,
+                          std::string& error) -> std::unique_ptr<net::ITransport> {
+    net::RelayOptions options;
+    options.address = "127.0.0.1";
+    options.port = static_cast<uint16_t>(std::stoi(ReadLine(portPipe[0])));
+    options.code = net::FakeRelay::kCode;
+    options.heartbeat = net::Encode(net::Heartbeat{});
     options.as = as;
     net::RelayFailure failure;
     std::unique_ptr<net::RelayTransport> t = net::RelayTransport::Open(options, failure);
@@ -400,10 +400,14 @@ TEST(NetworkMatch, ThroughARelayAGuestsBrokenLinkIsMendedMidMatch) {
     };
     RunSide(net::Role::kGuest, joining, guestOut[1], hostGone[0], guestLog, duel.right, {}, "");
   }
-  for (int fd : {openPipe[0], openPipe[1], hostOut[1], guestOut[1], hostGone[0], hostGone[1]})
+  for (int fd :
+       {portPipe[0], openPipe[0], openPipe[1], hostOut[1], guestOut[1], hostGone[0], hostGone[1]})
     close(fd);
   host.result = hostOut[0];
   guest.result = guestOut[0];
+  net::FakeRelay relay;
+  WriteAll(portPipe[1], std::to_string(relay.Port()) + "\n" + std::to_string(relay.Port()) + "\n");
+  close(portPipe[1]);
 
   // Some turns in, the guest's link breaks.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
