@@ -7,7 +7,9 @@
 // The session also greets (versions must match), agrees when both players are ready and
 // swaps the names typed on each side; it notices a peer that left, went silent or broke the
 // rules. A guest that leaves the host before both players are ready ends nothing: the host
-// waits for another. It runs on the game's thread and never blocks longer than asked.
+// waits for another. An opponent that a relay reports away is waited for (the relay says when
+// it is gone) once the match has begun; before, a host lets it go and waits for another. It
+// runs on the game's thread and never blocks longer than asked.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +39,18 @@ struct Moment {
 // Why the match cannot go on.
 struct Problem {
   // kBroken: the opponent broke the rules; kStopped: the opponent ended the match and said why.
-  enum class Kind { kNone, kPeerLeft, kBroken, kStopped, kDiverged };
+  // The last three come from a relay: it restarted (the room is lost), it could not be reached
+  // again after this side's link broke, or it closed the room.
+  enum class Kind {
+    kNone,
+    kPeerLeft,
+    kBroken,
+    kStopped,
+    kDiverged,
+    kRelayRestarted,
+    kRelayUnreachable,
+    kRoomClosed
+  };
   Kind kind = Kind::kNone;
   std::string detail;  // English, for the terminal and the message box
   uint64_t turn = 0;   // kDiverged: the turn whose hashes differ
@@ -46,6 +59,9 @@ struct Problem {
 // Whether an input may travel in the stream at all: a key with a plausible code, or the one
 // command that acts on both sides (a new match).
 bool IsStreamInput(const GameInput& input);
+
+// What a disconnect the relay caused (its reason set) means for the match.
+Problem RelayProblem(const TransportEvent& event);
 
 class LockstepSession {
  public:
@@ -77,8 +93,12 @@ class LockstepSession {
   void Pump(uint32_t waitMs);
 
   bool HasOpponent() const { return opponent_ != 0; }
+  std::string Room() const { return transport_.Room(); }
+  uint32_t Spectators() const { return transport_.Spectators(); }
   const Problem& GetProblem() const { return problem_; }
   bool Stalled() const;  // an opponent, not heard from for stallMs
+  // The relay lost the opponent's link (or this side's) and holds its place: no time-out.
+  bool OpponentAway() const { return opponent_ != 0 && away_ && !Over(); }
 
   void SendReady();
   bool PeerReady() const { return peerReady_; }
@@ -129,6 +149,7 @@ class LockstepSession {
   PeerId opponent_ = 0;
   std::string opponentAddress_;
   uint64_t lastHeard_ = 0;
+  bool away_ = false;
   Problem problem_;
 
   // Host: connections that have not said hello yet, and when they came.

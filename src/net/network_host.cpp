@@ -7,6 +7,7 @@
 #include "framework/framework_ids.h"
 #include "framework/replay/forwarding_dialog.h"
 #include "net/names_answer.h"
+#include "net/relay_failure_text.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 #include "text/translate.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr const char* kWaitingText = N_("Ожидание соперника…");
 constexpr const char* kStalledText = N_("Нет связи с соперником, ожидание…");
+constexpr const char* kAwayText = N_("Соперник потерял связь, ждём его…");
+constexpr const char* kRoomText = N_("Комната");  // followed by the room's code
 // Followed by the port or the address, then "…".
 constexpr const char* kListeningText = N_("Ожидание подключения на порту ");
 constexpr const char* kConnectingText = N_("Подключение к ");
@@ -188,6 +191,11 @@ void NetworkHost::Join(uint32_t waitMs) {
       return;
     }
     session_ = c.session;
+    if (setup_.role == Role::kHost) {  // its room is open: the guest greets
+      joined_ = true;
+      if (localReady_) session_->SendReady();
+      return;
+    }
     session_->Greet();
     welcomeDue_ = inner_.NowMs() + kJoinMs;
     waitMs = 0;
@@ -371,6 +379,7 @@ void NetworkHost::Serve() {
 
 NetworkHost::Notice NetworkHost::Due() const {
   if (!Joined()) return Notice::kConnecting;
+  if (session_->OpponentAway()) return Notice::kAway;
   if (session_->Stalled()) return Notice::kStalled;
   if (setup_.role == Role::kHost && !session_->HasOpponent()) return Notice::kListening;
   return waiting_ ? Notice::kWaiting : Notice::kNone;
@@ -388,7 +397,11 @@ void NetworkHost::ShowStatus() {
       text = gameStatus_;
       break;
     case Notice::kListening:
-      text = Tr(kListeningText) + std::to_string(setup_.port) + "…";
+      if (const std::string room = session_->Room(); !room.empty()) {
+        text = std::string(Tr(kWaitingText)) + " " + Tr(kRoomText) + " " + room;
+      } else {
+        text = Tr(kListeningText) + std::to_string(setup_.port) + "…";
+      }
       break;
     case Notice::kConnecting:
       text = Tr(kConnectingText) + setup_.address + "…";
@@ -399,8 +412,11 @@ void NetworkHost::ShowStatus() {
     case Notice::kStalled:
       text = Tr(kStalledText);
       break;
+    case Notice::kAway:
+      text = Tr(kAwayText);
+      break;
   }
-  spectators_ = setup_.spectators ? setup_.spectators->SpectatorCount() : 0;
+  spectators_ = Joined() ? session_->Spectators() : 0;
   if (spectators_ > 0)
     text += std::string("   ") + Tr(kSpectatorsText) + std::to_string(spectators_);
   if (text == shown_) return;
@@ -433,6 +449,11 @@ void NetworkHost::Fail(const Problem& problem) {
       break;
     case Problem::Kind::kStopped:
       text = Tr("Соперник остановил игру.");
+      break;
+    case Problem::Kind::kRelayRestarted:
+    case Problem::Kind::kRelayUnreachable:
+    case Problem::Kind::kRoomClosed:
+      text = RelayEndText(problem.kind);
       break;
   }
   inner_.MessageBox(text, res::AppTitle(), {});

@@ -11,7 +11,8 @@
 //
 // The status bar tells what the network waits for: a host for a guest to connect, a guest for
 // its connection (opened once the window is up, so a failed one is told in a message box).
-// Through a relay it also says how many watch, when anybody does.
+// Through a relay, a host waits with its room's code shown, an opponent whose link the relay
+// lost is waited for with a word in the status bar, and the bar says how many watch.
 #pragma once
 
 #include <functional>
@@ -22,7 +23,6 @@
 #include "framework/replay/forwarding_host.h"
 #include "game/match_probe.h"
 #include "net/lockstep_session.h"
-#include "net/spectator_count.h"
 #include "net/turn_counter.h"
 
 namespace net {
@@ -32,11 +32,11 @@ struct NetworkSetup {
   std::optional<std::string> name;  // --name: answers the names dialog in advance
   uint16_t port = 0;                // host: the port it listens on, for the status bar
   std::string address;              // guest: the host's address as given, for the status bar
-  const ISpectatorCount* spectators = nullptr;  // how many watch, if anybody can
 };
 
 // Guest: opens the connection to the host, which may take seconds; it runs off the game's
 // thread. The session on that connection, not yet greeted; null with `error` set on failure.
+// A host through a relay opens its room so too, and then waits there for a guest.
 using Connector = std::function<LockstepSession*(std::string& error)>;
 
 class NetworkHost : public ForwardingHost {
@@ -48,7 +48,7 @@ class NetworkHost : public ForwardingHost {
 
   // A host's session, or a guest's that has joined already.
   NetworkHost(IHost& inner, const IMatchProbe& match, LockstepSession& session, NetworkSetup setup);
-  // A guest that connects and joins once the window is up.
+  // A guest that connects and joins once the window is up (or a host that opens its room).
   NetworkHost(IHost& inner, const IMatchProbe& match, Connector connect, NetworkSetup setup);
   ~NetworkHost() override;
 
@@ -69,7 +69,7 @@ class NetworkHost : public ForwardingHost {
   class OwnNameDialog;
   class ServedDialog;
   enum class Route { kPass, kDrop, kStream };
-  enum class Notice { kNone, kListening, kConnecting, kWaiting, kStalled };
+  enum class Notice { kNone, kListening, kConnecting, kWaiting, kStalled, kAway };
   struct Connected {
     LockstepSession* session;
     std::string error;

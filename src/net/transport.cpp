@@ -47,7 +47,7 @@ PeerId IdOf(const ENetPeer* peer) {
 
 struct EnetTransport::Impl {
   struct Command {
-    enum class Kind { kSend, kClose, kCloseAll } kind;
+    enum class Kind { kSend, kClose, kCloseAll, kKeepAlive } kind;
     PeerId peer = 0;
     std::vector<uint8_t> data;
   };
@@ -170,7 +170,8 @@ struct EnetTransport::Impl {
   bool Deliver(PeerId id, std::vector<uint8_t> data) {
     std::lock_guard lock(mutex);
     Backlog& b = backlog[id];
-    const bool keepAlive = !options.keepAlive.empty() && data == options.keepAlive;
+    const bool keepAlive = (!options.keepAlive.empty() && data == options.keepAlive) ||
+                           (!options.peerKeepAlive.empty() && data == options.peerKeepAlive);
     if (keepAlive && b.tailIsKeepAlive) return true;  // one says as much as many
     if (b.packets >= options.maxQueuedPackets || data.size() > options.maxQueuedBytes - b.bytes) {
       Forget(id);
@@ -428,6 +429,9 @@ struct EnetTransport::Impl {
           case Command::Kind::kCloseAll:
             for (const auto& [id, peer] : peers) CloseNow(id);
             break;
+          case Command::Kind::kKeepAlive:
+            options.keepAlive = c.data;
+            break;
         }
       }
       const Clock::time_point now = Clock::now();
@@ -591,6 +595,10 @@ bool EnetTransport::Next(TransportEvent& out, uint32_t waitMs) {
 
 void EnetTransport::Send(PeerId peer, std::vector<uint8_t> packet) {
   impl_->Queue({Impl::Command::Kind::kSend, peer, std::move(packet)});
+}
+
+void EnetTransport::KeepAlive(std::vector<uint8_t> packet) {
+  impl_->Queue({Impl::Command::Kind::kKeepAlive, 0, std::move(packet)});
 }
 
 void EnetTransport::Close(PeerId peer) {

@@ -26,11 +26,17 @@ using PeerId = uint32_t;
 struct TransportEvent {
   // kBroken: the peer broke the transport's limits; nothing more is reported about it, and
   // unless the caller closes it (a refusal may be sent first) it is dropped after greetingMs.
-  enum class Kind { kConnected, kReceived, kDisconnected, kBroken };
+  // kAway, kBack: a transport through a relay lost the peer's link (its own or the peer's)
+  // and holds its place for a while; kBack when it is there again with nothing lost. A peer
+  // away for too long is kDisconnected.
+  enum class Kind { kConnected, kReceived, kDisconnected, kBroken, kAway, kBack };
+  // Why a kDisconnected came from the relay rather than from the peer.
+  enum class Reason { kNone, kRelayRestarted, kRelayUnreachable, kRoomClosed };
   Kind kind = Kind::kReceived;
   PeerId peer = 0;
-  std::vector<uint8_t> data;  // kReceived: one packet
-  std::string address;        // kConnected: the peer's "IP:PORT"; kBroken: why, in English
+  std::vector<uint8_t> data;      // kReceived: one packet
+  std::string address;            // kConnected: the peer's "IP:PORT"; kBroken: why, in English
+  Reason reason = Reason::kNone;  // kDisconnected; with a reason the peer may be 0 (everyone)
 };
 
 class ITransport {
@@ -44,6 +50,9 @@ class ITransport {
   // Closes every connection and waits up to `waitMs` for the peers to acknowledge, so that a
   // program about to end tells its peer at once rather than by a time-out.
   virtual void CloseAll(uint32_t waitMs) = 0;
+  // Through a relay: the room's code as shown ("K7R-4MX"), and how many spectators watch.
+  virtual std::string Room() const { return {}; }
+  virtual uint32_t Spectators() const { return 0; }
 };
 
 struct EnetOptions {
@@ -63,6 +72,9 @@ struct EnetOptions {
   uint32_t greetingMs = 2000;  // Listen: time a connection has to send more than keep-alives
   // Where drops are said; stderr if empty. Called on the service thread.
   std::function<void(const std::string&)> log;
+  // Connect: what the peer's keep-alives look like, when they differ from ours (a relay
+  // wraps them); several in a row wait as one, as ours do.
+  std::vector<uint8_t> peerKeepAlive;
 };
 
 class EnetTransport : public ITransport {
@@ -80,6 +92,9 @@ class EnetTransport : public ITransport {
                                                 std::string& error);
 
   uint16_t Port() const;  // the local port
+  // From now on the keep-alive is `packet` (empty: none); for a link whose first packets
+  // must be something else.
+  void KeepAlive(std::vector<uint8_t> packet);
 
   bool Next(TransportEvent& out, uint32_t waitMs) override;
   void Send(PeerId peer, std::vector<uint8_t> packet) override;

@@ -7,6 +7,7 @@
 #include "framework/framework_ids.h"
 #include "framework/replay/forwarding_dialog.h"
 #include "net/names_answer.h"
+#include "net/relay_failure_text.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 #include "text/translate.h"
@@ -155,6 +156,11 @@ void WatchHost::Fail(const Problem& problem) {
     case Problem::Kind::kDiverged:
       text = Tr("Игра зрителя разошлась с игрой игроков на ходу ") + std::to_string(problem.turn) +
              ". " + Tr("Просмотр остановлен.");
+      break;
+    case Problem::Kind::kRelayRestarted:
+    case Problem::Kind::kRelayUnreachable:
+    case Problem::Kind::kRoomClosed:
+      text = RelayEndText(problem.kind);
       break;
     case Problem::Kind::kBroken:
       text = std::string(Tr("Поток матча нарушен.")) + " " + Tr("Просмотр остановлен.") + "\n" +

@@ -41,12 +41,18 @@ void WatchSession::Pump(uint32_t waitMs) {
 
 void WatchSession::Handle(const TransportEvent& event) {
   using K = TransportEvent::Kind;
+  if (event.kind == K::kDisconnected && event.reason != TransportEvent::Reason::kNone) {
+    if (!Over()) problem_ = RelayProblem(event);
+    return;
+  }
   if (event.peer != kWatchedHost && event.peer != kWatchedGuest) return;
   const bool host = event.peer == kWatchedHost;
   // After the guest has gone the host may still send what it applied before it noticed.
   if (Over() && !(host && problem_.kind == Problem::Kind::kPeerLeft)) return;
   switch (event.kind) {
     case K::kConnected:
+    case K::kAway:  // the relay keeps the host's place; its stream goes on when it is back
+    case K::kBack:
       return;
     case K::kBroken:
       Break(event.address);

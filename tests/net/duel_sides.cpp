@@ -57,6 +57,8 @@ class StreamRecorder : public net::ITransport {
   }
   void Close(net::PeerId peer) override { inner_.Close(peer); }
   void CloseAll(uint32_t waitMs) override { inner_.CloseAll(waitMs); }
+  std::string Room() const override { return inner_.Room(); }
+  uint32_t Spectators() const override { return inner_.Spectators(); }
 
   // One packet a line: "H" or "G", then its bytes in hex.
   void Save(const std::string& path) const {
@@ -115,6 +117,10 @@ std::string ExpectedState() {
   return out;
 }
 
+const std::vector<Message> kSpace = {{Message::Kind::kKeyDown, VK_SPACE},
+                                     {Message::Kind::kChar, ' '},
+                                     {Message::Kind::kKeyUp, VK_SPACE}};
+
 void WriteAll(int fd, const std::string& text) {
   for (size_t done = 0; done < text.size();) {
     const ssize_t n = write(fd, text.data() + done, text.size() - done);
@@ -123,26 +129,36 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
-[[noreturn]] void RunSide(net::Role role, int portFd, int goFd, int resultFd, int hostGoneFd,
+OpenLink ListenLink(int portFd) {
+  return [portFd](std::string& error) -> std::unique_ptr<net::ITransport> {
+    net::EnetOptions link;
+    link.keepAlive = net::Encode(net::Heartbeat{});
+    auto transport = net::EnetTransport::Listen("127.0.0.1", 0, link, error);
+    WriteAll(portFd, std::to_string(transport ? transport->Port() : 0) + "\n");
+    return transport;
+  };
+}
+
+OpenLink ConnectLink(int goFd) {
+  return [goFd](std::string& error) -> std::unique_ptr<net::ITransport> {
+    net::EnetOptions link;
+    link.keepAlive = net::Encode(net::Heartbeat{});
+    std::string port;
+    char c;
+    while (read(goFd, &c, 1) == 1 && c != '\n') port += c;
+    return net::EnetTransport::Connect("127.0.0.1", static_cast<uint16_t>(std::stoi(port)), 3000,
+                                       link, error);
+  };
+}
+
+[[noreturn]] void RunSide(net::Role role, const OpenLink& open, int resultFd, int hostGoneFd,
                           const std::string& recordPath, std::vector<std::vector<Message>> turns,
                           std::vector<Message> afterMatch, const std::string& name,
                           const std::string& streamPath) {
   std::string out;
   auto emit = [&out](const std::string& line) { out += line + "\n"; };
-  net::EnetOptions link;
-  link.keepAlive = net::Encode(net::Heartbeat{});
   std::string error;
-  std::unique_ptr<net::EnetTransport> transport;
-  if (role == net::Role::kHost) {
-    transport = net::EnetTransport::Listen("127.0.0.1", 0, link, error);
-    WriteAll(portFd, std::to_string(transport ? transport->Port() : 0) + "\n");
-  } else {
-    std::string port;
-    char c;
-    while (read(goFd, &c, 1) == 1 && c != '\n') port += c;
-    transport = net::EnetTransport::Connect("127.0.0.1", static_cast<uint16_t>(std::stoi(port)),
-                                            3000, link, error);
-  }
+  std::unique_ptr<net::ITransport> transport = open(error);
   net::LockstepSession::Options rules;
   rules.role = role;
   rules.versions = kVersions;

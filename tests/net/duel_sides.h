@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,10 +18,13 @@
 #include "framework/test_host/test_host.h"
 #include "net/codec.h"
 #include "net/lockstep_session.h"
+#include "net/transport.h"
 
 namespace duel {
 
 extern const net::Versions kVersions;
+// What the host types on the statistics screen to end its program.
+extern const std::vector<Message> kSpace;
 
 struct Script {
   std::vector<std::vector<Message>> left, right;  // each side's turns, in order
@@ -38,7 +42,14 @@ void WriteAll(int fd, const std::string& text);
 // host's process) has ended, so that the host's last turn and its leaving come all at once.
 // With `streamPath`, the host writes there the packets of its match (see ReadStream). Reports
 // on `resultFd`, one fact a line, and ends the process.
-[[noreturn]] void RunSide(net::Role role, int portFd, int goFd, int resultFd, int hostGoneFd,
+// Opens a side's transport to the other side (or to a relay), or says why it could not.
+using OpenLink = std::function<std::unique_ptr<net::ITransport>(std::string& error)>;
+// A host listening on a port of 127.0.0.1 the system picks, which it writes to `portFd`; a
+// guest connecting to the port it reads from `goFd`.
+OpenLink ListenLink(int portFd);
+OpenLink ConnectLink(int goFd);
+
+[[noreturn]] void RunSide(net::Role role, const OpenLink& open, int resultFd, int hostGoneFd,
                           const std::string& recordPath, std::vector<std::vector<Message>> turns,
                           std::vector<Message> afterMatch, const std::string& name,
                           const std::string& streamPath = {});

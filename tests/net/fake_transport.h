@@ -37,6 +37,8 @@ class FakeTransport : public ITransport {
     if (it != links_.end()) it->second.other->Arrive(it->second.asPeer, std::move(packet));
   }
   void Close(PeerId peer) override { closed_.insert(peer); }
+  uint32_t Spectators() const override { return spectators; }
+  uint32_t spectators = 0;  // how many watch, as a relay would say
   void CloseAll(uint32_t) override {
     for (const auto& [peer, link] : links_) closed_.insert(peer);
   }

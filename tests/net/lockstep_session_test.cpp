@@ -545,5 +545,73 @@ TEST_F(SessionTest, SilenceIsAStallAndThenTheEnd) {
   EXPECT_EQ(guest_.GetProblem().kind, Problem::Kind::kPeerLeft);
 }
 
+// Through a relay: an opponent whose link is lost is waited for as long as the relay keeps its
+// place once the match has begun, with no stall and no time-out; before it, a host lets it go.
+TEST_F(SessionTest, AnOpponentAwayIsWaitedForOnceTheMatchHasBegun) {
+  Start();
+  hostT_.Arrive({TransportEvent::Kind::kAway, kGuestAtHost, {}, {}});
+  host_.Pump(0);
+  EXPECT_TRUE(host_.OpponentAway());
+  nowMs_ += 59000;
+  host_.Pump(0);
+  EXPECT_EQ(host_.GetProblem().kind, Problem::Kind::kNone) << host_.GetProblem().detail;
+  EXPECT_FALSE(host_.Stalled());
+  EXPECT_TRUE(host_.OpponentAway());
+  hostT_.Arrive({TransportEvent::Kind::kBack, kGuestAtHost, {}, {}});
+  host_.Pump(0);
+  EXPECT_FALSE(host_.OpponentAway());
+  EXPECT_FALSE(host_.Stalled());  // silence counts again from its return
+  nowMs_ += 15000;
+  host_.Pump(0);
+  EXPECT_EQ(host_.GetProblem().kind, Problem::Kind::kPeerLeft);
+
+  // Before the start, the host lets an away guest go and waits for another.
+  FakeTransport t;
+  LockstepSession host(t, Options(Role::kHost));
+  t.Arrive(Connected(kGuestAtHost));
+  t.Arrive(kGuestAtHost, Hello{kVersions});
+  host.Pump(0);
+  ASSERT_TRUE(host.HasOpponent());
+  t.Arrive({TransportEvent::Kind::kAway, kGuestAtHost, {}, {}});
+  host.Pump(0);
+  EXPECT_FALSE(host.HasOpponent());
+  EXPECT_FALSE(host.OpponentAway());
+  EXPECT_TRUE(t.IsClosed(kGuestAtHost));
+  EXPECT_EQ(host.GetProblem().kind, Problem::Kind::kNone);
+  // So is a connection away before its hello.
+  t.Arrive(Connected(9));
+  t.Arrive({TransportEvent::Kind::kAway, 9, {}, {}});
+  host.Pump(0);
+  EXPECT_TRUE(t.IsClosed(9));
+  EXPECT_EQ(host.GetProblem().kind, Problem::Kind::kNone);
+}
+
+TEST_F(SessionTest, TheRelaysEndIsTheMatchsEndWhateverTheStage) {
+  struct Case {
+    TransportEvent::Reason reason;
+    Problem::Kind kind;
+  } cases[] = {
+      {TransportEvent::Reason::kRelayRestarted, Problem::Kind::kRelayRestarted},
+      {TransportEvent::Reason::kRelayUnreachable, Problem::Kind::kRelayUnreachable},
+      {TransportEvent::Reason::kRoomClosed, Problem::Kind::kRoomClosed},
+  };
+  for (const Case& c : cases) {
+    for (const bool withGuest : {false, true}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(c.reason)) + (withGuest ? " guest" : ""));
+      FakeTransport t;
+      LockstepSession host(t, Options(Role::kHost));
+      if (withGuest) {
+        t.Arrive(Connected(kGuestAtHost));
+        t.Arrive(kGuestAtHost, Hello{kVersions});
+      }
+      TransportEvent end{TransportEvent::Kind::kDisconnected, 0, {}, "why"};
+      end.reason = c.reason;
+      t.Arrive(end);
+      host.Pump(0);
+      EXPECT_EQ(host.GetProblem().kind, c.kind);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace net

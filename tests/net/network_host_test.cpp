@@ -189,6 +189,48 @@ TEST(NetworkHost, HostSaysItWaitsForAGuestAndWaitsOnWhenOneLeavesBeforeTheStart)
   EXPECT_EQ(test.statuses, expected);
 }
 
+// Through a relay: the host waits with its room's code shown, and once the match has begun an
+// opponent whose link the relay lost is waited for, however long, with a word in the status bar.
+TEST(NetworkHost, HostShowsItsRoomAndWaitsForAnOpponentAway) {
+  class RoomTransport : public TimedTransport {
+   public:
+    using TimedTransport::TimedTransport;
+    std::string Room() const override { return "K7R-4MX"; }
+  };
+  WatchingHost test;
+  RoomTransport link(test);
+  LockstepSession session(link, Rules(Role::kHost, test));
+  const NoMatch match;
+  NetworkHost network(test, match, session, NetworkSetup{});
+  network.SetStatusText("Ready");
+  ASSERT_TRUE(network.CreateMainWindow(WindowSpec{}, nullptr));
+  const std::string room = "Ожидание соперника… Комната K7R-4MX";
+  EXPECT_EQ(test.StatusText(), room);
+
+  link.At(1000, Connected(kGuestAtHost));
+  link.At(1000, kGuestAtHost, Hello{kVersions});
+  link.At(1000, kGuestAtHost, Ready{});
+  test.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
+  FakeDialog menu(res::kDlgMenu);
+  network.RunModal(menu);
+  ASSERT_TRUE(session.Started());
+
+  link.At(2000, {TransportEvent::Kind::kAway, kGuestAtHost, {}, {}});
+  link.At(60000, {TransportEvent::Kind::kBack, kGuestAtHost, {}, {}});
+  link.At(61000, kGuestAtHost, Names{1, "Петя"});
+  test.ScriptDialog({res::kDlgNames, {{res::IDC_EDIT_FIRST, "Вася"}}, IDOK, {}});
+  FakeDialog names(res::kDlgNames);
+  network.RunModal(names);
+
+  EXPECT_EQ(names.ended, IDOK);
+  EXPECT_EQ(names.GetItemText(res::IDC_EDIT_SECOND), "Петя");
+  EXPECT_TRUE(test.MessageBoxes().empty());
+  const std::vector<std::string> expected = {
+      "Ready",  room,   kWaiting, "Ready", kWaiting, "Соперник потерял связь, ждём его…",
+      kWaiting, "Ready"};
+  EXPECT_EQ(test.statuses, expected);
+}
+
 TEST(NetworkHost, GuestSaysItConnectsAndTellsAFailedJoinInAMessageBox) {
   Versions other = kVersions;
   other.program = "0.9";
@@ -383,12 +425,6 @@ TEST(NetworkHost, NamesDialogLeavesTheComputerOut) {
   }
 }
 
-class Spectators : public ISpectatorCount {
- public:
-  uint32_t SpectatorCount() const override { return count; }
-  uint32_t count = 0;
-};
-
 TEST(NetworkHost, SaysHowManyWatchWhenAnybodyDoes) {
   WatchingHost test;
   FakeTransport link;
@@ -397,15 +433,12 @@ TEST(NetworkHost, SaysHowManyWatchWhenAnybodyDoes) {
   link.Arrive(kGuestAtHost, Hello{kVersions});
   session.Pump(0);
   const NoMatch match;
-  Spectators spectators;
-  NetworkSetup setup;
-  setup.spectators = &spectators;
-  NetworkHost network(test, match, session, setup);
+  NetworkHost network(test, match, session, NetworkSetup{});
   network.SetStatusText("Ready");
   ASSERT_TRUE(network.CreateMainWindow(WindowSpec{}, nullptr));
   Message m;
   for (const uint32_t count : {2u, 1u, 0u}) {
-    spectators.count = count;
+    link.spectators = count;
     network.WaitMessage(m, 0);
   }
   network.SetStatusText("Ходит: Вася");

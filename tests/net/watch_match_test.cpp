@@ -168,16 +168,13 @@ const Played& PlayedDuel() {
     const std::string streamPath = (dir / "match.stream").string();
     int portPipe[2], goPipe[2];
     if (pipe(portPipe) != 0 || pipe(goPipe) != 0) return p;
-    const std::vector<Message> space = {{Message::Kind::kKeyDown, VK_SPACE},
-                                        {Message::Kind::kChar, ' '},
-                                        {Message::Kind::kKeyUp, VK_SPACE}};
     Child host = Spawn([&](int resultFd) {
-      RunSide(net::Role::kHost, portPipe[1], -1, resultFd, -1, (dir / "host.events").string(),
-              duel.left, space, "Вася", streamPath);
+      RunSide(net::Role::kHost, ListenLink(portPipe[1]), resultFd, -1,
+              (dir / "host.events").string(), duel.left, kSpace, "Вася", streamPath);
     });
     Child guest = Spawn([&](int resultFd) {
-      RunSide(net::Role::kGuest, -1, goPipe[0], resultFd, -1, (dir / "guest.events").string(),
-              duel.right, {}, "Петя");
+      RunSide(net::Role::kGuest, ConnectLink(goPipe[0]), resultFd, -1,
+              (dir / "guest.events").string(), duel.right, {}, "Петя");
     });
     close(portPipe[1]);
     close(goPipe[0]);
