@@ -6,6 +6,7 @@
 // each side sends at most a count of packets, every phase has a wall-time limit, and the relay
 // is stopped at the end. Not a test: see bench/README.md for how to run it and what it gave.
 #include <enet/enet.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,10 +51,18 @@ struct Row {
   Tally tally;
   double windowSeconds = 0;
   double cpuPercent = 0;  // of one core
+  double generatorCpuPercent = 0;
   uint64_t idleRss = 0, rss = 0;
   std::string relayStatus;  // empty while it ran through
   std::string relaySummary;
 };
+
+double OwnCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 void Sleep(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -164,6 +173,8 @@ Row RunOnce(const Options& o, const Script& script, size_t matches) {
   const std::string logPath = std::string(tmp && *tmp ? tmp : "/tmp") + "/relay_load-" +
                               std::to_string(getpid()) + "-" + std::to_string(matches) + ".log";
   RelayProcess relay(o.relay, args, o.relayCpus, logPath);
+  std::printf("  relay pid %d, %d shards\n", static_cast<int>(relay.Pid()), shards);
+  std::fflush(stdout);
 
   RunControl run;
   run.script = &script;
@@ -209,8 +220,11 @@ Row RunOnce(const Options& o, const Script& script, size_t matches) {
   run.windowEndUs = end;
   Sleep(static_cast<double>(start - NowUs()) / 1e6);
   const RelayProcess::Usage before = relay.Sample();
+  const double ownBefore = OwnCpuSeconds();
   while (NowUs() < end && relay.Running()) Sleep(0.05);
   const RelayProcess::Usage after = relay.Sample();
+  row.generatorCpuPercent =
+      100 * (OwnCpuSeconds() - ownBefore) / (static_cast<double>(end - start) / 1e6);
   row.windowSeconds = static_cast<double>(end - start) / 1e6;
   row.cpuPercent = 100 * (after.cpuSeconds - before.cpuSeconds) / row.windowSeconds;
   row.rss = after.rssBytes;
@@ -236,7 +250,11 @@ Row RunOnce(const Options& o, const Script& script, size_t matches) {
   if (!relay.Running()) row.relayStatus = "the relay " + relay.ExitText();
   relay.Stop();
   row.relaySummary = LastSummary(logPath);
-  if (row.relayStatus.empty()) std::remove(logPath.c_str());
+  const Tally& t = row.tally;
+  if (row.relayStatus.empty() && row.failedSides == 0 && t.dropped == 0 && t.badFrames == 0)
+    std::remove(logPath.c_str());
+  else
+    row.relayStatus += (row.relayStatus.empty() ? "" : "; ") + std::string("its log: ") + logPath;
   return row;
 }
 
@@ -273,17 +291,29 @@ void PrintRows(const std::vector<Row>& rows) {
     std::printf(
         "\n%zu matches: %llu stored frames sent, %llu received in order; %llu keep-alives"
         " sent, %llu received; %llu sides failed to start, %llu links dropped, %llu"
-        " unexpected presence frames\n",
+        " unexpected presence frames; the generator used %.0f %% of a core\n",
         r.matches, static_cast<unsigned long long>(t.storedSent),
         static_cast<unsigned long long>(t.storedReceived),
         static_cast<unsigned long long>(t.heartbeatsSent),
         static_cast<unsigned long long>(t.heartbeatsReceived),
         static_cast<unsigned long long>(r.failedSides), static_cast<unsigned long long>(t.dropped),
-        static_cast<unsigned long long>(t.unexpectedPresence));
+        static_cast<unsigned long long>(t.unexpectedPresence), r.generatorCpuPercent);
+    if (r.failedSides)
+      std::printf("  failed while connecting %llu, asking %llu, waiting for the guest %llu\n",
+                  static_cast<unsigned long long>(t.failedWhile[0]),
+                  static_cast<unsigned long long>(t.failedWhile[1]),
+                  static_cast<unsigned long long>(t.failedWhile[2]));
     for (size_t why = 0; why < t.refusals.size(); ++why)
       if (t.refusals[why])
         std::printf("  refused (kind %zu): %llu\n", why,
                     static_cast<unsigned long long>(t.refusals[why]));
+    // Every datagram the generator sent the relay received, and the other way round.
+    const double datagrams = static_cast<double>(t.datagramsSent + t.datagramsReceived);
+    if (r.windowSeconds > 0 && datagrams > 0)
+      std::printf("  relay: %.0f datagrams/s in, %.0f out; %.1f µs of its CPU a datagram\n",
+                  static_cast<double>(t.datagramsSent) / r.windowSeconds,
+                  static_cast<double>(t.datagramsReceived) / r.windowSeconds,
+                  r.cpuPercent / 100 * r.windowSeconds * 1e6 / datagrams);
     if (!r.relayStatus.empty()) std::printf("  %s\n", r.relayStatus.c_str());
     if (!r.relaySummary.empty()) std::printf("  relay: %s\n", r.relaySummary.c_str());
   }

@@ -69,9 +69,10 @@ struct Tally {
   uint64_t badFrames = 0;       // a relay frame that does not decode, or a Data whose header lies
   uint64_t heartbeatsSent = 0;
   uint64_t heartbeatsReceived = 0;
-  uint64_t unexpectedPresence = 0;      // away, back or gone while the match played
-  uint64_t dropped = 0;                 // a link the relay closed before the match ended
-  std::array<uint64_t, 16> refusals{};  // by relay::Refusal
+  uint64_t unexpectedPresence = 0;        // away, back or gone while the match played
+  uint64_t dropped = 0;                   // a link the relay closed before the match ended
+  std::array<uint64_t, 4> failedWhile{};  // sides that never played: connecting, asking, waiting
+  std::array<uint64_t, 16> refusals{};    // by relay::Refusal
   uint64_t bytesSent = 0;  // UDP payload bytes of the worker's ENet host inside the window
   uint64_t bytesReceived = 0;
   uint64_t datagramsSent = 0;
@@ -89,6 +90,7 @@ struct Tally {
     unexpectedPresence += o.unexpectedPresence;
     dropped += o.dropped;
     for (size_t i = 0; i < refusals.size(); ++i) refusals[i] += o.refusals[i];
+    for (size_t i = 0; i < failedWhile.size(); ++i) failedWhile[i] += o.failedWhile[i];
     bytesSent += o.bytesSent;
     bytesReceived += o.bytesReceived;
     datagramsSent += o.datagramsSent;

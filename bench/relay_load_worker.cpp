@@ -125,6 +125,11 @@ void Worker::Fail(size_t s) {
     ++tally_.dropped;
   } else if (side.state != State::kFailed) {
     run_.failed.fetch_add(1);
+    const size_t when = side.state == State::kConnecting ? 0
+                        : side.state == State::kAsking   ? 1
+                        : side.state == State::kWaiting  ? 2
+                                                         : 3;
+    ++tally_.failedWhile[when];
   }
   if (side.peer) {
     side.peer->data = nullptr;
