@@ -90,6 +90,17 @@ if [[ "${1:-}" != --quick ]]; then
   mkdir -p build/fuzz/relay_corpus
   build/fuzz/tests/fuzz_relay -max_total_time="${RELAY_FUZZ_SECONDS:-20}" -max_len=1100 \
     -artifact_prefix=build/fuzz/relay- build/fuzz/relay_corpus tests/fuzz/relay/corpus
+
+  # One relay shard's decisions on scripts of connections, requests, raw bytes, drops and time.
+  # A crash leaves its input in build/fuzz/relay_server-*; keep it in
+  # tests/fuzz/relay_server/regressions/.
+  if [[ -d src/relay/server ]]; then
+    cmake --build build/fuzz -j "$jobs" --target fuzz_relay_server
+    mkdir -p build/fuzz/relay_server_corpus
+    build/fuzz/tests/fuzz_relay_server -max_total_time="${RELAY_SERVER_FUZZ_SECONDS:-30}" \
+      -max_len=4096 -artifact_prefix=build/fuzz/relay_server- build/fuzz/relay_server_corpus \
+      tests/fuzz/relay_server/corpus
+  fi
 fi
 phase ""
 echo "== total: $SECONDS s"

@@ -5,6 +5,7 @@
 // decode, go to a connection that is open, and never carry a member's own frames back to it or
 // a log entry it already had; the shard's count of connections must be the script's. Built
 // where the relay server's module is (branodol_relay_server).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,7 @@ struct Client {
   bool bound = false;  // the shard answered its request: what it asked to be is settled
   uint64_t lastIndex = 0;
   uint64_t seq = 0;
+  relay::RoomCode code;  // the room it asked for
 };
 
 struct Script {
@@ -49,6 +51,7 @@ struct Script {
   std::map<relay::PeerId, Client> clients;
   std::vector<relay::RoomCode> codes;
   std::vector<uint64_t> tokens;
+  std::map<relay::RoomCode, uint64_t> logged;  // the highest log index sent out, by room
   relay::PeerId next = 1;
 
   void Sent(relay::PeerId peer, const relay::RelayFrame& frame) {
@@ -61,6 +64,7 @@ struct Script {
     std::visit(wire::Overloaded{
                    [&](const relay::Opened& f) {
                      c.bound = true;
+                     c.code = f.code;
                      codes.push_back(f.code);
                      tokens.push_back(f.token);
                    },
@@ -74,6 +78,7 @@ struct Script {
                      if (f.seq == 0) return;
                      if (f.index <= c.lastIndex) Fail("a log entry sent twice or out of order");
                      c.lastIndex = f.index;
+                     logged[c.code] = std::max(logged[c.code], f.index);
                    },
                    [](const auto&) {},
                },
@@ -117,10 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (d.frame && !c.bound) {
       std::visit(wire::Overloaded{
                      [&](const relay::Open&) { c.as = relay::Member::kHost; },
-                     [&](const relay::Join& f) { c.as = f.as; },
-                     [&](const relay::Resume& f) {
+                     [&](const relay::Join& f) {
                        c.as = f.as;
-                       c.lastIndex = f.received;
+                       c.code = f.code;
+                     },
+                     [&](const relay::Resume& f) {
+                       // An honest client got no more than the room has logged; what it
+                       // claims beyond that is its own confusion, not the shard's fault.
+                       c.as = f.as;
+                       c.code = f.code;
+                       c.lastIndex = std::min(f.received, s.logged[f.code]);
                      },
                      [](const auto&) {},
                  },
