@@ -46,7 +46,7 @@ struct EnetShard::Impl {
 };
 
 EnetShard::EnetShard(Shared& shared, int index)
-    : shared_(shared), index_(index), impl_(std::make_unique<Impl>()) {
+    : shared_(shared), impl_(std::make_unique<Impl>()) {
   Impl& impl = *impl_;
   Outbox outbox{[&impl](PeerId id, const RelayFrame& frame) {
                   ENetPeer* peer = impl.PeerOf(id);

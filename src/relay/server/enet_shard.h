@@ -33,7 +33,6 @@ class EnetShard {
   void Run();
 
   Shared& shared_;
-  const int index_;
   uint16_t port_ = 0;
   std::unique_ptr<Impl> impl_;
   std::atomic<bool> stop_{false};
