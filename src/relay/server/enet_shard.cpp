@@ -45,8 +45,7 @@ struct EnetShard::Impl {
   }
 };
 
-EnetShard::EnetShard(Shared& shared, int index)
-    : shared_(shared), impl_(std::make_unique<Impl>()) {
+EnetShard::EnetShard(Shared& shared, int index) : shared_(shared), impl_(std::make_unique<Impl>()) {
   Impl& impl = *impl_;
   Outbox outbox{[&impl](PeerId id, const RelayFrame& frame) {
                   ENetPeer* peer = impl.PeerOf(id);
