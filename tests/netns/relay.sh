@@ -51,6 +51,21 @@ r_relay() {
   done
 }
 
+# r_relay_log: the running relay's log.
+r_relay_log() { echo "$E2E_TMP/relay.$R_RELAY_RUNS.log"; }
+
+# r_relay_stop: SIGTERM, as systemd stops it: status 0 and a last summary line.
+r_relay_stop() {
+  local status=0 log
+  log=$(r_relay_log)
+  kill -TERM "$R_RELAY_PID"
+  wait "$R_RELAY_PID" || status=$?
+  R_RELAY_PID=""
+  g_expect "the relay's status after SIGTERM" "$status" 0
+  tail -1 "$log" | grep -q "^stopping on SIGTERM: rooms " ||
+    e2e_fail "the relay's last line is no summary: $(tail -1 "$log")"
+}
+
 # r_start SIDE HOME OPTIONS...: n_start with the program in HOME's net, through the relay.
 r_start() {
   local side="$1" home="$2"

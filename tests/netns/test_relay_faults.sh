@@ -89,8 +89,12 @@ case "$fault" in
     t0=$SECONDS
     g_expect "host's exit status" "$(box_says host "the opponent left" 90)" 0
     ((SECONDS - t0 >= 55)) || e2e_fail "the host gave up after $((SECONDS - t0)) s, before the 60 s"
+    e2e_log "the host said its opponent left $((SECONDS - t0)) s after the cut"
     g_expect "cut-off guest's exit status" "$(box_says guest "lost the connection to the relay" 30)" 1
     nn_restore home2
+    # The relay has run for over a minute: its summary line.
+    grep -q "^rooms [0-9]* (opened 1, closed [01]), peers " "$(r_relay_log)" ||
+      e2e_fail "no summary line after a minute: $(cat "$(r_relay_log)")"
     ;;
   restart)
     n_use host
@@ -101,6 +105,7 @@ case "$fault" in
     g_expect "guest's exit status" \
       "$(box_says guest "relay server restarted" $((15 - (SECONDS - t0))))" 1
     ((SECONDS - t0 <= 15)) || e2e_fail "the players knew after $((SECONDS - t0)) s, not within 15 s"
+    e2e_log "both said so within $((SECONDS - t0)) s of the restart"
     ;;
   *) e2e_fail "no fault '$fault'" ;;
 esac
