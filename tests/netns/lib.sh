@@ -45,17 +45,14 @@ nn_fail() {
 # nn_ns NAME: the namespace's real name in this run.
 nn_ns() { echo "$NN_ID-$1"; }
 
+# nn_teardown: the watchdog, the processes spawned, then every namespace with whatever still
+# runs in it (the switches and wirefilters among them: they were started inside).
 nn_teardown() {
-  local pid file ns
+  local pid ns
   [[ -n "$NN_WATCHDOG" ]] && kill "$NN_WATCHDOG" 2>/dev/null
   for pid in "${NN_PIDS[@]}"; do
     kill -9 "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   done
-  if [[ -n "$NN_DIR" ]]; then
-    for file in "$NN_DIR"/*.pid; do
-      [[ -s "$file" ]] && kill -9 "$(cat "$file")" 2>/dev/null
-    done
-  fi
   for ns in "${NN_NAMESPACES[@]}"; do
     nn_remove_ns "$ns"
   done
