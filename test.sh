@@ -66,7 +66,7 @@ if [[ "${1:-}" != --quick ]]; then
   phase "fuzz build and run"
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRANODOL_WERROR=ON -DBRANODOL_FUZZ=ON -DBRANODOL_BENCH=OFF >/dev/null
-  cmake --build build/fuzz -j "$jobs" --target fuzz_game fuzz_event_log fuzz_codec
+  cmake --build build/fuzz -j "$jobs" --target fuzz_game fuzz_event_log fuzz_codec fuzz_relay
   mkdir -p build/fuzz/corpus
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     build/fuzz/tests/fuzz_game -max_total_time="${FUZZ_SECONDS:-60}" -timeout=30 \
@@ -85,6 +85,23 @@ if [[ "${1:-}" != --quick ]]; then
   mkdir -p build/fuzz/codec_corpus
   build/fuzz/tests/fuzz_codec -max_total_time="${CODEC_FUZZ_SECONDS:-20}" -max_len=600 \
     -artifact_prefix=build/fuzz/codec- build/fuzz/codec_corpus tests/fuzz/codec/corpus
+
+  # The relay's decoders on anything a client or a relay could send. A crash leaves its input
+  # in build/fuzz/relay-*; keep it in tests/fuzz/relay/regressions/.
+  mkdir -p build/fuzz/relay_corpus
+  build/fuzz/tests/fuzz_relay -max_total_time="${RELAY_FUZZ_SECONDS:-20}" -max_len=1100 \
+    -artifact_prefix=build/fuzz/relay- build/fuzz/relay_corpus tests/fuzz/relay/corpus
+
+  # One relay shard's decisions on scripts of connections, requests, raw bytes, drops and time.
+  # A crash leaves its input in build/fuzz/relay_server-*; keep it in
+  # tests/fuzz/relay_server/regressions/.
+  if [[ -d src/relay/server ]]; then
+    cmake --build build/fuzz -j "$jobs" --target fuzz_relay_server
+    mkdir -p build/fuzz/relay_server_corpus
+    build/fuzz/tests/fuzz_relay_server -max_total_time="${RELAY_SERVER_FUZZ_SECONDS:-30}" \
+      -max_len=4096 -artifact_prefix=build/fuzz/relay_server- build/fuzz/relay_server_corpus \
+      tests/fuzz/relay_server/corpus
+  fi
 fi
 phase ""
 echo "== total: $SECONDS s"

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "program_path.h"
 #include "ratio_reporter.h"
 #include "real_window.h"
 
@@ -151,16 +152,6 @@ ChildRun RunProgram(const std::string& binary, const std::vector<std::string>& a
   return run;
 }
 
-// The program beside this benchmark in the build tree (build/bench/.. /branodol).
-std::string ProgramPath() {
-  char self[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return {};
-  std::string path(self, static_cast<size_t>(n));
-  path = path.substr(0, path.rfind('/'));
-  return path.substr(0, path.rfind('/')) + "/branodol";
-}
-
 // The number in the headless replay's "paused N ms" line; -1 when there is none.
 long PausedMs(const std::string& report) {
   const size_t at = report.find("\npaused ");
@@ -206,7 +197,7 @@ int main(int argc, char** argv) {
         frame.median, afterOk.min, afterOk.median, afterOk.median <= 50 ? "met" : "MISSED");
   }
 
-  const std::string program = ProgramPath();
+  const std::string program = bench::ProgramPath();
   const std::string logPath = "/tmp/branodol-bench-match-" + std::to_string(getpid()) + ".log";
   std::ofstream(logPath) << MatchLog();
   struct Mode {

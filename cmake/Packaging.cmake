@@ -10,23 +10,26 @@ set(BRANODOL_ID io.github.branodol.Branodol)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS branodol RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The game, and the relay server for whoever runs one (docs/branodol-relay.6).
+install(TARGETS branodol branodol-relay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (cpack strips, CPACK_STRIP_FILES below) also drops the compiler's notes,
 # as Debian's own packages do: nothing runs them.
-set(installed_binary ${CMAKE_INSTALL_BINDIR}/branodol)
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    set(binary [[${installed_binary}]])
-    if(NOT IS_ABSOLUTE \"\${binary}\")
-      set(binary \"\${CMAKE_INSTALL_PREFIX}/\${binary}\")
+foreach(program branodol branodol-relay)
+  set(installed_binary ${CMAKE_INSTALL_BINDIR}/${program})
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      set(binary [[${installed_binary}]])
+      if(NOT IS_ABSOLUTE \"\${binary}\")
+        set(binary \"\${CMAKE_INSTALL_PREFIX}/\${binary}\")
+      endif()
+      execute_process(COMMAND [[${CMAKE_STRIP}]] --remove-section=.comment --remove-section=.note
+        --strip-unneeded \"\$ENV{DESTDIR}\${binary}\" RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR \"cannot strip \$ENV{DESTDIR}\${binary}\")
+      endif()
     endif()
-    execute_process(COMMAND [[${CMAKE_STRIP}]] --remove-section=.comment --remove-section=.note
-      --strip-unneeded \"\$ENV{DESTDIR}\${binary}\" RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-      message(FATAL_ERROR \"cannot strip \$ENV{DESTDIR}\${binary}\")
-    endif()
-  endif()
-")
+  ")
+endforeach()
 
 # The gun-sight icon in three sizes, from the About picture.
 add_executable(make_icon tools/make_icon.cpp)
@@ -71,12 +74,15 @@ if(day LESS 10)
 endif()
 set(BRANODOL_RELEASE_DATE ${year}-${month}-${day})
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/changelog)
-configure_file(docs/branodol.6.in ${CMAKE_BINARY_DIR}/branodol.6 @ONLY)
-branodol_gzip(${CMAKE_BINARY_DIR}/branodol.6 ${CMAKE_BINARY_DIR}/branodol.6.gz)
+set(pages)
+foreach(page branodol branodol-relay)
+  configure_file(docs/${page}.6.in ${CMAKE_BINARY_DIR}/${page}.6 @ONLY)
+  branodol_gzip(${CMAKE_BINARY_DIR}/${page}.6 ${CMAKE_BINARY_DIR}/${page}.6.gz)
+  list(APPEND pages ${CMAKE_BINARY_DIR}/${page}.6.gz)
+endforeach()
 branodol_gzip(${CMAKE_SOURCE_DIR}/docs/changelog ${CMAKE_BINARY_DIR}/changelog.gz)
-add_custom_target(branodol_data ALL
-  DEPENDS ${icons} ${CMAKE_BINARY_DIR}/branodol.6.gz ${CMAKE_BINARY_DIR}/changelog.gz)
-install(FILES ${CMAKE_BINARY_DIR}/branodol.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+add_custom_target(branodol_data ALL DEPENDS ${icons} ${pages} ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # The About dialog points to the README.
 install(FILES ${CMAKE_BINARY_DIR}/changelog.gz docs/copyright README.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -99,6 +105,21 @@ install(CODE "
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")
 ")
 
+# The relay's systemd unit goes where Debian keeps units: /lib/systemd/system for a /usr
+# prefix (the package), lib/systemd/system under any other. Nothing enables it: whoever runs a
+# relay does so with systemctl.
+set(unit_source ${CMAKE_SOURCE_DIR}/data/branodol-relay.service)
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(unit_dir /lib/systemd/system)
+  else()
+    set(unit_dir \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\")
+  endif()
+  # file(INSTALL) puts DESTDIR (cpack's staging folder) in front by itself.
+  file(INSTALL [[${unit_source}]] DESTINATION \"\${unit_dir}\"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+")
+
 set(CPACK_PACKAGE_NAME branodol)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Branodol maintainers <maintainers@users.noreply.c-seed-7b626623.example>")
@@ -109,7 +130,10 @@ set(CPACK_PACKAGE_DESCRIPTION
 aims its barrel and ends the turn with one attack: a charged cannon shell
 flying under gravity, a laser that bounces off the reflector bars, or an alien
 strike called onto a crosshair point. Hits earn bonuses and punch holes into
-the tree and the block of flats. Matches can be recorded and replayed.")
+the tree and the block of flats. Matches can be recorded and replayed.
+Two computers can play over a network, directly or through branodol-relay,
+a relay server included for whoever runs one (its systemd unit is installed
+disabled).")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/branodol/branodol)
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)

@@ -54,9 +54,10 @@ void ComputerHost::RunModal(IDialogModel& dialog) {
   dueMs_ += inner_.NowMs() - opened;
 }
 
-void ComputerHost::MessageBox(const std::string& text, const std::string& caption) {
+void ComputerHost::MessageBox(const std::string& text, const std::string& caption,
+                              const ModalIdle& idle) {
   const uint64_t opened = inner_.NowMs();
-  inner_.MessageBox(text, caption);
+  inner_.MessageBox(text, caption, idle);
   dueMs_ += inner_.NowMs() - opened;
 }
 

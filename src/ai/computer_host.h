@@ -25,7 +25,8 @@ class ComputerHost : public ForwardingHost {
   bool GetMessage(Message& out) override { return Next(out, kWaitForever) == Wait::kMessage; }
   Wait WaitMessage(Message& out, uint32_t timeoutMs) override { return Next(out, timeoutMs); }
   void RunModal(IDialogModel& dialog) override;
-  void MessageBox(const std::string& text, const std::string& caption) override;
+  void MessageBox(const std::string& text, const std::string& caption,
+                  const ModalIdle& idle) override;
 
   uint64_t Seed() const { return seed_; }
   // How many decisions it has made; each is one turn's plan.

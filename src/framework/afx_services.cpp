@@ -7,7 +7,7 @@
 
 int AfxMessageBox(const std::string& text) {
   const CWinApp* app = AfxGetApp();
-  Host().MessageBox(text, app ? app->Resources().Title() : std::string());
+  Host().MessageBox(text, app ? app->Resources().Title() : std::string(), {});
   return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,8 +100,12 @@ class IHost {
   virtual void Sleep(uint32_t ms) = 0;
   // Runs a modal dialog owned by the main window; returns when the model has ended.
   virtual void RunModal(IDialogModel& dialog) = 0;
-  // A modal message box with one OK button.
-  virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
+  // A modal message box with one OK button. While it is open the host calls `idle` (if set) as
+  // it calls a dialog's OnIdle, so that a layer above it (a network peer's session) is served
+  // while the player reads; a layer that forwards the box adds its own to the caller's.
+  using ModalIdle = std::function<void()>;
+  virtual void MessageBox(const std::string& text, const std::string& caption,
+                          const ModalIdle& idle) = 0;
   // Plays a wave image from memory asynchronously, cutting off any sound still playing.
   // False when it cannot be played.
   virtual bool PlayWave(const uint8_t* data, size_t size) = 0;

@@ -28,7 +28,11 @@
 #include "launcher/language.h"
 #include "net/lockstep_session.h"
 #include "net/network_host.h"
+#include "net/relay_failure_text.h"
+#include "net/relay_transport.h"
 #include "net/transport.h"
+#include "net/watch_host.h"
+#include "net/watch_session.h"
 #include "render/raster/bmp_file.h"
 #include "render/raster/png_file.h"
 #include "resources/paint_ahead.h"
@@ -46,7 +50,8 @@ enum RunWay : unsigned {
   kNetworkWay = 2,
   kReplayWay = 4,
   kHeadlessWay = 8,
-  kWindowWays = kPlayWay | kNetworkWay | kReplayWay,
+  kWatchWay = 16,
+  kWindowWays = kPlayWay | kNetworkWay | kReplayWay | kWatchWay,
 };
 
 // One line of the usage and the parsing of one option. A missing value is parsed as an empty
@@ -142,18 +147,31 @@ const LaunchOption kOptions[] = {
        return std::string();
      },
      kNetworkWay, true},
-    {"--join", nullptr, "ADDRESS[:PORT]",
-     N_("играть правым танком в игре, открытой по этому адресу"),
+    // Read once the whole line is: a room code through a relay, an address otherwise.
+    {"--join", nullptr, "ADDRESS|CODE",
+     N_("играть правым танком в игре по адресу ADDRESS[:PORT] или в комнате CODE"),
      [](LaunchOptions& o, const std::string& v) {
-       const size_t colon = v.rfind(':');
-       o.joinAddress = v.substr(0, colon);
-       if (o.joinAddress.empty()) return std::string("--join needs the host's address");
-       if (colon != std::string::npos && !ParsePort(v.substr(colon + 1), o.port))
-         return "--join takes ADDRESS or ADDRESS:PORT with a port from 1 to 65535, not \"" +
+       if (v.empty()) return std::string("--join needs the host's address or a room code");
+       o.joinValue = v;
+       return std::string();
+     },
+     kNetworkWay},
+    {"--relay", nullptr, "HOST[:PORT]", N_("играть через сервер связи (по умолчанию порт 47811)"),
+     [](LaunchOptions& o, const std::string& v) {
+       if (!ParseHostPort(v, relay::kDefaultPort, o.relayAddress, o.relayPort))
+         return "--relay takes HOST or HOST:PORT (an IPv6 address in brackets), not \"" +
                 ExcerptText(v) + "\"";
        return std::string();
      },
      kNetworkWay},
+    {"--watch", nullptr, "CODE", N_("смотреть матч в комнате CODE на сервере связи"),
+     [](LaunchOptions& o, const std::string& v) {
+       if (v.empty()) return std::string("--watch needs a room code");
+       o.watch = true;
+       o.watchValue = v;
+       return std::string();
+     },
+     kWatchWay},
     {"--name", nullptr, "NAME", N_("с --host или --join: ваше имя; диалог имён не открывается"),
      [](LaunchOptions& o, const std::string& v) {
        if (v.empty()) return std::string("--name needs a name");
@@ -216,6 +234,7 @@ const UsageLine kUsageLines[] = {
     {kNetworkWay, {"--host", "--join"}, true},
     {kReplayWay, {"--replay"}, false},
     {kHeadlessWay, {"--replay", "--headless"}, false},
+    {kWatchWay, {"--relay", "--watch"}, false},
 };
 constexpr size_t kUsageWidth = 79;
 
@@ -321,6 +340,40 @@ std::string ShownAddress(const LaunchOptions& options) {
                                       : options.joinAddress + ":" + std::to_string(options.port);
 }
 
+std::string ShownRelay(const LaunchOptions& options) {
+  const std::string host = options.relayAddress.find(':') != std::string::npos
+                               ? "[" + options.relayAddress + "]"
+                               : options.relayAddress;
+  return options.relayPort == relay::kDefaultPort ? host
+                                                  : host + ":" + std::to_string(options.relayPort);
+}
+
+net::RelayOptions RelayLink(const LaunchOptions& options, relay::Member as) {
+  net::RelayOptions link;
+  link.address = options.relayAddress;
+  link.port = options.relayPort;
+  link.as = as;
+  if (options.room) link.code = *options.room;
+  link.heartbeat = net::Encode(net::Heartbeat{});
+  return link;
+}
+
+// Opens or joins the room; the relay's refusal is said on stderr in English, and `why` is
+// what the player's message box says.
+std::unique_ptr<net::RelayTransport> OpenRoom(const net::RelayOptions& link, std::string& why) {
+  net::RelayFailure failure;
+  std::unique_ptr<net::RelayTransport> room = net::RelayTransport::Open(link, failure);
+  if (!room) {
+    Complain(failure.detail);
+    why = net::RelayFailureText(failure);
+    return nullptr;
+  }
+  // One line of its own, for scripts that hand the code on.
+  if (link.as == relay::Member::kHost)
+    std::fprintf(stderr, "room: %s\n", room->Code().Display().c_str());
+  return room;
+}
+
 }  // namespace
 
 std::string LaunchUsage() {
@@ -365,8 +418,77 @@ std::string LaunchVersion() {
   return BRANODOL_NAME " " BRANODOL_VERSION;
 }
 
+bool ParseHostPort(const std::string& text, uint16_t defaultPort, std::string& host,
+                   uint16_t& port) {
+  std::string rest;
+  if (!text.empty() && text[0] == '[') {
+    const size_t close = text.find(']');
+    if (close == std::string::npos || close == 1) return false;
+    host = text.substr(1, close - 1);
+    rest = text.substr(close + 1);
+    if (host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string::npos) return false;
+  } else {
+    const size_t colon = text.find(':');
+    host = text.substr(0, colon);
+    if (colon != std::string::npos) rest = text.substr(colon);
+    if (host.empty() || host.find_first_of("[] ") != std::string::npos) return false;
+  }
+  port = defaultPort;
+  if (rest.empty()) return true;
+  return rest[0] == ':' && ParsePort(rest.substr(1), port);
+}
+
+namespace {
+
+// The options that name a relay and a room, once the whole line is read.
+std::string ResolveRelay(LaunchOptions& o, const tr::EnvLookup& env) {
+  const bool given = !o.relayAddress.empty();
+  // `--host PORT` is a direct game even then: a relay has no port to offer.
+  const bool directHost = o.hostGame && o.port != 0;
+  if (!given && env && !directHost && (o.hostGame || o.watch || !o.joinValue.empty())) {
+    const char* fromEnv = env("BRANODOL_RELAY");
+    if (fromEnv && *fromEnv &&
+        !ParseHostPort(fromEnv, relay::kDefaultPort, o.relayAddress, o.relayPort))
+      return "BRANODOL_RELAY takes HOST or HOST:PORT (an IPv6 address in brackets), not \"" +
+             ExcerptText(fromEnv) + "\"";
+  }
+  if (!o.joinValue.empty()) {
+    const std::optional<relay::RoomCode> code = relay::RoomCode::Parse(o.joinValue);
+    if (given && !code)
+      return "--join takes a room code such as K7R-4MX with --relay, not \"" +
+             ExcerptText(o.joinValue) + "\"";
+    if (!o.relayAddress.empty() && code) {
+      o.room = code;
+    } else {
+      o.relayAddress.clear();  // an address: a direct game, whatever BRANODOL_RELAY says
+      const size_t colon = o.joinValue.rfind(':');
+      o.joinAddress = o.joinValue.substr(0, colon);
+      if (o.joinAddress.empty()) return "--join needs the host's address";
+      if (colon != std::string::npos && !ParsePort(o.joinValue.substr(colon + 1), o.port))
+        return "--join takes ADDRESS or ADDRESS:PORT with a port from 1 to 65535, not \"" +
+               ExcerptText(o.joinValue) + "\"";
+    }
+  }
+  if (o.watch) {
+    o.room = relay::RoomCode::Parse(o.watchValue);
+    if (!o.room)
+      return "--watch takes a room code such as K7R-4MX, not \"" + ExcerptText(o.watchValue) + "\"";
+    if (o.relayAddress.empty()) return "--watch needs --relay HOST or BRANODOL_RELAY";
+    if (o.hostGame || !o.joinValue.empty()) return "--watch cannot be used with --host or --join";
+    if (!o.recordPath.empty()) return "--record cannot be used with --watch";
+    if (o.hasPlayerName) return "--name cannot be used with --watch";
+  }
+  if (given && !o.hostGame && o.joinValue.empty() && !o.watch)
+    return "--relay needs --host, --join CODE or --watch CODE";
+  if (!o.relayAddress.empty() && o.hostGame && o.port != 0)
+    return "--host takes no port through a relay: the relay gives the room its code";
+  return {};
+}
+
+}  // namespace
+
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& options,
-                        std::string& error) {
+                        std::string& error, const tr::EnvLookup& env) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const LaunchOption* option = nullptr;
@@ -385,19 +507,21 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& opt
     if (!error.empty()) return false;
     if (options.help || options.version) return true;
   }
+  error = ResolveRelay(options, env);
   if (options.headless && options.replayPath.empty()) error = "--headless needs --replay FILE";
   if (!options.framePath.empty() && !options.headless) error = "--frame needs --headless";
   if (!options.recordPath.empty() && !options.replayPath.empty())
     error = "--record and --replay cannot be used together";
-  const bool network = options.hostGame || !options.joinAddress.empty();
-  if (options.hostGame && !options.joinAddress.empty())
+  const bool network = options.hostGame || !options.joinValue.empty() || options.watch;
+  if (options.hostGame && !options.joinValue.empty())
     error = "--host and --join cannot be used together";
   if (network && !options.replayPath.empty()) error = "--replay cannot be used in a network game";
-  if (options.hasPlayerName && !network) error = "--name needs --host or --join";
+  if (options.hasPlayerName && !options.hostGame && options.joinValue.empty())
+    error = "--name needs --host or --join";
   const bool computer = options.setup.left.kind == PlayerKind::kComputer ||
                         options.setup.right.kind == PlayerKind::kComputer;
   if (network && computer) error = "--computer cannot be used in a network game";
-  if (network && options.port == 0) options.port = kDefaultPort;
+  if (network && options.port == 0 && options.relayAddress.empty()) options.port = kDefaultPort;
   return error.empty();
 }
 
@@ -505,8 +629,22 @@ int Launch(const LaunchOptions& options) {
   // The host listens before the window, so a port already taken ends the program at once; a
   // guest connects once its window shows that it does.
   std::unique_ptr<net::EnetTransport> transport;
+  std::unique_ptr<net::RelayTransport> relayLink;
   std::unique_ptr<net::LockstepSession> session;
-  if (options.hostGame) {
+  std::unique_ptr<net::WatchSession> watching;
+  const bool throughRelay = !options.relayAddress.empty();
+  if (options.watch) {
+    // A spectator has nothing to say before the match is on screen: a wrong code ends the
+    // program before its window opens.
+    std::string why;
+    relayLink = OpenRoom(RelayLink(options, relay::Member::kSpectator), why);
+    if (!relayLink) {
+      Complain(why);
+      return 1;
+    }
+    watching = std::make_unique<net::WatchSession>(*relayLink, OwnVersions());
+  }
+  if (options.hostGame && !throughRelay) {
     std::string why;
     transport = net::EnetTransport::Listen("", options.port, LinkOptions(), why);
     if (!transport) {
@@ -524,6 +662,7 @@ int Launch(const LaunchOptions& options) {
   const AppMatchProbe match;
   std::unique_ptr<ai::ComputerHost> computer;
   std::unique_ptr<net::NetworkHost> network;
+  std::unique_ptr<net::WatchHost> watcher;
   std::unique_ptr<RecordingHost> recorder;
   std::unique_ptr<ReplayHost> replayer;
   if (!options.replayPath.empty()) {
@@ -531,10 +670,29 @@ int Launch(const LaunchOptions& options) {
     replayer = std::make_unique<ReplayHost>(sdl, std::move(events), true);
     host = replayer.get();
   } else {
-    if (options.hostGame || !options.joinAddress.empty()) {
+    if (watching) {
+      watcher = std::make_unique<net::WatchHost>(sdl, match, *watching, relayLink->Room());
+      host = watcher.get();
+    } else if (options.hostGame || !options.joinValue.empty()) {
       net::NetworkSetup setup;
       if (options.hasPlayerName) setup.name = options.playerName;
-      if (session) {
+      if (throughRelay) {
+        // Host and guest alike reach the relay once the window shows that they do.
+        const net::Role role = options.hostGame ? net::Role::kHost : net::Role::kGuest;
+        setup.role = role;
+        setup.address = ShownRelay(options);
+        const net::Connector connect =
+            [&relayLink, &session,
+             link = RelayLink(options,
+                              options.hostGame ? relay::Member::kHost : relay::Member::kGuest),
+             rules = SessionRules(role)](std::string& why) -> net::LockstepSession* {
+          relayLink = OpenRoom(link, why);
+          if (!relayLink) return nullptr;
+          session = std::make_unique<net::LockstepSession>(*relayLink, rules);
+          return session.get();
+        };
+        network = std::make_unique<net::NetworkHost>(sdl, match, connect, setup);
+      } else if (session) {
         setup.role = net::Role::kHost;
         setup.port = transport->Port();
         network = std::make_unique<net::NetworkHost>(sdl, match, *session, setup);
@@ -570,6 +728,7 @@ int Launch(const LaunchOptions& options) {
   CBRAMORIIApp app(options.setup);
   const int status = app.Run();
   if (network) network->Close();  // the close box: tell the peer at once
+  if (watcher) watcher->Close();
   if (replayer && !replayer->Divergence().empty()) return 2;
   return recorder ? recorder->EndStatus(status) : status;
 }

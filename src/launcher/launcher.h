@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/match_setup.h"
+#include "relay/protocol/room_code.h"
 #include "text/translate.h"
 
 struct LaunchOptions {
@@ -29,6 +30,14 @@ struct LaunchOptions {
   uint16_t port = 0;        // with --host or --join; kDefaultPort when not given
   std::string playerName;   // --name NAME: the local player's name, no names dialog
   bool hasPlayerName = false;
+  // Through a relay (--relay HOST[:PORT], else BRANODOL_RELAY): --host opens a room there,
+  // --join CODE and --watch CODE name one.
+  std::string relayAddress;  // empty: no relay
+  uint16_t relayPort = 0;
+  std::optional<relay::RoomCode> room;  // --join CODE, --watch CODE
+  bool watch = false;                   // --watch CODE: a spectator
+  std::string joinValue;                // --join's value as given, read once the relay is known
+  std::string watchValue;
 };
 
 // Parses the value of --computer: "left" or "right", a colon, a level from 1 to 3.
@@ -42,9 +51,15 @@ inline constexpr uint32_t kJoinTimeoutMs = 5000;
 inline constexpr uint32_t kNetworkTimeoutMs = 15000;
 
 // Parses the arguments (without the program name). On an error returns false and sets `error`.
-// --help and --version end the parsing: nothing after them is looked at.
+// --help and --version end the parsing: nothing after them is looked at. `env` gives
+// BRANODOL_RELAY, the relay when --relay is not given; then --join takes a room code if its
+// value reads as one, and a host's address otherwise.
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& options,
-                        std::string& error);
+                        std::string& error, const tr::EnvLookup& env = nullptr);
+
+// Parses "HOST", "HOST:PORT", "[IPV6]" or "[IPV6]:PORT"; the port defaults to `defaultPort`.
+bool ParseHostPort(const std::string& text, uint16_t defaultPort, std::string& host,
+                   uint16_t& port);
 
 std::string LaunchUsage();    // a line for each way to run, then every option on one line
 std::string LaunchVersion();  // "branodol 1.0.0"

@@ -127,6 +127,12 @@ std::string ToWireText(const std::string& text, size_t maxBytes) {
   return out;
 }
 
+Message ToMessage(const GameInput& input) {
+  Message m{input.kind};
+  m.code = input.code;
+  return m;
+}
+
 std::vector<uint8_t> Encode(const WireMessage& message) {
   return std::visit(wire::Overloaded{
                         [](const Hello& m) {

@@ -45,6 +45,9 @@ struct GameInput {
   bool operator==(const GameInput&) const = default;
 };
 
+// The message the game handles for an input of the stream.
+Message ToMessage(const GameInput& input);
+
 struct Hello {  // guest -> host, first
   Versions versions;
 };

@@ -52,6 +52,20 @@ std::string VersionText(const Versions& v) {
 
 }  // namespace
 
+Problem RelayProblem(const TransportEvent& event) {
+  switch (event.reason) {
+    case TransportEvent::Reason::kRelayRestarted:
+      return {Problem::Kind::kRelayRestarted, "the relay server restarted; the match is over"};
+    case TransportEvent::Reason::kRelayUnreachable:
+      return {Problem::Kind::kRelayUnreachable, "lost the connection to the relay server"};
+    case TransportEvent::Reason::kRoomClosed:
+    case TransportEvent::Reason::kNone:
+      break;
+  }
+  return {Problem::Kind::kRoomClosed,
+          "the relay server closed the room" + (event.address.empty() ? "" : ": " + event.address)};
+}
+
 bool IsStreamInput(const GameInput& input) {
   switch (input.kind) {
     case Message::Kind::kChar:
@@ -67,7 +81,9 @@ bool IsStreamInput(const GameInput& input) {
 }
 
 LockstepSession::LockstepSession(ITransport& transport, Options options)
-    : transport_(transport), options_(std::move(options)) {
+    : transport_(transport),
+      options_(std::move(options)),
+      refusals_([this](const std::string& line) { Log(line); }, "more connections refused") {
   guestTurnAt_.push_back(0);
   if (options_.role == Role::kGuest) {
     opponent_ = 1;  // the transport's one connection
@@ -142,14 +158,15 @@ void LockstepSession::Pump(uint32_t waitMs) {
   for (auto it = strangers_.begin(); it != strangers_.end();) {
     if (now - it->second.since >= options_.helloMs) {
       const PeerId id = it->first;
-      Log("refused " + it->second.address + ": it did not say hello");
+      NoteRefusal(it->second.address, "it did not say hello");
       ++it;
       Refuse(id, "no hello within " + std::to_string(options_.helloMs / 1000) + " s");
     } else {
       ++it;
     }
   }
-  if (opponent_ != 0 && !Over() && now - lastHeard_ >= options_.timeoutMs &&
+  refusals_.Flush(now);
+  if (opponent_ != 0 && !Over() && !away_ && now - lastHeard_ >= options_.timeoutMs &&
       !LetGo("went silent")) {
     problem_ = {Problem::Kind::kPeerLeft, "no word from the opponent for " +
                                               std::to_string(options_.timeoutMs / 1000) + " s"};
@@ -158,11 +175,15 @@ void LockstepSession::Pump(uint32_t waitMs) {
 }
 
 bool LockstepSession::Stalled() const {
-  return opponent_ != 0 && !Over() && Now() - lastHeard_ >= options_.stallMs;
+  return opponent_ != 0 && !Over() && !away_ && Now() - lastHeard_ >= options_.stallMs;
 }
 
 void LockstepSession::Handle(const TransportEvent& event) {
   using K = TransportEvent::Kind;
+  if (event.kind == K::kDisconnected && event.reason != TransportEvent::Reason::kNone) {
+    if (!Over()) problem_ = RelayProblem(event);
+    return;
+  }
   if (event.peer != opponent_ || opponent_ == 0) {
     HandleStranger(event);
     return;
@@ -175,6 +196,14 @@ void LockstepSession::Handle(const TransportEvent& event) {
   }
   if (event.kind == K::kBroken) {
     Break(event.address);
+    return;
+  }
+  if (event.kind == K::kAway) {
+    if (!LetGo("lost its connection")) away_ = true;
+    return;
+  }
+  if (event.kind == K::kBack) {
+    away_ = false;
     return;
   }
   if (event.kind != K::kReceived) return;
@@ -196,9 +225,14 @@ void LockstepSession::HandleStranger(const TransportEvent& event) {
     case K::kDisconnected:
       strangers_.erase(event.peer);
       return;
+    case K::kAway:  // before its hello: nothing to wait for
+      if (strangers_.erase(event.peer)) transport_.Close(event.peer);
+      return;
+    case K::kBack:
+      return;
     case K::kBroken:
       if (auto it = strangers_.find(event.peer); it != strangers_.end()) {
-        Log("refused " + it->second.address + ": " + event.address);
+        NoteRefusal(it->second.address, event.address);
         Refuse(event.peer, event.address);
       }
       return;
@@ -221,7 +255,7 @@ void LockstepSession::HandleStranger(const TransportEvent& event) {
     reason = "another player is already in this game";
   }
   if (!reason.empty()) {
-    Log("refused " + address + ": " + reason);
+    NoteRefusal(address, reason);
     Refuse(event.peer, reason);
     return;
   }
@@ -229,6 +263,7 @@ void LockstepSession::HandleStranger(const TransportEvent& event) {
   opponent_ = event.peer;
   opponentAddress_ = address;
   lastHeard_ = Now();
+  away_ = false;
   Log(address + " joined the game");
   Send(Welcome{options_.versions});
   if (localReady_) Send(Ready{});
@@ -240,11 +275,16 @@ void LockstepSession::Refuse(PeerId peer, const std::string& reason) {
   strangers_.erase(peer);
 }
 
+void LockstepSession::NoteRefusal(const std::string& address, const std::string& reason) {
+  refusals_.Note("refused " + address + ": " + reason, Now());
+}
+
 bool LockstepSession::LetGo(const std::string& why) {
   if (options_.role != Role::kHost || Started()) return false;
   Log(opponentAddress_ + " " + why + " before the game began; waiting for another opponent");
   transport_.Close(opponent_);
   opponent_ = 0;
+  away_ = false;
   // Nothing of the match has begun, so nothing of it may carry over to the next guest.
   peerReady_ = false;
   peerNames_.clear();

@@ -7,7 +7,9 @@
 // The session also greets (versions must match), agrees when both players are ready and
 // swaps the names typed on each side; it notices a peer that left, went silent or broke the
 // rules. A guest that leaves the host before both players are ready ends nothing: the host
-// waits for another. It runs on the game's thread and never blocks longer than asked.
+// waits for another. An opponent that a relay reports away is waited for (the relay says when
+// it is gone) once the match has begun; before, a host lets it go and waits for another. It
+// runs on the game's thread and never blocks longer than asked.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "net/codec.h"
+#include "net/note_limiter.h"
 #include "net/transport.h"
 
 namespace net {
@@ -36,7 +39,18 @@ struct Moment {
 // Why the match cannot go on.
 struct Problem {
   // kBroken: the opponent broke the rules; kStopped: the opponent ended the match and said why.
-  enum class Kind { kNone, kPeerLeft, kBroken, kStopped, kDiverged };
+  // The last three come from a relay: it restarted (the room is lost), it could not be reached
+  // again after this side's link broke, or it closed the room.
+  enum class Kind {
+    kNone,
+    kPeerLeft,
+    kBroken,
+    kStopped,
+    kDiverged,
+    kRelayRestarted,
+    kRelayUnreachable,
+    kRoomClosed
+  };
   Kind kind = Kind::kNone;
   std::string detail;  // English, for the terminal and the message box
   uint64_t turn = 0;   // kDiverged: the turn whose hashes differ
@@ -46,19 +60,26 @@ struct Problem {
 // command that acts on both sides (a new match).
 bool IsStreamInput(const GameInput& input);
 
+// What a disconnect the relay caused (its reason set) means for the match.
+Problem RelayProblem(const TransportEvent& event);
+
 class LockstepSession {
  public:
   struct Options {
     Role role = Role::kHost;
     Versions versions;
-    uint32_t stallMs = 3000;                      // silence after which Stalled() is true
-    uint32_t timeoutMs = 15000;                   // silence after which the opponent counts as gone
-    uint32_t helloMs = 2000;                      // host: time a new connection has to say hello
-    std::function<uint64_t()> clock;              // milliseconds; steady if empty
-    std::function<void(const std::string&)> log;  // refusals and arrivals; stderr if empty
+    uint32_t stallMs = 3000;          // silence after which Stalled() is true
+    uint32_t timeoutMs = 15000;       // silence after which the opponent counts as gone
+    uint32_t helloMs = 2000;          // host: time a new connection has to say hello
+    std::function<uint64_t()> clock;  // milliseconds; steady if empty
+    // Refusals (at most a line a second: strangers cause them at will) and arrivals; stderr if
+    // empty.
+    std::function<void(const std::string&)> log;
   };
 
   LockstepSession(ITransport& transport, Options options);
+  LockstepSession(const LockstepSession&) = delete;  // its log limiter points back at it
+  LockstepSession& operator=(const LockstepSession&) = delete;
 
   // Guest: says hello on the open connection and waits up to `waitMs` for the host's answer.
   // False with `error` set when it was refused or did not come.
@@ -72,8 +93,12 @@ class LockstepSession {
   void Pump(uint32_t waitMs);
 
   bool HasOpponent() const { return opponent_ != 0; }
+  std::string Room() const { return transport_.Room(); }
+  uint32_t Spectators() const { return transport_.Spectators(); }
   const Problem& GetProblem() const { return problem_; }
   bool Stalled() const;  // an opponent, not heard from for stallMs
+  // The relay lost the opponent's link (or this side's) and holds its place: no time-out.
+  bool OpponentAway() const { return opponent_ != 0 && away_ && !Over(); }
 
   void SendReady();
   bool PeerReady() const { return peerReady_; }
@@ -113,6 +138,7 @@ class LockstepSession {
   void HandleStranger(const TransportEvent& event);
   void HandleOpponent(const WireMessage& message);
   void Refuse(PeerId peer, const std::string& reason);
+  void NoteRefusal(const std::string& address, const std::string& reason);
   bool LetGo(const std::string& why);     // host: an opponent gone before the start
   void Break(const std::string& reason);  // the opponent broke the rules
   void Compare(uint64_t turn);
@@ -123,6 +149,7 @@ class LockstepSession {
   PeerId opponent_ = 0;
   std::string opponentAddress_;
   uint64_t lastHeard_ = 0;
+  bool away_ = false;
   Problem problem_;
 
   // Host: connections that have not said hello yet, and when they came.
@@ -131,6 +158,7 @@ class LockstepSession {
     uint64_t since;
   };
   std::map<PeerId, Stranger> strangers_;
+  NoteLimiter refusals_;
   std::optional<Welcome> welcome_;  // guest: the host's answer
   std::string refusal_;             // guest: why the host refused, during Join
   std::string joinError_;           // guest: why joining failed, once it has

@@ -6,7 +6,8 @@
 
 #include "framework/framework_ids.h"
 #include "framework/replay/forwarding_dialog.h"
-#include "render/raster/fnv_hash.h"
+#include "net/names_answer.h"
+#include "net/relay_failure_text.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_ids.h"
 #include "text/translate.h"
@@ -16,9 +17,13 @@ namespace {
 
 constexpr const char* kWaitingText = N_("Ожидание соперника…");
 constexpr const char* kStalledText = N_("Нет связи с соперником, ожидание…");
+constexpr const char* kAwayText = N_("Соперник потерял связь, ждём его…");
+constexpr const char* kRoomText = N_("Комната");  // followed by the room's code
 // Followed by the port or the address, then "…".
 constexpr const char* kListeningText = N_("Ожидание подключения на порту ");
 constexpr const char* kConnectingText = N_("Подключение к ");
+// Followed by how many watch.
+constexpr const char* kSpectatorsText = N_("Зрителей: ");
 
 // The computer plays no side of a network match: the opponent is the other program's player.
 bool IsComputerChoice(int id) {
@@ -35,12 +40,6 @@ bool IsComputerChoice(int id) {
     default:
       return false;
   }
-}
-
-Message ToMessage(const GameInput& input) {
-  Message m{input.kind};
-  m.code = input.code;
-  return m;
 }
 
 }  // namespace
@@ -112,18 +111,28 @@ class NetworkHost::OwnNameDialog : public ForwardingDialog {
     if (!peer) return;
     host_.waiting_ = false;
     host_.ShowNotice(Notice::kNone);
-    inner_.SetItemText(host_.OwnEdit(), own_);
-    inner_.SetItemText(host_.PeerEdit(), *peer);
-    // Both sides must set up the same two human players, whatever the boxes held.
-    inner_.SetItemCheck(res::IDC_COMPUTER_FIRST, false);
-    inner_.SetItemCheck(res::IDC_COMPUTER_SECOND, false);
-    inner_.OnCommand(IDOK);
+    host_.FillOwnAndPeer(inner_, own_, *peer);
   }
 
   NetworkHost& host_;
   uint32_t round_;
   bool answered_ = false;
   std::string own_;
+};
+
+// The rules, about, a message box: the game's own, read as long as the player likes. The session
+// is served meanwhile, so the peer's packets do not pile up and strangers are answered on time.
+class NetworkHost::ServedDialog : public ForwardingDialog {
+ public:
+  ServedDialog(IDialogModel& inner, NetworkHost& host) : ForwardingDialog(inner), host_(host) {}
+
+  void OnIdle() override {
+    inner_.OnIdle();
+    host_.Serve();
+  }
+
+ private:
+  NetworkHost& host_;
 };
 
 NetworkHost::NetworkHost(IHost& inner, const IMatchProbe& match, LockstepSession& session,
@@ -171,13 +180,22 @@ bool NetworkHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* ev
 }
 
 void NetworkHost::Join(uint32_t waitMs) {
+  if (!joinFailure_.empty()) return;
   if (!session_) {
     if (!connecting_.valid() ||
         connecting_.wait_for(std::chrono::milliseconds(waitMs)) != std::future_status::ready)
       return;
     const Connected c = connecting_.get();
-    if (!c.session) FailJoin(c.error);
+    if (!c.session) {
+      joinFailure_ = c.error;
+      return;
+    }
     session_ = c.session;
+    if (setup_.role == Role::kHost) {  // its room is open: the guest greets
+      joined_ = true;
+      if (localReady_) session_->SendReady();
+      return;
+    }
     session_->Greet();
     welcomeDue_ = inner_.NowMs() + kJoinMs;
     waitMs = 0;
@@ -190,18 +208,19 @@ void NetworkHost::Join(uint32_t waitMs) {
       if (localReady_) session_->SendReady();
       return;
     case LockstepSession::JoinState::kRefused:
-      FailJoin(error);
+      joinFailure_ = error;
+      return;
     case LockstepSession::JoinState::kPending:
       break;
   }
   if (inner_.NowMs() >= welcomeDue_)
-    FailJoin("the host did not answer within " + std::to_string(kJoinMs / 1000) + " s");
+    joinFailure_ = "the host did not answer within " + std::to_string(kJoinMs / 1000) + " s";
 }
 
 void NetworkHost::FailJoin(const std::string& why) {
   std::fprintf(stderr, "branodol: %s\n", why.c_str());
   inner_.MessageBox(Tr("Не удалось подключиться к ") + setup_.address + ".\n" + why,
-                    res::AppTitle());
+                    res::AppTitle(), {});
   ExitProcess(1);
   std::abort();  // ExitProcess never returns
 }
@@ -233,17 +252,9 @@ NetworkHost::Route NetworkHost::RouteLocal(const Message& message) const {
 
 void NetworkHost::Settle() {
   if (!Joined()) return;
-  const TurnInfo now = match_.Turn();
-  const bool turnEnded = now.matchOn && last_.matchOn &&
-                         (now.leftToMove != last_.leftToMove || (now.gameOver && !last_.gameOver));
-  if (turnEnded) {
-    ++turns_;
-    raster::Fnv1a state;
-    state.Bytes(match_.StateText());
-    session_->SendCheck({turns_, applied_, match_.FrameHash(), state.Value()});
-  }
-  last_ = now;
-  session_->Settle({applied_, turns_, now.MayMove(true), now.MayMove(false)});
+  const TurnCounter::Now now = turns_.Settle(match_, applied_);
+  if (now.ended) session_->SendCheck(*now.ended);
+  session_->Settle(now.moment);
 }
 
 IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
@@ -307,8 +318,21 @@ void NetworkHost::RunModal(IDialogModel& dialog) {
     waiting_ = false;
     ShowNotice(Due());
   } else {
-    inner_.RunModal(dialog);
+    ServedDialog served(dialog, *this);
+    inner_.RunModal(served);
+    // A peer that left or broke the rules meanwhile is told only now: the match is lost either
+    // way, and a dialog vanishing under the reader's eyes would look like a crash.
+    Idle(0, /*drain=*/true);
   }
+}
+
+void NetworkHost::MessageBox(const std::string& text, const std::string& caption,
+                             const ModalIdle& idle) {
+  inner_.MessageBox(text, caption, [&] {
+    if (idle) idle();
+    Serve();
+  });
+  Idle(0, /*drain=*/true);  // as after a dialog
 }
 
 // --name: no dialog opens; the window stays drawn and its close box works while the peer's
@@ -318,24 +342,24 @@ void NetworkHost::AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round) {
   session_->SendName(round, own);
   waiting_ = true;
   std::optional<std::string> peer;
-  while (!(peer = session_->TakePeerName(round))) {
+  const bool came = AwaitNames(inner_, events_, [&] {
+    if ((peer = session_->TakePeerName(round))) return true;
     Idle(kPollMs);
-    Message m;
-    const Wait got = inner_.WaitMessage(m, 0);
-    if (got == Wait::kClosed || (got == Wait::kMessage && m.kind == Message::Kind::kClose))
-      ExitProcess(0);
-    if (got == Wait::kMessage && m.kind == Message::Kind::kPaint && events_) events_->PaintNow();
-  }
-  dialog.SetItemText(OwnEdit(), own);
-  dialog.SetItemText(PeerEdit(), *peer);
-  dialog.SetItemCheck(res::IDC_COMPUTER_FIRST, false);
-  dialog.SetItemCheck(res::IDC_COMPUTER_SECOND, false);
-  dialog.OnCommand(IDOK);
+    return false;
+  });
+  if (!came) ExitProcess(0);
+  FillOwnAndPeer(dialog, own, *peer);
+}
+
+void NetworkHost::FillOwnAndPeer(IDialogModel& dialog, const std::string& own,
+                                 const std::string& peer) const {
+  FillNames(dialog, LocalIsLeft() ? own : peer, LocalIsLeft() ? peer : own);
 }
 
 void NetworkHost::Idle(uint32_t waitMs, bool drain) {
   if (!Joined()) {
     Join(waitMs);
+    if (!joinFailure_.empty()) FailJoin(joinFailure_);
   } else {
     session_->Pump(waitMs);
     const bool over = session_->GetProblem().kind != Problem::Kind::kNone;
@@ -344,38 +368,65 @@ void NetworkHost::Idle(uint32_t waitMs, bool drain) {
   ShowNotice(Due());
 }
 
+void NetworkHost::Serve() {
+  if (!Joined()) {
+    Join(0);
+  } else {
+    session_->Pump(0);
+  }
+  ShowNotice(Due());
+}
+
 NetworkHost::Notice NetworkHost::Due() const {
   if (!Joined()) return Notice::kConnecting;
+  if (session_->OpponentAway()) return Notice::kAway;
   if (session_->Stalled()) return Notice::kStalled;
   if (setup_.role == Role::kHost && !session_->HasOpponent()) return Notice::kListening;
   return waiting_ ? Notice::kWaiting : Notice::kNone;
 }
 
 void NetworkHost::ShowNotice(Notice notice) {
-  if (notice == notice_) return;
   notice_ = notice;
-  switch (notice) {
+  ShowStatus();
+}
+
+void NetworkHost::ShowStatus() {
+  std::string text;
+  switch (notice_) {
     case Notice::kNone:
-      inner_.SetStatusText(gameStatus_);
+      text = gameStatus_;
       break;
     case Notice::kListening:
-      inner_.SetStatusText(Tr(kListeningText) + std::to_string(setup_.port) + "…");
+      if (const std::string room = session_->Room(); !room.empty()) {
+        text = std::string(Tr(kWaitingText)) + " " + Tr(kRoomText) + " " + room;
+      } else {
+        text = Tr(kListeningText) + std::to_string(setup_.port) + "…";
+      }
       break;
     case Notice::kConnecting:
-      inner_.SetStatusText(Tr(kConnectingText) + setup_.address + "…");
+      text = Tr(kConnectingText) + setup_.address + "…";
       break;
     case Notice::kWaiting:
-      inner_.SetStatusText(Tr(kWaitingText));
+      text = Tr(kWaitingText);
       break;
     case Notice::kStalled:
-      inner_.SetStatusText(Tr(kStalledText));
+      text = Tr(kStalledText);
+      break;
+    case Notice::kAway:
+      text = Tr(kAwayText);
       break;
   }
+  spectators_ = Joined() ? session_->Spectators() : 0;
+  if (spectators_ > 0)
+    text += std::string("   ") + Tr(kSpectatorsText) + std::to_string(spectators_);
+  if (text == shown_) return;
+  shown_ = text;
+  inner_.SetStatusText(text);
 }
 
 void NetworkHost::SetStatusText(const std::string& text) {
   gameStatus_ = text;
-  if (notice_ == Notice::kNone) inner_.SetStatusText(text);
+  ShowStatus();
 }
 
 void NetworkHost::Fail(const Problem& problem) {
@@ -399,8 +450,13 @@ void NetworkHost::Fail(const Problem& problem) {
     case Problem::Kind::kStopped:
       text = Tr("Соперник остановил игру.");
       break;
+    case Problem::Kind::kRelayRestarted:
+    case Problem::Kind::kRelayUnreachable:
+    case Problem::Kind::kRoomClosed:
+      text = RelayEndText(problem.kind);
+      break;
   }
-  inner_.MessageBox(text, res::AppTitle());
+  inner_.MessageBox(text, res::AppTitle(), {});
   ExitProcess(status);
   std::abort();  // ExitProcess never returns
 }

@@ -5,10 +5,14 @@
 // local menus stay local. The title menu's ИГРА waits for the peer to be ready too, the names
 // dialog asks only for the local player's name and swaps it with the peer's, and after every
 // turn both sides compare their games. When the peer leaves, goes silent or breaks the rules,
-// a message box says so and the program ends.
+// a message box says so and the program ends. Every other dialog and message box keeps the
+// session served while it is open (the peer's packets taken, strangers answered); what went
+// wrong meanwhile is told once it is closed.
 //
 // The status bar tells what the network waits for: a host for a guest to connect, a guest for
 // its connection (opened once the window is up, so a failed one is told in a message box).
+// Through a relay, a host waits with its room's code shown, an opponent whose link the relay
+// lost is waited for with a word in the status bar, and the bar says how many watch.
 #pragma once
 
 #include <functional>
@@ -19,6 +23,7 @@
 #include "framework/replay/forwarding_host.h"
 #include "game/match_probe.h"
 #include "net/lockstep_session.h"
+#include "net/turn_counter.h"
 
 namespace net {
 
@@ -31,6 +36,7 @@ struct NetworkSetup {
 
 // Guest: opens the connection to the host, which may take seconds; it runs off the game's
 // thread. The session on that connection, not yet greeted; null with `error` set on failure.
+// A host through a relay opens its room so too, and then waits there for a guest.
 using Connector = std::function<LockstepSession*(std::string& error)>;
 
 class NetworkHost : public ForwardingHost {
@@ -42,7 +48,7 @@ class NetworkHost : public ForwardingHost {
 
   // A host's session, or a guest's that has joined already.
   NetworkHost(IHost& inner, const IMatchProbe& match, LockstepSession& session, NetworkSetup setup);
-  // A guest that connects and joins once the window is up.
+  // A guest that connects and joins once the window is up (or a host that opens its room).
   NetworkHost(IHost& inner, const IMatchProbe& match, Connector connect, NetworkSetup setup);
   ~NetworkHost() override;
 
@@ -53,14 +59,17 @@ class NetworkHost : public ForwardingHost {
   bool GetMessage(Message& out) override;
   Wait WaitMessage(Message& out, uint32_t timeoutMs) override;
   void RunModal(IDialogModel& dialog) override;
+  void MessageBox(const std::string& text, const std::string& caption,
+                  const ModalIdle& idle) override;
   void SetStatusText(const std::string& text) override;
   [[noreturn]] void ExitProcess(int status) override;
 
  private:
   class ReadyMenu;
   class OwnNameDialog;
+  class ServedDialog;
   enum class Route { kPass, kDrop, kStream };
-  enum class Notice { kNone, kListening, kConnecting, kWaiting, kStalled };
+  enum class Notice { kNone, kListening, kConnecting, kWaiting, kStalled, kAway };
   struct Connected {
     LockstepSession* session;
     std::string error;
@@ -75,14 +84,19 @@ class NetworkHost : public ForwardingHost {
   // ends the program if the match cannot go on. With `drain`, a host that left first has the
   // stream events it sent before leaving applied, as it applied them itself.
   void Idle(uint32_t waitMs, bool drain = false);
+  // Inside a dialog of the game's: what Idle does, but a problem waits for the dialog to close.
+  void Serve();
   bool Joined() const { return session_ && joined_; }
   bool PeerReady() const { return Joined() && session_->PeerReady(); }
-  // Guest: takes the connection once it is open, greets, and waits for the welcome.
+  // Guest: takes the connection once it is open, greets, and waits for the welcome. Why it
+  // failed is kept in joinFailure_ for Idle to tell.
   void Join(uint32_t waitMs);
   [[noreturn]] void FailJoin(const std::string& why);
   Notice Due() const;  // what the status bar must say now
   void ShowNotice(Notice notice);
+  void ShowStatus();  // the notice due, or the game's text, and how many watch
   void AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round);
+  void FillOwnAndPeer(IDialogModel& dialog, const std::string& own, const std::string& peer) const;
   [[noreturn]] void Fail(const Problem& problem);
 
   const IMatchProbe& match_;
@@ -91,16 +105,18 @@ class NetworkHost : public ForwardingHost {
   Connector connect_;
   std::future<Connected> connecting_;
   bool joined_ = false;
+  std::string joinFailure_;
   uint64_t welcomeDue_ = 0;  // guest: the host's clock when the welcome must have come
   IHostEvents* events_ = nullptr;
   uint64_t applied_ = 0;  // stream events handed to the game
-  uint64_t turns_ = 0;    // turns ended in the session
-  TurnInfo last_;
+  TurnCounter turns_;
   bool localReady_ = false;
   bool waiting_ = false;  // for the peer: its ИГРА or its name
   uint32_t namesRound_ = 0;
   Notice notice_ = Notice::kNone;
-  std::string gameStatus_;  // what the game last put in the status bar
+  std::string gameStatus_;   // what the game last put in the status bar
+  uint32_t spectators_ = 0;  // the count last shown
+  std::string shown_;        // the status bar's text
 };
 
 }  // namespace net

@@ -23,6 +23,8 @@
 #include <set>
 #include <thread>
 
+#include "net/note_limiter.h"
+
 namespace net {
 namespace {
 
@@ -45,7 +47,7 @@ PeerId IdOf(const ENetPeer* peer) {
 
 struct EnetTransport::Impl {
   struct Command {
-    enum class Kind { kSend, kClose, kCloseAll } kind;
+    enum class Kind { kSend, kClose, kCloseAll, kKeepAlive } kind;
     PeerId peer = 0;
     std::vector<uint8_t> data;
   };
@@ -71,10 +73,11 @@ struct EnetTransport::Impl {
   std::thread thread;
   std::atomic<bool> stop{false};
 
-  std::mutex mutex;  // guards the four below
+  std::mutex mutex;  // guards the five below
   std::condition_variable changed;
   std::deque<TransportEvent> incoming;
   std::map<PeerId, Backlog> backlog;
+  size_t backlogBytes = 0;  // of every connection together
   std::deque<Command> outbox;
   size_t connected = 0;
 
@@ -87,9 +90,8 @@ struct EnetTransport::Impl {
   std::vector<Slot> slots;
   std::vector<std::pair<size_t, size_t>> oversized;  // seen by Inspect: slot, packet length
   PeerId nextId = 1;
-  Clock::time_point lastNote;
-  bool noted = false;
-  size_t unnoted = 0;  // notes held back by the one-a-second limit
+  NoteLimiter notes{[this](const std::string& line) { Say(line); },
+                    "more connections dropped or refused"};
 
   static thread_local Impl* servicing;  // whose ENet host the service thread is in
 
@@ -127,22 +129,9 @@ struct EnetTransport::Impl {
     }
   }
   // A drop or a refusal: a stranger's flood must not flood the terminal too.
-  void Note(const std::string& line) {
-    const Clock::time_point now = Clock::now();
-    if (noted && now - lastNote < std::chrono::seconds(1)) {
-      ++unnoted;
-      return;
-    }
-    Say(unnoted ? line + " (and " + std::to_string(unnoted) + " more before it)" : line);
-    unnoted = 0;
-    noted = true;
-    lastNote = now;
-  }
-  void FlushNotes(Clock::time_point now) {
-    if (unnoted == 0 || now - lastNote < std::chrono::seconds(1)) return;
-    Say(std::to_string(unnoted) + " more connections dropped or refused");
-    unnoted = 0;
-    lastNote = now;
+  void Note(const std::string& line) { notes.Note(line, MsOf(Clock::now())); }
+  static uint64_t MsOf(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
   }
 
   Slot& SlotOf(const ENetPeer* peer, Clock::time_point now) {
@@ -171,14 +160,18 @@ struct EnetTransport::Impl {
     std::erase_if(incoming, [id](const TransportEvent& e) {
       return e.peer == id && e.kind == TransportEvent::Kind::kReceived;
     });
-    backlog.erase(id);
+    if (auto it = backlog.find(id); it != backlog.end()) {
+      backlogBytes -= it->second.bytes;
+      backlog.erase(it);
+    }
   }
 
   // Queues a packet of `id`'s; false when that would take it past its limits.
   bool Deliver(PeerId id, std::vector<uint8_t> data) {
     std::lock_guard lock(mutex);
     Backlog& b = backlog[id];
-    const bool keepAlive = !options.keepAlive.empty() && data == options.keepAlive;
+    const bool keepAlive = (!options.keepAlive.empty() && data == options.keepAlive) ||
+                           (!options.peerKeepAlive.empty() && data == options.peerKeepAlive);
     if (keepAlive && b.tailIsKeepAlive) return true;  // one says as much as many
     if (b.packets >= options.maxQueuedPackets || data.size() > options.maxQueuedBytes - b.bytes) {
       Forget(id);
@@ -186,10 +179,38 @@ struct EnetTransport::Impl {
     }
     ++b.packets;
     b.bytes += data.size();
+    backlogBytes += data.size();
     b.tailIsKeepAlive = keepAlive;
     incoming.push_back({TransportEvent::Kind::kReceived, id, std::move(data), {}});
     changed.notify_all();
     return true;
+  }
+
+  // While all connections together have more waiting than they may, the one with the most (of
+  // equals, the later comer) loses what it has: broken if it is still reported on, else its
+  // packets merely dropped. An honest peer is read in step and stays small, so it is never the
+  // one while a stranger floods.
+  void Shed() {
+    for (;;) {
+      PeerId largest = 0;
+      {
+        std::lock_guard lock(mutex);
+        if (backlogBytes <= options.maxQueuedBytesTotal) return;
+        size_t most = 0;
+        for (const auto& [id, b] : backlog) {
+          if (b.bytes >= most) {
+            most = b.bytes;
+            largest = id;
+          }
+        }
+        if (!peers.count(largest) || closing.count(largest) || broken.count(largest)) {
+          Forget(largest);
+          continue;
+        }
+      }
+      Break(largest, "the most waiting when all connections had more than " +
+                         std::to_string(options.maxQueuedBytesTotal) + " bytes not yet read");
+    }
   }
 
   void Break(PeerId id, const std::string& why) {
@@ -256,6 +277,7 @@ struct EnetTransport::Impl {
           if (!Deliver(id, std::move(data)))
             Break(id, "more than " + std::to_string(options.maxQueuedPackets) + " packets or " +
                           std::to_string(options.maxQueuedBytes) + " bytes not yet read");
+          Shed();
         }
         enet_packet_destroy(ev.packet);
         break;
@@ -407,6 +429,9 @@ struct EnetTransport::Impl {
           case Command::Kind::kCloseAll:
             for (const auto& [id, peer] : peers) CloseNow(id);
             break;
+          case Command::Kind::kKeepAlive:
+            options.keepAlive = c.data;
+            break;
         }
       }
       const Clock::time_point now = Clock::now();
@@ -430,7 +455,7 @@ struct EnetTransport::Impl {
       }
       oversized.clear();
       Enforce(Clock::now());
-      FlushNotes(Clock::now());
+      notes.Flush(MsOf(Clock::now()));
     }
   }
 
@@ -557,6 +582,7 @@ bool EnetTransport::Next(TransportEvent& out, uint32_t waitMs) {
   out = std::move(impl_->incoming.front());
   impl_->incoming.pop_front();
   if (out.kind == TransportEvent::Kind::kReceived) {
+    impl_->backlogBytes -= out.data.size();
     auto it = impl_->backlog.find(out.peer);
     if (it != impl_->backlog.end() && --it->second.packets == 0) {
       impl_->backlog.erase(it);
@@ -569,6 +595,10 @@ bool EnetTransport::Next(TransportEvent& out, uint32_t waitMs) {
 
 void EnetTransport::Send(PeerId peer, std::vector<uint8_t> packet) {
   impl_->Queue({Impl::Command::Kind::kSend, peer, std::move(packet)});
+}
+
+void EnetTransport::KeepAlive(std::vector<uint8_t> packet) {
+  impl_->Queue({Impl::Command::Kind::kKeepAlive, 0, std::move(packet)});
 }
 
 void EnetTransport::Close(PeerId peer) {

@@ -5,8 +5,9 @@
 // dialog. The transport knows nothing of the game or the wire format's meaning.
 //
 // Whatever comes from outside is bounded on the service thread, whether the caller reads or
-// not: a connection that floods the incoming queue or sends an oversized packet is reported as
-// kBroken and its queued packets are dropped; a listener drops a connection that sends nothing
+// not: a connection that floods the incoming queue (or, of all together, has the most waiting
+// when they pass their total) or sends an oversized packet is reported as kBroken and its queued
+// packets are dropped; a listener drops a connection that sends nothing
 // but keep-alives within greetingMs of its first datagram (half-open ones included), and either
 // side one it closed or reported broken that is still there greetingMs later. Drops are said on
 // `log`, at most a line a second.
@@ -25,11 +26,17 @@ using PeerId = uint32_t;
 struct TransportEvent {
   // kBroken: the peer broke the transport's limits; nothing more is reported about it, and
   // unless the caller closes it (a refusal may be sent first) it is dropped after greetingMs.
-  enum class Kind { kConnected, kReceived, kDisconnected, kBroken };
+  // kAway, kBack: a transport through a relay lost the peer's link (its own or the peer's)
+  // and holds its place for a while; kBack when it is there again with nothing lost. A peer
+  // away for too long is kDisconnected.
+  enum class Kind { kConnected, kReceived, kDisconnected, kBroken, kAway, kBack };
+  // Why a kDisconnected came from the relay rather than from the peer.
+  enum class Reason { kNone, kRelayRestarted, kRelayUnreachable, kRoomClosed };
   Kind kind = Kind::kReceived;
   PeerId peer = 0;
-  std::vector<uint8_t> data;  // kReceived: one packet
-  std::string address;        // kConnected: the peer's "IP:PORT"; kBroken: why, in English
+  std::vector<uint8_t> data;      // kReceived: one packet
+  std::string address;            // kConnected: the peer's "IP:PORT"; kBroken: why, in English
+  Reason reason = Reason::kNone;  // kDisconnected; with a reason the peer may be 0 (everyone)
 };
 
 class ITransport {
@@ -43,6 +50,9 @@ class ITransport {
   // Closes every connection and waits up to `waitMs` for the peers to acknowledge, so that a
   // program about to end tells its peer at once rather than by a time-out.
   virtual void CloseAll(uint32_t waitMs) = 0;
+  // Through a relay: the room's code as shown ("K7R-4MX"), and how many spectators watch.
+  virtual std::string Room() const { return {}; }
+  virtual uint32_t Spectators() const { return 0; }
 };
 
 struct EnetOptions {
@@ -54,10 +64,17 @@ struct EnetOptions {
   // an honest peer stays far below while the caller is busy in a dialog.
   size_t maxQueuedPackets = 4096;
   size_t maxQueuedBytes = 256 * 1024;
+  // What all connections together may have waiting, far below slots × maxQueuedBytes. Past it
+  // the connection with the most waiting is broken: a flood's, as an honest peer read in step
+  // stays small.
+  size_t maxQueuedBytesTotal = 1024 * 1024;
   size_t slots = 32;           // Listen: connections at once, a guest and the strangers around
   uint32_t greetingMs = 2000;  // Listen: time a connection has to send more than keep-alives
   // Where drops are said; stderr if empty. Called on the service thread.
   std::function<void(const std::string&)> log;
+  // Connect: what the peer's keep-alives look like, when they differ from ours (a relay
+  // wraps them); several in a row wait as one, as ours do.
+  std::vector<uint8_t> peerKeepAlive;
 };
 
 class EnetTransport : public ITransport {
@@ -75,6 +92,9 @@ class EnetTransport : public ITransport {
                                                 std::string& error);
 
   uint16_t Port() const;  // the local port
+  // From now on the keep-alive is `packet` (empty: none); for a link whose first packets
+  // must be something else.
+  void KeepAlive(std::vector<uint8_t> packet);
 
   bool Next(TransportEvent& out, uint32_t waitMs) override;
   void Send(PeerId peer, std::vector<uint8_t> packet) override;

@@ -8,6 +8,7 @@
 #   win=$(e2e_wait_window)         # the main window's id ("Бранодол" of E2E_PID)
 #   menu=$(e2e_wait_dialog 384x308)     # a dialog window of that size (the title menu)
 #   shot=$(e2e_screenshot "$win" shot)  # shot.xwd; e2e_pixel "$shot" X Y -> RRGGBB
+#   shot=$(e2e_settled_shot "$win" shot)  # the same, once the window has stopped changing
 #   e2e_key "$win" space           # keys to a window (focused first)
 #   status=$(e2e_wait_exit)        # the app's exit status, or fails after $E2E_TIMEOUT s
 #
@@ -19,6 +20,7 @@
 
 E2E_TITLE="Бранодол"
 E2E_PID=""
+E2E_WRAPPERS=()  # the shells that record each start's exit status
 E2E_XVFB_PID=""
 E2E_TMP=""
 E2E_BIN=""
@@ -50,6 +52,11 @@ e2e_cleanup() {
     kill "$E2E_PID" 2>/dev/null
     e2e_wait_for 5 e2e_app_ended || kill -9 "$E2E_PID" 2>/dev/null
   fi
+  # A wrapper writes its status file once its program ends: let it, before the files go.
+  local wrapper
+  for wrapper in "${E2E_WRAPPERS[@]}"; do
+    timeout 5 tail --pid="$wrapper" -f /dev/null 2>/dev/null
+  done
   if [[ -n "$E2E_XVFB_PID" ]]; then
     kill "$E2E_XVFB_PID" 2>/dev/null
     wait "$E2E_XVFB_PID" 2>/dev/null
@@ -125,6 +132,7 @@ e2e_start_app() {
       echo $? >"$statusfile.tmp" && mv "$statusfile.tmp" "$statusfile"' \
     "$pidfile" "$E2E_STATUS_FILE" "${E2E_WRAP[@]}" "$E2E_BIN" "$@" \
     >"$E2E_TMP/${E2E_APP_NAME:-app}.stdout" 2>"$E2E_TMP/${E2E_APP_NAME:-app}.stderr" &
+  E2E_WRAPPERS+=($!)
   local deadline=$((SECONDS + E2E_TIMEOUT))
   until [[ -s "$pidfile" ]]; do
     ((SECONDS < deadline)) || e2e_fail "the program did not start"
@@ -259,6 +267,24 @@ e2e_screenshot() {
   xwd -silent -id "$1" >"$out" 2>"$E2E_TMP/xwd.log" ||
     e2e_fail "xwd of window $1 failed (is the window gone?)"
   echo "$out"
+}
+
+# e2e_settled_shot WIN NAME [RRGGBB]: a screenshot of the window that stays the same over a
+# tenth of a second, to $E2E_TMP/NAME.xwd; prints the path. With a colour, the window must also
+# show more than 50 pixels of it (a frame not drawn yet does not count as settled). Fails after
+# E2E_TIMEOUT seconds.
+E2E_SETTLED=""
+e2e_settled_now() {
+  local before after
+  before=$(e2e_screenshot "$1" "$2.before")
+  [[ -z "${3:-}" || $(e2e_count_colour "$before" 0 0 100000 100000 "$3") -gt 50 ]] || return 1
+  sleep 0.1
+  after=$(e2e_screenshot "$1" "$2")
+  [[ $(e2e_shot "$after" diff "$before" 0 0 100000 100000) == 0 ]] && E2E_SETTLED="$after"
+}
+e2e_settled_shot() {
+  e2e_wait_for "$E2E_TIMEOUT" e2e_settled_now "$@" || e2e_fail "$2 never stopped changing"
+  echo "$E2E_SETTLED"
 }
 
 # e2e_shot SHOT COMMAND ARGS...: the screenshot tool's answer (see tools/shot.cpp).

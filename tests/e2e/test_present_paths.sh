@@ -11,20 +11,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
 e2e_start_xvfb
 
-# settled WIN NAME: a screenshot that stays the same over a tenth of a second; prints its path.
-SETTLED=""
-settled_now() {
-  local before after
-  before=$(e2e_screenshot "$1" "$2.before")
-  sleep 0.1
-  after=$(e2e_screenshot "$1" "$2")
-  [[ $(e2e_shot "$after" diff "$before" 0 0 100000 100000) == 0 ]] && SETTLED="$after"
-}
-settled() {
-  e2e_wait_for "$E2E_TIMEOUT" settled_now "$1" "$2" || e2e_fail "$2 never stopped changing"
-  echo "$SETTLED"
-}
-
 # matches WIN NAME REFERENCE: the window comes to show exactly REFERENCE's pixels.
 DIFFERING=""
 matches_now() {
@@ -43,7 +29,9 @@ expect_match() {
 step() {
   local path="$1" scale="$2" name="$3" win="$4"
   if [[ "$path" == sdl ]]; then
-    cp "$(settled "$win" "sdl.$scale.$name")" "$E2E_TMP/reference.$scale.$name.xwd"
+    local shot
+    shot=$(e2e_settled_shot "$win" "sdl.$scale.$name") || exit 1
+    cp "$shot" "$E2E_TMP/reference.$scale.$name.xwd"
   else
     expect_match "$win" "$path.$scale.$name" "$E2E_TMP/reference.$scale.$name.xwd"
   fi

@@ -61,20 +61,9 @@ dialog_gone() {
   (($(e2e_count_colour "$shot" "$2" "$3" "$4" "$5" D4D0C8) < $4 * $5 / 20))
 }
 
-# A screenshot that has shown the left label box (the first frame) and stays the same.
-SETTLED=""
-settled_now() {
-  local before after
-  before=$(e2e_screenshot "$1" "$2.before")
-  [[ $(e2e_count_colour "$before" 0 0 100000 100000 C80078) -gt 50 ]] || return 1
-  sleep 0.1
-  after=$(e2e_screenshot "$1" "$2")
-  [[ $(e2e_shot "$after" diff "$before" 0 0 100000 100000) == 0 ]] && SETTLED="$after"
-}
-settled() {
-  e2e_wait_for "$E2E_TIMEOUT" settled_now "$1" "$2" || e2e_fail "$2 never showed a steady frame"
-  echo "$SETTLED"
-}
+# settled WIN NAME: a screenshot that has shown the left label box (the first frame) and stays
+# the same.
+settled() { e2e_settled_shot "$1" "$2" C80078; }
 
 # shows_inset WIN NAME REFERENCE X Y: the window shows REFERENCE's pixels at (X, Y), black around.
 shows_inset() {
@@ -111,7 +100,7 @@ grep -q "^branodol: --scale 2 does not fit the screen (1280 x 800 usable): scale
 wait_size "$main" 1280 800
 e2e_key "$main" F11
 wait_size "$main" 1010 681
-windowed=$(settled "$main" small.windowed)
+windowed=$(settled "$main" small.windowed) || exit 1
 e2e_key "$main" alt+Return
 wait_size "$main" 1280 800
 expect_inset "$main" small.fullscreen "$windowed" 135 59
@@ -124,7 +113,7 @@ main=$(first_frame 2)
 wait_size "$main" 2100 1450
 e2e_key "$main" F11
 wait_size "$main" 2020 1362
-windowed=$(settled "$main" large.windowed)
+windowed=$(settled "$main" large.windowed) || exit 1
 e2e_key "$main" F11
 wait_size "$main" 2100 1450
 expect_inset "$main" large.fullscreen "$windowed" 40 44

@@ -15,16 +15,7 @@ e2e_start_xvfb
 E2E_APP_NAME=x11 e2e_start_app --nosound
 main=$(e2e_wait_window)
 menu=$(e2e_wait_dialog_width 384)
-SETTLED=""
-settled_now() {
-  local before after
-  before=$(e2e_screenshot "$main" x11.before)
-  sleep 0.1
-  after=$(e2e_screenshot "$main" x11.title)
-  [[ $(e2e_shot "$after" diff "$before" 0 0 100000 100000) == 0 ]] && SETTLED="$after"
-}
-e2e_wait_for "$E2E_TIMEOUT" settled_now || e2e_fail "the title on X never stopped changing"
-reference="$SETTLED"
+reference=$(e2e_settled_shot "$main" x11.title) || exit 1
 e2e_key "$menu" Escape
 [[ "$(e2e_wait_exit)" == 0 ]] || e2e_fail "the X run did not end with status 0"
 

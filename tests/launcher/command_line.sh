@@ -119,5 +119,18 @@ limit=300 check "no display, headless" 0 out "^events " "${nodisplay[@]}" \
 [[ $(head -c 8 "$tmp/last.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
   fail "--frame last.png did not write a PNG file"
 
+# Through a relay: a room code that is none, a relay that is no address, --watch without a
+# relay are refused before anything starts; a relay that does not answer is told in the
+# player's language and ends with status 1. Port 9 of the loopback discards everything.
+check "--join no code" 2 err '^branodol: --join takes a room code such as K7R-4MX with --relay, not "K7R-4M0"$' \
+  -- --relay 127.0.0.1 --join K7R-4M0
+check "--relay no address" 2 err '^branodol: --relay takes HOST or HOST:PORT' -- --relay '[::1' --host
+check "--watch, no relay" 2 err '^branodol: --watch needs --relay HOST or BRANODOL_RELAY$' \
+  -u BRANODOL_RELAY -- --watch K7R-4MX
+check "BRANODOL_RELAY no address" 2 err '^branodol: BRANODOL_RELAY takes HOST or HOST:PORT' \
+  BRANODOL_RELAY=r:0 -- --host
+check "--watch, no relay answers" 1 err '^branodol: Нет связи с сервером связи\.$' \
+  "${russian[@]}" SDL_VIDEODRIVER=dummy -- --nosound --relay 127.0.0.1:9 --watch K7R-4MX
+
 ((failures == 0)) || exit 1
 echo "all command-line edge cases passed"

@@ -112,6 +112,96 @@ TEST(LaunchOptions, ParsesTheWaysToRunAndRefusesTheirMisuse) {
   }
 }
 
+// Through a relay: a room opened with --host, joined or watched by its code; the relay given
+// on the line or by BRANODOL_RELAY, with which --join still takes an address that is no code.
+TEST(LaunchOptions, ARelayTakesARoomByItsCode) {
+  auto parse = [](const std::vector<std::string>& args, const char* relayEnv,
+                  LaunchOptions& options, std::string& error) {
+    const tr::EnvLookup env = [relayEnv](const char* name) {
+      return std::string(name) == "BRANODOL_RELAY" ? relayEnv : nullptr;
+    };
+    return ParseLaunchOptions(args, options, error, env);
+  };
+  struct Taken {
+    std::vector<std::string> args;
+    const char* relayEnv;      // BRANODOL_RELAY, or null
+    std::string relayAddress;  // empty: a direct game
+    uint16_t relayPort;
+    std::string room;  // canonical
+  };
+  const Taken taken[] = {
+      {{"--relay", "relay.example", "--host"}, nullptr, "relay.example", 47811, ""},
+      {{"--host", "--relay", "relay.example:5000"}, nullptr, "relay.example", 5000, ""},
+      {{"--relay", "[2001:db8::1]:6000", "--host"}, nullptr, "2001:db8::1", 6000, ""},
+      {{"--relay", "[::1]", "--join", "k7r-4mx"}, nullptr, "::1", 47811, "K7R4MX"},
+      {{"--join", "K7R4MX", "--relay", "10.0.0.1"}, nullptr, "10.0.0.1", 47811, "K7R4MX"},
+      {{"--relay", "r", "--watch", "k7r4mx"}, nullptr, "r", 47811, "K7R4MX"},
+      {{"--host"}, "relay.example:7000", "relay.example", 7000, ""},
+      {{"--join", "k7r-4mx"}, "relay.example", "relay.example", 47811, "K7R4MX"},
+      {{"--watch", "K7R-4MX"}, "relay.example", "relay.example", 47811, "K7R4MX"},
+      // With BRANODOL_RELAY only, what is no code is an address, and a port a direct host.
+      {{"--join", "192.168.1.5:5000"}, "relay.example", "", 0, ""},
+      {{"--host", "5000"}, "relay.example", "", 0, ""},
+      {{"--join", "K7R-4MX"}, "", "", 0, ""},
+  };
+  for (const Taken& c : taken) {
+    SCOPED_TRACE(Joined(c.args));
+    LaunchOptions options;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, c.relayEnv, options, error)) << error;
+    EXPECT_EQ(options.relayAddress, c.relayAddress);
+    if (!c.relayAddress.empty()) {
+      EXPECT_EQ(options.relayPort, c.relayPort);
+    }
+    EXPECT_EQ(options.room ? options.room->Canonical() : "", c.room);
+  }
+
+  const std::string relayForm = "takes HOST or HOST:PORT (an IPv6 address in brackets), not ";
+  struct Refused {
+    std::vector<std::string> args;
+    const char* relayEnv;
+    std::string error;
+  };
+  const Refused refused[] = {
+      {{"--relay", "r", "--join", "192.168.1.5"},
+       nullptr,
+       "--join takes a room code such as K7R-4MX with --relay, not \"192.168.1.5\""},
+      {{"--relay", "r", "--join", "K7R-4M0"},
+       nullptr,
+       "--join takes a room code such as K7R-4MX with --relay, not \"K7R-4M0\""},
+      {{"--relay", "r", "--watch", "K7R4M"},
+       nullptr,
+       "--watch takes a room code such as K7R-4MX, not \"K7R4M\""},
+      {{"--watch", "K7R-4MX"}, nullptr, "--watch needs --relay HOST or BRANODOL_RELAY"},
+      {{"--watch"}, nullptr, "--watch needs a room code"},
+      {{"--relay", "r", "--watch", "K7R-4MX", "--host"},
+       nullptr,
+       "--watch cannot be used with --host or --join"},
+      {{"--relay", "r", "--watch", "K7R-4MX", "--record", "m.events"},
+       nullptr,
+       "--record cannot be used with --watch"},
+      {{"--relay", "r", "--host", "5000"},
+       nullptr,
+       "--host takes no port through a relay: the relay gives the room its code"},
+      {{"--relay", "r"}, nullptr, "--relay needs --host, --join CODE or --watch CODE"},
+      {{"--relay", "r", "--replay", "m.events"},
+       nullptr,
+       "--relay needs --host, --join CODE or --watch CODE"},
+      {{"--relay"}, nullptr, "--relay " + relayForm + "\"\""},
+      {{"--relay", "r:0", "--host"}, nullptr, "--relay " + relayForm + "\"r:0\""},
+      {{"--relay", "[::1", "--host"}, nullptr, "--relay " + relayForm + "\"[::1\""},
+      {{"--relay", "::1", "--host"}, nullptr, "--relay " + relayForm + "\"::1\""},
+      {{"--host"}, "r:99999", "BRANODOL_RELAY " + relayForm + "\"r:99999\""},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(Joined(c.args));
+    LaunchOptions options;
+    std::string error;
+    EXPECT_FALSE(parse(c.args, c.relayEnv, options, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST(LaunchOptions, TheUsageGivesEachOptionOneLineAndTheVersionItsNumber) {
   for (const tr::Language language : {tr::Language::kRussian, tr::Language::kEnglish}) {
     const ScopedLanguage scoped(language);
@@ -134,7 +224,7 @@ TEST(LaunchOptions, TheUsageGivesEachOptionOneLineAndTheVersionItsNumber) {
     }
     for (const char* option :
          {"--nosound", "--scale N", "--record FILE", "--replay FILE", "--headless", "--frame OUT",
-          "--lang en|ru", "-h, --help", "--version"}) {
+          "--lang en|ru", "--relay HOST[:PORT]", "--watch CODE", "-h, --help", "--version"}) {
       EXPECT_NE(usage.find("\n  " + std::string(option) + "  "), std::string::npos) << option;
     }
   }
@@ -152,7 +242,9 @@ TEST(LaunchOptions, TheUsageLinesNameWhatEachWayToRunTakes) {
                                                      {"en|ru", "en"},
                                                      {"[PORT]", "5000"},
                                                      {"NAME", "Вася"},
-                                                     {"ADDRESS[:PORT]", "localhost:5000"}};
+                                                     {"ADDRESS|CODE", "k7r4mx"},
+                                                     {"HOST[:PORT]", "relay.example:5000"},
+                                                     {"CODE", "K7R-4MX"}};
   // Taken, but nothing to do there: no window for the headless replay, a replay's own dialog
   // answers for the computer's boxes.
   const std::set<std::pair<std::string, std::string>> harmless = {{"--replay", "--computer"},
@@ -188,8 +280,8 @@ TEST(LaunchOptions, TheUsageLinesNameWhatEachWayToRunTakes) {
         lines.back() += " " + line.substr(line.find_first_not_of(' '));
       }
     }
-    ASSERT_EQ(lines.size(), 4u);
-    ASSERT_EQ(listed.size(), 12u);
+    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(listed.size(), 14u);
     std::set<std::string> needed;
     std::vector<std::pair<std::vector<std::vector<std::string>>, std::set<std::string>>> ways;
     for (const std::string& line : lines) {
@@ -228,6 +320,9 @@ TEST(LaunchOptions, TheUsageLinesNameWhatEachWayToRunTakes) {
           std::string error;
           const bool taken = ParseLaunchOptions(all, options, error);
           if (!optional.count(name) && harmless.count({way, name})) continue;
+          // A room through a relay has a code, not a port: the port the sample gives --host
+          // is refused there (the cases above take --host without one).
+          if (way == "--host" && name == "--relay") continue;
           EXPECT_EQ(taken, optional.count(name) == 1) << Joined(all) << error;
         }
       }

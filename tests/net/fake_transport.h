@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "net/codec.h"
@@ -36,6 +37,8 @@ class FakeTransport : public ITransport {
     if (it != links_.end()) it->second.other->Arrive(it->second.asPeer, std::move(packet));
   }
   void Close(PeerId peer) override { closed_.insert(peer); }
+  uint32_t Spectators() const override { return spectators; }
+  uint32_t spectators = 0;  // how many watch, as a relay would say
   void CloseAll(uint32_t) override {
     for (const auto& [peer, link] : links_) closed_.insert(peer);
   }
@@ -48,6 +51,13 @@ class FakeTransport : public ITransport {
     if (it == sent_.end()) return out;
     for (const auto& bytes : it->second) out.push_back(*Decode(bytes.data(), bytes.size()).message);
     return out;
+  }
+  // Why `peer` was refused; empty when it was not.
+  std::string RefusalSentTo(PeerId peer) const {
+    for (const WireMessage& m : SentTo(peer)) {
+      if (const auto* r = std::get_if<Refuse>(&m)) return r->reason;
+    }
+    return {};
   }
 
  private:

@@ -1,5 +1,6 @@
-// The lockstep session over a transport in memory: who may join, which inputs the host takes
-// into the stream, what the guest accepts from it, the turn checks, silence and time-out.
+// The lockstep session over a transport in memory: who may join (and how often a refusal is
+// said), which inputs the host takes into the stream, what the guest accepts from it, the turn
+// checks, silence and time-out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "framework/framework_ids.h"
 #include "net/fake_transport.h"
 #include "net/lockstep_session.h"
+#include "net/note_limiter.h"
 #include "resources/resource_ids.h"
 
 namespace net {
@@ -31,13 +33,6 @@ bool HasA(const std::vector<WireMessage>& messages) {
     if (std::holds_alternative<T>(m)) return true;
   }
   return false;
-}
-
-std::string RefusalIn(const std::vector<WireMessage>& messages) {
-  for (const WireMessage& m : messages) {
-    if (const auto* r = std::get_if<Refuse>(&m)) return r->reason;
-  }
-  return {};
 }
 
 class SessionTest : public ::testing::Test {
@@ -118,12 +113,13 @@ TEST_F(SessionTest, HostRefusesStrangersAndKeepsWaitingForARealOpponent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ++peer;
+    nowMs_ += NoteLimiter::kIntervalMs;  // a second apart, so that every refusal is said
     hostT_.Arrive(Connected(peer));
     hostT_.Arrive(peer, c.first);
     host_.Pump(0);
     EXPECT_TRUE(hostT_.IsClosed(peer));
-    EXPECT_NE(RefusalIn(hostT_.SentTo(peer)).find(c.reason), std::string::npos)
-        << RefusalIn(hostT_.SentTo(peer));
+    EXPECT_NE(hostT_.RefusalSentTo(peer).find(c.reason), std::string::npos)
+        << hostT_.RefusalSentTo(peer);
     ASSERT_FALSE(log_.empty());
     EXPECT_NE(log_.back().find("refused 127.0.0.1:" + std::to_string(4000 + peer)),
               std::string::npos);
@@ -135,7 +131,7 @@ TEST_F(SessionTest, HostRefusesStrangersAndKeepsWaitingForARealOpponent) {
   nowMs_ += 5000;
   host_.Pump(0);
   EXPECT_TRUE(hostT_.IsClosed(40));
-  EXPECT_NE(RefusalIn(hostT_.SentTo(40)).find("no hello"), std::string::npos);
+  EXPECT_NE(hostT_.RefusalSentTo(40).find("no hello"), std::string::npos);
 
   // The real opponent still gets in; a second one after it is refused.
   Join();
@@ -145,8 +141,39 @@ TEST_F(SessionTest, HostRefusesStrangersAndKeepsWaitingForARealOpponent) {
   hostT_.Arrive(50, Encode(Hello{kVersions}));
   host_.Pump(0);
   EXPECT_TRUE(hostT_.IsClosed(50));
-  EXPECT_NE(RefusalIn(hostT_.SentTo(50)).find("already"), std::string::npos);
+  EXPECT_NE(hostT_.RefusalSentTo(50).find("already"), std::string::npos);
   EXPECT_FALSE(hostT_.IsClosed(kGuestAtHost));
+}
+
+// Strangers cause refusals at will: a flood of them is said in a line a second, the rest
+// counted, while every one of them is still refused at once.
+TEST_F(SessionTest, RefusalsAreSaidAtMostOnceASecond) {
+  constexpr PeerId kFirst = 100, kFlood = 50;
+  for (PeerId peer = kFirst; peer < kFirst + kFlood; ++peer) {
+    hostT_.Arrive(Connected(peer));
+    hostT_.Arrive(peer, std::vector<uint8_t>{0xDE, 0xAD});
+  }
+  host_.Pump(0);
+  for (PeerId peer = kFirst; peer < kFirst + kFlood; ++peer) EXPECT_TRUE(hostT_.IsClosed(peer));
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].rfind("refused 127.0.0.1:4100: malformed", 0), 0u) << log_[0];
+
+  nowMs_ += NoteLimiter::kIntervalMs - 1;
+  host_.Pump(0);
+  EXPECT_EQ(log_.size(), 1u);
+  nowMs_ += 1;
+  host_.Pump(0);
+  ASSERT_EQ(log_.size(), 2u);
+  EXPECT_EQ(log_[1], std::to_string(kFlood - 1) + " more connections refused");
+
+  // Quiet again: the next one is said at once, with nothing held back before it.
+  nowMs_ += NoteLimiter::kIntervalMs;
+  hostT_.Arrive(Connected(200));
+  host_.Pump(0);
+  nowMs_ += 5000;
+  host_.Pump(0);
+  ASSERT_EQ(log_.size(), 3u);
+  EXPECT_EQ(log_[2], "refused 127.0.0.1:4200: it did not say hello");
 }
 
 TEST_F(SessionTest, GuestTellsWhyItCouldNotJoin) {
@@ -384,7 +411,7 @@ TEST_F(SessionTest, HostRefusesInputThatBreaksTheRules) {
     EXPECT_NE(host.GetProblem().detail.find(c.reason), std::string::npos)
         << host.GetProblem().detail;
     EXPECT_TRUE(t.IsClosed(kGuestAtHost));
-    EXPECT_FALSE(RefusalIn(t.SentTo(kGuestAtHost)).empty());
+    EXPECT_FALSE(t.RefusalSentTo(kGuestAtHost).empty());
   }
 }
 
@@ -516,6 +543,74 @@ TEST_F(SessionTest, SilenceIsAStallAndThenTheEnd) {
   guestT_.Arrive({TransportEvent::Kind::kDisconnected, kHostAtGuest, {}, {}});
   guest_.Pump(0);
   EXPECT_EQ(guest_.GetProblem().kind, Problem::Kind::kPeerLeft);
+}
+
+// Through a relay: an opponent whose link is lost is waited for as long as the relay keeps its
+// place once the match has begun, with no stall and no time-out; before it, a host lets it go.
+TEST_F(SessionTest, AnOpponentAwayIsWaitedForOnceTheMatchHasBegun) {
+  Start();
+  hostT_.Arrive({TransportEvent::Kind::kAway, kGuestAtHost, {}, {}});
+  host_.Pump(0);
+  EXPECT_TRUE(host_.OpponentAway());
+  nowMs_ += 59000;
+  host_.Pump(0);
+  EXPECT_EQ(host_.GetProblem().kind, Problem::Kind::kNone) << host_.GetProblem().detail;
+  EXPECT_FALSE(host_.Stalled());
+  EXPECT_TRUE(host_.OpponentAway());
+  hostT_.Arrive({TransportEvent::Kind::kBack, kGuestAtHost, {}, {}});
+  host_.Pump(0);
+  EXPECT_FALSE(host_.OpponentAway());
+  EXPECT_FALSE(host_.Stalled());  // silence counts again from its return
+  nowMs_ += 15000;
+  host_.Pump(0);
+  EXPECT_EQ(host_.GetProblem().kind, Problem::Kind::kPeerLeft);
+
+  // Before the start, the host lets an away guest go and waits for another.
+  FakeTransport t;
+  LockstepSession host(t, Options(Role::kHost));
+  t.Arrive(Connected(kGuestAtHost));
+  t.Arrive(kGuestAtHost, Hello{kVersions});
+  host.Pump(0);
+  ASSERT_TRUE(host.HasOpponent());
+  t.Arrive({TransportEvent::Kind::kAway, kGuestAtHost, {}, {}});
+  host.Pump(0);
+  EXPECT_FALSE(host.HasOpponent());
+  EXPECT_FALSE(host.OpponentAway());
+  EXPECT_TRUE(t.IsClosed(kGuestAtHost));
+  EXPECT_EQ(host.GetProblem().kind, Problem::Kind::kNone);
+  // So is a connection away before its hello.
+  t.Arrive(Connected(9));
+  t.Arrive({TransportEvent::Kind::kAway, 9, {}, {}});
+  host.Pump(0);
+  EXPECT_TRUE(t.IsClosed(9));
+  EXPECT_EQ(host.GetProblem().kind, Problem::Kind::kNone);
+}
+
+TEST_F(SessionTest, TheRelaysEndIsTheMatchsEndWhateverTheStage) {
+  struct Case {
+    TransportEvent::Reason reason;
+    Problem::Kind kind;
+  } cases[] = {
+      {TransportEvent::Reason::kRelayRestarted, Problem::Kind::kRelayRestarted},
+      {TransportEvent::Reason::kRelayUnreachable, Problem::Kind::kRelayUnreachable},
+      {TransportEvent::Reason::kRoomClosed, Problem::Kind::kRoomClosed},
+  };
+  for (const Case& c : cases) {
+    for (const bool withGuest : {false, true}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(c.reason)) + (withGuest ? " guest" : ""));
+      FakeTransport t;
+      LockstepSession host(t, Options(Role::kHost));
+      if (withGuest) {
+        t.Arrive(Connected(kGuestAtHost));
+        t.Arrive(kGuestAtHost, Hello{kVersions});
+      }
+      TransportEvent end{TransportEvent::Kind::kDisconnected, 0, {}, "why"};
+      end.reason = c.reason;
+      t.Arrive(end);
+      host.Pump(0);
+      EXPECT_EQ(host.GetProblem().kind, c.kind);
+    }
+  }
 }
 
 }  // namespace

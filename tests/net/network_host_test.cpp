@@ -1,7 +1,10 @@
 // The network host on the test host, its session over a transport in memory on the test host's
 // clock: what the status bar says while the network waits (a guest to connect, the host's
-// welcome), a guest that leaves the host's title menu, a failed join told in a message box, and
-// the computer's boxes of the names dialog, which count for nothing in a network match.
+// welcome) and how many watch, a guest that leaves the host's title menu, a failed join told in
+// a message box, the computer's boxes of the names dialog, which count for nothing in a network
+// match, and the session served while the player reads the rules or a message box. The
+// spectator's host layer likewise: its title menu waits for both players and only its exit
+// works, its names come from the stream, and its keys act on nothing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +17,7 @@
 #include "framework/test_host/test_host.h"
 #include "net/fake_transport.h"
 #include "net/network_host.h"
+#include "net/watch_host.h"
 #include "resources/resource_ids.h"
 
 namespace net {
@@ -47,8 +51,14 @@ class WatchingHost : public TestHost {
       enabled[c.id] = dialog.IsItemEnabled(c.id);
     TestHost::RunModal(dialog);
   }
+  void MessageBox(const std::string& text, const std::string& caption,
+                  const ModalIdle& idle) override {
+    boxShownAt.push_back(NowMs());
+    TestHost::MessageBox(text, caption, idle);
+  }
   std::vector<std::string> statuses;
   std::map<int, bool> enabled;
+  std::vector<uint64_t> boxShownAt;
 };
 
 // A dialog of the game's own template; any button ends it.
@@ -90,11 +100,35 @@ class TimedTransport : public FakeTransport {
     }
     return FakeTransport::Next(out, waitMs);
   }
+  void Close(PeerId peer) override {
+    closedAt.emplace(peer, clock_.NowMs());
+    FakeTransport::Close(peer);
+  }
+  std::map<PeerId, uint64_t> closedAt;  // the first close of each connection
 
  private:
   const TestHost& clock_;
   std::multimap<uint64_t, TransportEvent> due_;
 };
+
+// What the player reads while the match waits: the rules (a dialog of the game's) or a message
+// box. Both are read for `readMs` of the virtual clock.
+enum class Reading { kRules, kMessageBox };
+const Reading kReadings[] = {Reading::kRules, Reading::kMessageBox};
+
+void Read(Reading reading, WatchingHost& test, NetworkHost& network, uint64_t readMs) {
+  if (reading == Reading::kRules) {
+    TestHost::DialogScript script{res::kDlgHelp, {}, IDOK, {}};
+    script.readMs = readMs;
+    test.ScriptDialog(script);
+    FakeDialog help(res::kDlgHelp);
+    network.RunModal(help);
+    EXPECT_EQ(help.ended, IDOK);
+  } else {
+    test.SetMessageBoxReadMs(readMs);
+    network.MessageBox("Звук не воспроизводится", "Бранодол", {});
+  }
+}
 
 LockstepSession::Options Rules(Role role, const TestHost& clock) {
   LockstepSession::Options o;
@@ -152,6 +186,48 @@ TEST(NetworkHost, HostSaysItWaitsForAGuestAndWaitsOnWhenOneLeavesBeforeTheStart)
   const std::vector<std::string> expected = {
       "Ready",    kListening, kWaiting, kListening, kWaiting, "Нет связи с соперником, ожидание…",
       kListening, kWaiting,   "Ready"};
+  EXPECT_EQ(test.statuses, expected);
+}
+
+// Through a relay: the host waits with its room's code shown, and once the match has begun an
+// opponent whose link the relay lost is waited for, however long, with a word in the status bar.
+TEST(NetworkHost, HostShowsItsRoomAndWaitsForAnOpponentAway) {
+  class RoomTransport : public TimedTransport {
+   public:
+    using TimedTransport::TimedTransport;
+    std::string Room() const override { return "K7R-4MX"; }
+  };
+  WatchingHost test;
+  RoomTransport link(test);
+  LockstepSession session(link, Rules(Role::kHost, test));
+  const NoMatch match;
+  NetworkHost network(test, match, session, NetworkSetup{});
+  network.SetStatusText("Ready");
+  ASSERT_TRUE(network.CreateMainWindow(WindowSpec{}, nullptr));
+  const std::string room = "Ожидание соперника… Комната K7R-4MX";
+  EXPECT_EQ(test.StatusText(), room);
+
+  link.At(1000, Connected(kGuestAtHost));
+  link.At(1000, kGuestAtHost, Hello{kVersions});
+  link.At(1000, kGuestAtHost, Ready{});
+  test.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
+  FakeDialog menu(res::kDlgMenu);
+  network.RunModal(menu);
+  ASSERT_TRUE(session.Started());
+
+  link.At(2000, {TransportEvent::Kind::kAway, kGuestAtHost, {}, {}});
+  link.At(60000, {TransportEvent::Kind::kBack, kGuestAtHost, {}, {}});
+  link.At(61000, kGuestAtHost, Names{1, "Петя"});
+  test.ScriptDialog({res::kDlgNames, {{res::IDC_EDIT_FIRST, "Вася"}}, IDOK, {}});
+  FakeDialog names(res::kDlgNames);
+  network.RunModal(names);
+
+  EXPECT_EQ(names.ended, IDOK);
+  EXPECT_EQ(names.GetItemText(res::IDC_EDIT_SECOND), "Петя");
+  EXPECT_TRUE(test.MessageBoxes().empty());
+  const std::vector<std::string> expected = {
+      "Ready",  room,   kWaiting, "Ready", kWaiting, "Соперник потерял связь, ждём его…",
+      kWaiting, "Ready"};
   EXPECT_EQ(test.statuses, expected);
 }
 
@@ -221,6 +297,84 @@ TEST(NetworkHost, GuestSaysItConnectsAndTellsAFailedJoinInAMessageBox) {
   }
 }
 
+// A long read keeps the session served: the guest's heartbeats are taken (a pause in them is a
+// stall the status bar tells, and no end), strangers are refused while the player reads.
+TEST(NetworkHost, ServesTheSessionWhileThePlayerReads) {
+  constexpr uint64_t kReadMs = 20000;  // longer than the session's time-out
+  constexpr PeerId kGreeter = 9, kSilent = 10;
+  for (const Reading reading : kReadings) {
+    SCOPED_TRACE(reading == Reading::kRules ? "rules" : "message box");
+    WatchingHost test;
+    TimedTransport link(test);
+    LockstepSession session(link, Rules(Role::kHost, test));
+    link.Arrive(Connected(kGuestAtHost));
+    link.Arrive(kGuestAtHost, Hello{kVersions});
+    session.Pump(0);
+    ASSERT_TRUE(session.HasOpponent());
+    const NoMatch match;
+    NetworkHost network(test, match, session, NetworkSetup{});
+    network.SetStatusText("Ready");
+    // A heartbeat every half second, but none for five seconds in the middle.
+    for (uint64_t ms = 500; ms <= kReadMs + 1000; ms += 500) {
+      if (ms < 5000 || ms > 10000) link.At(ms, kGuestAtHost, Heartbeat{});
+    }
+    link.At(2000, Connected(kGreeter));
+    link.At(2000, kGreeter, Hello{kVersions});
+    link.At(3000, Connected(kSilent));
+
+    Read(reading, test, network, kReadMs);
+
+    EXPECT_EQ(test.ExitStatus(), std::nullopt);
+    EXPECT_EQ(test.MessageBoxes().size(), reading == Reading::kMessageBox ? 1u : 0u);
+    EXPECT_TRUE(session.HasOpponent());
+    EXPECT_EQ(link.closedAt.count(kGuestAtHost), 0u);
+    const std::map<PeerId, std::pair<uint64_t, const char*>> refusals = {
+        {kGreeter, {2000, "already"}}, {kSilent, {5000, "no hello"}}};
+    for (const auto& [peer, refusal] : refusals) {
+      SCOPED_TRACE(peer);
+      ASSERT_EQ(link.closedAt.count(peer), 1u);
+      EXPECT_GE(link.closedAt.at(peer), refusal.first);
+      EXPECT_LT(link.closedAt.at(peer), kReadMs) << "refused while the player reads";
+      EXPECT_NE(link.RefusalSentTo(peer).find(refusal.second), std::string::npos);
+    }
+    const std::vector<std::string> expected = {"Ready", "Нет связи с соперником, ожидание…",
+                                               "Ready"};
+    EXPECT_EQ(test.statuses, expected);
+  }
+}
+
+// A host that leaves while the guest reads is told once the guest has closed what it reads: the
+// match is lost either way, and the text is not taken away half read.
+TEST(NetworkHost, APeerThatLeftDuringAReadIsToldOnceItIsClosed) {
+  constexpr uint64_t kReadMs = 20000;
+  for (const Reading reading : kReadings) {
+    SCOPED_TRACE(reading == Reading::kRules ? "rules" : "message box");
+    WatchingHost test;
+    TimedTransport link(test);
+    LockstepSession session(link, Rules(Role::kGuest, test));
+    session.Greet();
+    link.Arrive(kHostAtGuest, Welcome{kVersions});
+    session.Pump(0);
+    const NoMatch match;
+    NetworkSetup setup;
+    setup.role = Role::kGuest;
+    NetworkHost network(test, match, session, setup);
+    link.At(3000, Disconnected(kHostAtGuest));
+
+    std::optional<int> status;
+    try {
+      Read(reading, test, network, kReadMs);
+    } catch (const TestExit& e) {
+      status = e.status;
+    }
+
+    EXPECT_EQ(status, 0);
+    ASSERT_FALSE(test.MessageBoxes().empty());
+    EXPECT_EQ(test.MessageBoxes().back(), "Бранодол|Соперник покинул игру");
+    EXPECT_GE(test.boxShownAt.back(), kReadMs);
+  }
+}
+
 // In either role the computer's boxes are greyed and a tick in them counts for nothing, so both
 // sides set up the same two human players.
 TEST(NetworkHost, NamesDialogLeavesTheComputerOut) {
@@ -269,6 +423,114 @@ TEST(NetworkHost, NamesDialogLeavesTheComputerOut) {
     EXPECT_TRUE(test.enabled.at(own));
     EXPECT_TRUE(test.enabled.at(IDOK));
   }
+}
+
+TEST(NetworkHost, SaysHowManyWatchWhenAnybodyDoes) {
+  WatchingHost test;
+  FakeTransport link;
+  LockstepSession session(link, Rules(Role::kHost, test));
+  link.Arrive(Connected(kGuestAtHost));
+  link.Arrive(kGuestAtHost, Hello{kVersions});
+  session.Pump(0);
+  const NoMatch match;
+  NetworkHost network(test, match, session, NetworkSetup{});
+  network.SetStatusText("Ready");
+  ASSERT_TRUE(network.CreateMainWindow(WindowSpec{}, nullptr));
+  Message m;
+  for (const uint32_t count : {2u, 1u, 0u}) {
+    link.spectators = count;
+    network.WaitMessage(m, 0);
+  }
+  network.SetStatusText("Ходит: Вася");
+  const std::vector<std::string> expected = {"Ready", "Ready   Зрителей: 2", "Ready   Зрителей: 1",
+                                             "Ready", "Ходит: Вася"};
+  EXPECT_EQ(test.statuses, expected);
+}
+
+const std::string kWatching = "Просмотр матча K7R-4MX";
+
+// Whatever the spectator presses, the title menu ends only with the players' ИГРА, or its own
+// ВЫХОД, the one button it leaves enabled.
+TEST(WatchHost, TitleMenuWaitsForBothPlayersAndOnlyItsExitWorks) {
+  struct Case {
+    int pressed;
+    int ended;
+    uint64_t atLeastMs;
+  } cases[] = {
+      {res::IDC_MENU_PLAY, res::IDC_MENU_PLAY, 5000},
+      {res::IDC_MENU_HELP, res::IDC_MENU_PLAY, 5000},
+      {res::IDC_MENU_EXIT, res::IDC_MENU_EXIT, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pressed);
+    WatchingHost test;
+    TimedTransport link(test);
+    link.At(1000, kWatchedHost, Welcome{kVersions});
+    link.At(1000, kWatchedHost, Ready{});
+    link.At(5000, kWatchedGuest, Hello{kVersions});
+    link.At(5000, kWatchedGuest, Ready{});
+    WatchSession session(link, kVersions);
+    const NoMatch match;
+    WatchHost watch(test, match, session, "K7R-4MX");
+    ASSERT_TRUE(watch.CreateMainWindow(WindowSpec{}, nullptr));
+    watch.SetStatusText("Ready");
+    test.ScriptDialog({res::kDlgMenu, {}, c.pressed, {}});
+    FakeDialog menu(res::kDlgMenu);
+    watch.RunModal(menu);
+    EXPECT_EQ(menu.ended, c.ended);
+    EXPECT_GE(test.NowMs(), c.atLeastMs);
+    for (const DialogControl& control : menu.Template().controls) {
+      if (control.kind == ControlKind::kPushButton) {
+        EXPECT_EQ(test.enabled.at(control.id), control.id == res::IDC_MENU_EXIT) << control.id;
+      }
+    }
+    EXPECT_EQ(test.statuses, std::vector<std::string>{kWatching});
+    EXPECT_TRUE(link.SentTo(kWatchedHost).empty());
+  }
+}
+
+TEST(WatchHost, KeysActOnNothingButClosingTheWindow) {
+  WatchingHost test;
+  FakeTransport link;
+  link.Arrive(kWatchedHost, Names{1, "Вася"});
+  link.Arrive(kWatchedGuest, Names{1, "Петя"});
+  WatchSession session(link, kVersions);
+  const NoMatch match;
+  WatchHost watch(test, match, session, "K7R-4MX");
+
+  // The names dialog does not open: the players' names of the round answer it.
+  FakeDialog names(res::kDlgNames);
+  names.checks[res::IDC_COMPUTER_SECOND] = true;
+  watch.RunModal(names);
+  EXPECT_EQ(names.ended, IDOK);
+  EXPECT_EQ(names.GetItemText(res::IDC_EDIT_FIRST), "Вася");
+  EXPECT_EQ(names.GetItemText(res::IDC_EDIT_SECOND), "Петя");
+  EXPECT_FALSE(names.GetItemCheck(res::IDC_COMPUTER_SECOND));
+
+  test.PostKey('w');
+  test.PostCommand(res::ID_FILE_NEW);
+  test.PostCommand(res::ID_GAME_HELP);
+  test.PostCommand(ID_APP_EXIT);
+  Message m;
+  ASSERT_EQ(watch.WaitMessage(m, 0), IHost::Wait::kMessage);
+  EXPECT_EQ(m.kind, Message::Kind::kCommand);
+  EXPECT_EQ(m.code, static_cast<uint32_t>(ID_APP_EXIT));
+  EXPECT_EQ(test.PendingMessages(), 0u);
+
+  // While the names of round 2 are awaited, only the close box does anything: it ends the
+  // program.
+  test.PostKey(' ');
+  test.Post({Message::Kind::kClose});
+  FakeDialog again(res::kDlgNames);
+  std::optional<int> status;
+  try {
+    watch.RunModal(again);
+  } catch (const TestExit& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(again.ended, 0);
+  EXPECT_TRUE(test.MessageBoxes().empty());
 }
 
 }  // namespace

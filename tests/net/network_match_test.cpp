@@ -5,7 +5,8 @@
 // host's leaving at once. Both must reach the duel's end state with the same last frame,
 // every turn check must agree, and each side's record must replay headless to that end. Before
 // the guest joins, a client that sends garbage and one of another protocol version are refused
-// while the host keeps waiting.
+// while the host keeps waiting. The same duel is played through a relay too, the guest's link
+// to it broken and mended mid-match.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_match_probe.h"
@@ -34,183 +36,23 @@
 #include "framework/services.h"
 #include "framework/test_host/test_host.h"
 #include "launcher/launcher.h"
+#include "net/duel_sides.h"
+#include "net/fake_relay.h"
 #include "net/network_host.h"
+#include "net/relay_transport.h"
 #include "net/transport.h"
 #include "net/turn_script_host.h"
 #include "resources/resource_ids.h"
 
 namespace {
 
-const net::Versions kVersions{"test", net::kProtocolVersion, kEventLogVersion, "ru"};
+using namespace duel;
 
-struct Script {
-  std::vector<std::vector<Message>> left, right;  // each side's turns, in order
-};
-
-// The duel's keys, cut into turns at each release of space (a shot), the left player first.
-Script DuelTurns() {
-  std::ifstream in(BRANODOL_REPLAYS_DIR "/cannon_duel.events");
-  std::stringstream text;
-  text << in.rdbuf();
-  const EventLogParse parsed = ParseEventLog(text.str(), GameResources());
-  EXPECT_TRUE(parsed.error.empty()) << parsed.error;
-  Script script;
-  std::vector<Message> turn;
-  for (const LoggedEvent& e : parsed.events) {
-    if (e.isDialog || e.message().kind == Message::Kind::kPaint) continue;
-    turn.push_back(e.message());
-    if (e.message().kind == Message::Kind::kKeyUp && e.message().code == VK_SPACE) {
-      auto& side = script.left.size() == script.right.size() ? script.left : script.right;
-      side.push_back(std::move(turn));
-      turn.clear();
-    }
-  }
-  return script;  // what follows the last shot (the statistics screen's keys) is left out
-}
-
-std::string ExpectedState() {
-  std::ifstream in(BRANODOL_REPLAYS_DIR "/cannon_duel.expected");
-  std::string line, out;
-  for (int i = 0; i < 4 && std::getline(in, line); ++i) out += line + "\n";
-  return out;
-}
-
-void WriteAll(int fd, const std::string& text) {
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
-
-// One side, in a child process: the game with its network layer, recorded to `recordPath`.
-// `name` answers the names dialog in advance, as --name does; empty, the dialog is answered.
-// With `hostGoneFd`, the side waits in its last shot's flight until that pipe's writer (the
-// host's process) has ended, so that the host's last turn and its leaving come all at once.
-// Reports on `resultFd`, one fact a line, and ends the process.
-[[noreturn]] void RunSide(net::Role role, int portFd, int goFd, int resultFd, int hostGoneFd,
-                          const std::string& recordPath, std::vector<std::vector<Message>> turns,
-                          std::vector<Message> afterMatch, const std::string& name) {
-  std::string out;
-  auto emit = [&out](const std::string& line) { out += line + "\n"; };
-  net::EnetOptions link;
-  link.keepAlive = net::Encode(net::Heartbeat{});
-  std::string error;
-  std::unique_ptr<net::EnetTransport> transport;
-  if (role == net::Role::kHost) {
-    transport = net::EnetTransport::Listen("127.0.0.1", 0, link, error);
-    WriteAll(portFd, std::to_string(transport ? transport->Port() : 0) + "\n");
-  } else {
-    std::string port;
-    char c;
-    while (read(goFd, &c, 1) == 1 && c != '\n') port += c;
-    transport = net::EnetTransport::Connect("127.0.0.1", static_cast<uint16_t>(std::stoi(port)),
-                                            3000, link, error);
-  }
-  net::LockstepSession::Options rules;
-  rules.role = role;
-  rules.versions = kVersions;
-  rules.log = [&emit](const std::string& line) { emit("log " + line); };
-  std::unique_ptr<net::LockstepSession> session;
-  if (transport) session = std::make_unique<net::LockstepSession>(*transport, rules);
-  if (session && role == net::Role::kGuest && !session->Join(3000, error)) session.reset();
-  if (!session) {
-    emit("error " + error);
-    WriteAll(resultFd, out);
-    _exit(0);
-  }
-
-  TestHost test;
-  test.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
-  auto awaitHostGone = [hostGoneFd, &emit] {
-    pollfd gone{hostGoneFd, POLLIN, 0};
-    char c;
-    if (poll(&gone, 1, 60000) != 1 || read(hostGoneFd, &c, 1) != 0) emit("error host not gone");
-  };
-  TurnScriptHost script(test, role == net::Role::kHost, std::move(turns), std::move(afterMatch),
-                        hostGoneFd >= 0 ? std::function<void()>(awaitHostGone) : nullptr);
-  net::NetworkSetup setup;
-  setup.role = role;
-  setup.name = name;
-  if (name.empty()) {
-    // No --name: the names dialog opens. What is typed into the host's edit does not count.
-    setup.name.reset();
-    test.ScriptDialog({res::kDlgNames,
-                       {{res::IDC_EDIT_FIRST, "Чужой"}, {res::IDC_EDIT_SECOND, "Петя"}},
-                       IDOK,
-                       {}});
-  }
-  const AppMatchProbe match;
-  net::NetworkHost network(script, match, *session, setup);
-  EventLogWriter log;
-  log.Open(recordPath);
-  RecordingHost recorder(network, log);
-  const ServicesScope services(recorder, SharedTtfFontEngine());
-  {
-    CBRAMORIIApp app;
-    try {
-      app.Run();
-      emit("status none");
-    } catch (const TestExit& e) {
-      emit("status " + std::to_string(e.status));
-    } catch (const std::exception& e) {
-      emit(std::string("error ") + e.what());
-    }
-    const auto* view = static_cast<const CBRAMORIIView*>(app.View());
-    std::istringstream state(DescribeMatchState(*view));
-    for (std::string line; std::getline(state, line);) emit("state " + line);
-    char hash[32];
-    std::snprintf(hash, sizeof hash, "%016llx",
-                  static_cast<unsigned long long>(MatchFrameHash(*view)));
-    emit(std::string("frame ") + hash);
-  }
-  for (const std::string& box : test.MessageBoxes()) emit("box " + box);
-  emit("turns-left " + std::to_string(script.TurnsLeft()));
-  WriteAll(resultFd, out);
-  _exit(0);
-}
-
-struct Child {
-  pid_t pid = -1;
-  int result = -1;  // read end
-  std::string text;
-};
-
-// Reads every child's report until all are done, or kills them after `limitMs`.
-bool Collect(std::vector<Child*> children, int limitMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  size_t open = children.size();
-  while (open > 0 && std::chrono::steady_clock::now() < deadline) {
-    std::vector<pollfd> fds;
-    for (Child* c : children) fds.push_back({c->result, POLLIN, 0});
-    if (poll(fds.data(), fds.size(), 100) <= 0) continue;
-    for (size_t i = 0; i < fds.size(); ++i) {
-      if (children[i]->result < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-      char buf[4096];
-      const ssize_t n = read(children[i]->result, buf, sizeof buf);
-      if (n > 0) {
-        children[i]->text.append(buf, static_cast<size_t>(n));
-      } else {
-        close(children[i]->result);
-        children[i]->result = -1;
-        --open;
-      }
-    }
-  }
-  for (Child* c : children) {
-    if (c->result >= 0) kill(c->pid, SIGKILL);
-    waitpid(c->pid, nullptr, 0);
-  }
-  return open == 0;
-}
-
-std::string Lines(const std::string& text, const std::string& prefix) {
-  std::istringstream in(text);
-  std::string out;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(prefix, 0) == 0) out += line.substr(prefix.size()) + "\n";
-  }
-  return out;
+std::string ReadLine(int fd) {
+  std::string line;
+  char c;
+  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
 }
 
 // A stranger's first packet and the refusal the host answers it with.
@@ -232,67 +74,10 @@ std::string RefusalFor(uint16_t port, const std::vector<uint8_t>& first) {
   return "no refusal";
 }
 
-TEST(NetworkMatch, HostAndGuestPlayTheDuelToTheSameEnd) {
-  const Script duel = DuelTurns();
-  ASSERT_EQ(duel.left.size(), 8u);
-  ASSERT_EQ(duel.right.size(), 7u);
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("branodol-net-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string hostLog = (dir / "host.events").string();
-  const std::string guestLog = (dir / "guest.events").string();
-
-  int portPipe[2], goPipe[2], hostOut[2], guestOut[2], hostGone[2];
-  ASSERT_EQ(pipe(hostGone), 0);
-  ASSERT_EQ(pipe(portPipe), 0);
-  ASSERT_EQ(pipe(goPipe), 0);
-  ASSERT_EQ(pipe(hostOut), 0);
-  ASSERT_EQ(pipe(guestOut), 0);
-  const std::vector<Message> space = {{Message::Kind::kKeyDown, VK_SPACE},
-                                      {Message::Kind::kChar, ' '},
-                                      {Message::Kind::kKeyUp, VK_SPACE}};
-  Child host, guest;
-  host.pid = fork();
-  if (host.pid == 0) {
-    RunSide(net::Role::kHost, portPipe[1], -1, hostOut[1], -1, hostLog, duel.left, space, "Вася");
-  }
-  guest.pid = fork();
-  if (guest.pid == 0) {
-    // The guest answers its names dialog, the host with --name. In its last shot's flight the
-    // guest lags behind until the host has played the last turn and left.
-    close(hostGone[1]);
-    RunSide(net::Role::kGuest, -1, goPipe[0], guestOut[1], hostGone[0], guestLog, duel.right, {},
-            "");
-  }
-  for (int fd : {portPipe[1], goPipe[0], hostOut[1], guestOut[1], hostGone[0], hostGone[1]})
-    close(fd);
-  host.result = hostOut[0];
-  guest.result = guestOut[0];
-
-  std::string port;
-  char c;
-  while (read(portPipe[0], &c, 1) == 1 && c != '\n') port += c;
-  close(portPipe[0]);
-  ASSERT_FALSE(port.empty());
-  ASSERT_NE(port, "0");
-
-  // Strangers first: refused, and the host goes on waiting.
-  net::Versions otherProtocol = kVersions;
-  otherProtocol.protocol += 1;
-  const std::string garbage = RefusalFor(std::stoi(port), {0xDE, 0xAD, 0xBE, 0xEF});
-  const std::string other = RefusalFor(std::stoi(port), net::Encode(net::Hello{otherProtocol}));
-  WriteAll(goPipe[1], port + "\n");
-  close(goPipe[1]);
-
-  ASSERT_TRUE(Collect({&host, &guest}, 60000)) << host.text << "\n--\n" << guest.text;
-  SCOPED_TRACE("host:\n" + host.text + "guest:\n" + guest.text);
-  EXPECT_NE(garbage.find("malformed"), std::string::npos) << garbage;
-  EXPECT_NE(other.find("protocol " + std::to_string(net::kProtocolVersion + 1)), std::string::npos)
-      << other;
-  const std::string hostLogLines = Lines(host.text, "log ");
-  EXPECT_NE(hostLogLines.find("refused 127.0.0.1:"), std::string::npos);
-  EXPECT_NE(hostLogLines.find("joined the game"), std::string::npos);
-
+// Both sides played the whole duel to its end, alike: no error, the guest told that the host
+// left, the duel's own end state and the same last frame, records that replay to that end.
+void ExpectTheDuelsEnd(const Child& host, const Child& guest, const std::string& hostLog,
+                       const std::string& guestLog) {
   EXPECT_EQ(Lines(host.text, "error "), "");
   EXPECT_EQ(Lines(guest.text, "error "), "");
   // The host left the statistics screen with space; the guest was told so.
@@ -328,6 +113,150 @@ TEST(NetworkMatch, HostAndGuestPlayTheDuelToTheSameEnd) {
   EXPECT_EQ(replay.error, "");
   EXPECT_EQ(replay.report.find(state), 0u) << replay.report;
   EXPECT_NE(replay.report.find("frame " + frame), std::string::npos) << replay.report;
+}
+
+TEST(NetworkMatch, HostAndGuestPlayTheDuelToTheSameEnd) {
+  const Script duel = DuelTurns();
+  ASSERT_EQ(duel.left.size(), 8u);
+  ASSERT_EQ(duel.right.size(), 7u);
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("branodol-net-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string hostLog = (dir / "host.events").string();
+  const std::string guestLog = (dir / "guest.events").string();
+
+  int portPipe[2], goPipe[2], hostOut[2], guestOut[2], hostGone[2];
+  ASSERT_EQ(pipe(hostGone), 0);
+  ASSERT_EQ(pipe(portPipe), 0);
+  ASSERT_EQ(pipe(goPipe), 0);
+  ASSERT_EQ(pipe(hostOut), 0);
+  ASSERT_EQ(pipe(guestOut), 0);
+  net::EnetOptions link;
+  link.keepAlive = net::Encode(net::Heartbeat{});
+  Child host, guest;
+  host.pid = fork();
+  if (host.pid == 0) {
+    const OpenLink listen = [&](std::string& error) -> std::unique_ptr<net::ITransport> {
+      auto t = net::EnetTransport::Listen("127.0.0.1", 0, link, error);
+      WriteAll(portPipe[1], std::to_string(t ? t->Port() : 0) + "\n");
+      return t;
+    };
+    RunSide(net::Role::kHost, listen, hostOut[1], -1, hostLog, duel.left, kSpace, "Вася");
+  }
+  guest.pid = fork();
+  if (guest.pid == 0) {
+    // The guest answers its names dialog, the host with --name. In its last shot's flight the
+    // guest lags behind until the host has played the last turn and left.
+    close(hostGone[1]);
+    const OpenLink connect = [&](std::string& error) -> std::unique_ptr<net::ITransport> {
+      const uint16_t port = static_cast<uint16_t>(std::stoi(ReadLine(goPipe[0])));
+      return net::EnetTransport::Connect("127.0.0.1", port, 3000, link, error);
+    };
+    RunSide(net::Role::kGuest, connect, guestOut[1], hostGone[0], guestLog, duel.right, {}, "");
+  }
+  for (int fd : {portPipe[1], goPipe[0], hostOut[1], guestOut[1], hostGone[0], hostGone[1]})
+    close(fd);
+  host.result = hostOut[0];
+  guest.result = guestOut[0];
+
+  const std::string port = ReadLine(portPipe[0]);
+  close(portPipe[0]);
+  ASSERT_FALSE(port.empty());
+  ASSERT_NE(port, "0");
+
+  // Strangers first: refused, and the host goes on waiting.
+  net::Versions otherProtocol = kVersions;
+  otherProtocol.protocol += 1;
+  const std::string garbage = RefusalFor(std::stoi(port), {0xDE, 0xAD, 0xBE, 0xEF});
+  const std::string other = RefusalFor(std::stoi(port), net::Encode(net::Hello{otherProtocol}));
+  WriteAll(goPipe[1], port + "\n");
+  close(goPipe[1]);
+
+  ASSERT_TRUE(Collect({&host, &guest}, 60000)) << host.text << "\n--\n" << guest.text;
+  SCOPED_TRACE("host:\n" + host.text + "guest:\n" + guest.text);
+  EXPECT_NE(garbage.find("malformed"), std::string::npos) << garbage;
+  EXPECT_NE(other.find("protocol " + std::to_string(net::kProtocolVersion + 1)), std::string::npos)
+      << other;
+  const std::string hostLogLines = Lines(host.text, "log ");
+  EXPECT_NE(hostLogLines.find("refused 127.0.0.1:"), std::string::npos);
+  EXPECT_NE(hostLogLines.find("joined the game"), std::string::npos);
+
+  ExpectTheDuelsEnd(host, guest, hostLog, guestLog);
+  std::filesystem::remove_all(dir);
+}
+
+// The same duel through a relay: the host opens a room, the guest joins it by its code, and in
+// the middle of the match the guest's link to the relay breaks; it is mended, nothing is lost
+// or doubled, and the two end alike.
+TEST(NetworkMatch, ThroughARelayAGuestsBrokenLinkIsMendedMidMatch) {
+  const Script duel = DuelTurns();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("branodol-relay-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string hostLog = (dir / "host.events").string();
+  const std::string guestLog = (dir / "guest.events").string();
+  int portPipe[2], openPipe[2], hostOut[2], guestOut[2], hostGone[2];
+  ASSERT_EQ(pipe(hostGone), 0);
+  ASSERT_EQ(pipe(portPipe), 0);
+  ASSERT_EQ(pipe(openPipe), 0);
+  ASSERT_EQ(pipe(hostOut), 0);
+  ASSERT_EQ(pipe(guestOut), 0);
+  // The relay's port comes once the children run: its thread starts only after the forks, so
+  // that no lock of this process is held in theirs.
+  auto open = [&portPipe](relay::Member as,
+                          std::string& error) -> std::unique_ptr<net::ITransport> {
+    net::RelayOptions options;
+    options.address = "127.0.0.1";
+    options.port = static_cast<uint16_t>(std::stoi(ReadLine(portPipe[0])));
+    options.code = net::FakeRelay::kCode;
+    options.heartbeat = net::Encode(net::Heartbeat{});
+    options.as = as;
+    net::RelayFailure failure;
+    std::unique_ptr<net::RelayTransport> t = net::RelayTransport::Open(options, failure);
+    error = failure.detail;
+    return t;
+  };
+  Child host, guest;
+  host.pid = fork();
+  if (host.pid == 0) {
+    const OpenLink opening = [&](std::string& error) {
+      auto t = open(relay::Member::kHost, error);
+      WriteAll(openPipe[1], t ? "open\n" : "failed\n");
+      return t;
+    };
+    RunSide(net::Role::kHost, opening, hostOut[1], -1, hostLog, duel.left, kSpace, "Вася");
+  }
+  guest.pid = fork();
+  if (guest.pid == 0) {
+    close(hostGone[1]);
+    const OpenLink joining = [&](std::string& error) {
+      ReadLine(openPipe[0]);
+      return open(relay::Member::kGuest, error);
+    };
+    RunSide(net::Role::kGuest, joining, guestOut[1], hostGone[0], guestLog, duel.right, {}, "");
+  }
+  for (int fd :
+       {portPipe[0], openPipe[0], openPipe[1], hostOut[1], guestOut[1], hostGone[0], hostGone[1]})
+    close(fd);
+  host.result = hostOut[0];
+  guest.result = guestOut[0];
+  net::FakeRelay relay;
+  WriteAll(portPipe[1], std::to_string(relay.Port()) + "\n" + std::to_string(relay.Port()) + "\n");
+  close(portPipe[1]);
+
+  // Some turns in, the guest's link breaks.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (relay.Stored() < 60 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const size_t storedAtDrop = relay.Stored();
+  relay.DropLink(relay::Member::kGuest);
+
+  ASSERT_TRUE(Collect({&host, &guest}, 120000)) << host.text << "\n--\n" << guest.text;
+  SCOPED_TRACE("host:\n" + host.text + "guest:\n" + guest.text);
+  EXPECT_GE(storedAtDrop, 60u);
+  EXPECT_EQ(relay.Resumes(), 1u);
+  EXPECT_GT(relay.Stored(), storedAtDrop + 100) << "the link broke too late to matter";
+  ExpectTheDuelsEnd(host, guest, hostLog, guestLog);
   std::filesystem::remove_all(dir);
 }
 

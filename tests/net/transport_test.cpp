@@ -1,13 +1,15 @@
 // The ENet transport over the loopback interface: packets arrive whole and in order, a second
 // connection is reported apart from the first, disconnects are noticed, and every way of not
 // getting a connection says why. Against strangers: what waits for a caller that does not read
-// is bounded, silent and half-open connects give their places back to a real guest, and an
-// oversized packet breaks its connection at once. Every wait is bounded.
+// is bounded, for each connection and for all together, silent and half-open connects give their
+// places back to a real guest, and an oversized packet breaks its connection at once. Every wait is
+// bounded.
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -237,6 +239,65 @@ TEST(EnetTransport, BoundsWhatWaitsForACallerThatDoesNotRead) {
       EXPECT_EQ(received, c.bytes ? c.packets : 1u);
       EXPECT_EQ(broken, 0u);
       EXPECT_EQ(disconnected, 1u);
+    }
+  }
+}
+
+// Each connection within its own limit, but together past theirs: the one with the most
+// waiting is broken, the guest (small, as an honest peer is) and a smaller stranger keep theirs.
+TEST(EnetTransport, BoundsWhatWaitsFromAllConnectionsTogether) {
+  struct Sender {
+    size_t packets;
+    size_t bytes;
+  };
+  const Sender kGuest{1, 100}, kSmall{2, 1000}, kLarge{4, 900};  // 5700 bytes in all
+  struct Case {
+    const char* what;
+    size_t total;
+    bool largeBroken;
+  };
+  const Case cases[] = {
+      {"all of it fits", 5700, false},
+      {"a byte too many", 5699, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnetOptions options;
+    options.maxQueuedBytes = 4000;
+    options.maxQueuedBytesTotal = c.total;
+    options.log = [](const std::string&) {};
+    auto server = ListenLoopback(options);
+    ASSERT_TRUE(server);
+    std::vector<std::unique_ptr<EnetTransport>> clients;
+    std::vector<PeerId> ids;
+    const Sender senders[] = {kGuest, kSmall, kLarge};
+    for (size_t k = 0; k < std::size(senders); ++k) {
+      clients.push_back(ConnectTo(server->Port()));
+      ASSERT_TRUE(clients.back());
+      TransportEvent ev;
+      ASSERT_TRUE(WaitFor(*server, Kind::kConnected, ev));
+      ids.push_back(ev.peer);
+    }
+    for (size_t k = 0; k < std::size(senders); ++k) {
+      for (size_t i = 0; i < senders[k].packets; ++i)
+        clients[k]->Send(1, std::vector<uint8_t>(senders[k].bytes));
+    }
+    // Delivered in order: once the ends are acknowledged, the server has taken every packet.
+    for (auto& client : clients) client->CloseAll(5000);
+
+    std::map<PeerId, size_t> received, broken;
+    std::string why;
+    for (const TransportEvent& e : Drain(*server)) {
+      received[e.peer] += e.kind == Kind::kReceived;
+      if (e.kind == Kind::kBroken) ++broken[e.peer], why = e.address;
+    }
+    EXPECT_EQ(received[ids[0]], kGuest.packets);
+    EXPECT_EQ(received[ids[1]], kSmall.packets);
+    EXPECT_EQ(broken[ids[0]] + broken[ids[1]], 0u);
+    EXPECT_EQ(received[ids[2]], c.largeBroken ? 0u : kLarge.packets);
+    EXPECT_EQ(broken[ids[2]], c.largeBroken ? 1u : 0u);
+    if (c.largeBroken) {
+      EXPECT_NE(why.find("all connections"), std::string::npos) << why;
     }
   }
 }

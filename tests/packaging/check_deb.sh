@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a release build and checks it: its name, section and
 # dependencies (the libraries as dpkg-shlibdeps found them), the files a desktop needs in their
-# places with the binary in /usr/games, and no lintian error; with --pedantic, none of the tags
+# places with the binary in /usr/games, the relay and its unit with no script to enable it, and
+# no lintian error; with --pedantic, none of the tags
 # of a binary built without Debian's hardening or stripped carelessly, nor of a manual page that
 # warns. Prints the package's path last.
 #   check_deb.sh BUILD_DIR
@@ -35,11 +36,20 @@ for path in /usr/games/branodol /usr/share/man/man6/branodol.6.gz \
   /usr/share/applications/io.github.branodol.Branodol.desktop \
   /usr/share/metainfo/io.github.branodol.Branodol.metainfo.xml \
   /usr/share/icons/hicolor/{32x32,64x64,128x128}/apps/io.github.branodol.Branodol.png \
-  /usr/share/doc/branodol/{copyright,changelog.gz,README.md}; do
+  /usr/share/doc/branodol/{copyright,changelog.gz,README.md} \
+  /usr/games/branodol-relay /usr/share/man/man6/branodol-relay.6.gz \
+  /lib/systemd/system/branodol-relay.service; do
   grep -qx "$path" "$build/deb.files" || pkg_fail "the package has no $path"
 done
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/io.github.branodol.Branodol.desktop |
   grep -qx 'Exec=/usr/games/branodol' || pkg_fail "the desktop entry does not start /usr/games/branodol"
+
+# The relay's unit is there for whoever runs a relay, and nothing starts it on install.
+control=$(dpkg-deb -I "$deb")
+! grep -qE '^ +[0-9]+ bytes, +[0-9]+ lines +\*? *(preinst|postinst)' <<<"$control" ||
+  pkg_fail "the package has maintainer scripts: $control"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./lib/systemd/system/branodol-relay.service |
+  grep -qx 'ExecStart=/usr/games/branodol-relay' || pkg_fail "the relay's unit does not start /usr/games/branodol-relay"
 
 status=0
 lintian --pedantic --fail-on error "$deb" >"$build/lintian.log" 2>&1 || status=$?

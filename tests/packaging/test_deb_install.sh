@@ -43,6 +43,10 @@ done <"$tmp/new"
 out=$(/usr/games/branodol --version 2>&1) || grep -q 'unknown option --version' <<<"$out" ||
   pkg_fail "the installed game does not run: $out"
 echo "packaging: installed; branodol --version: $(head -1 <<<"$out")"
+relay=$(/usr/games/branodol-relay --version 2>&1) || pkg_fail "the installed relay does not run: $relay"
+# Installed, not enabled: no unit of the package is wanted by any target.
+[[ ! -e /etc/systemd/system/multi-user.target.wants/branodol-relay.service ]] ||
+  pkg_fail "installing the package enabled the relay"
 
 # A plain remove, not a purge: the package keeps no configuration, so nothing may stay.
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq branodol >"$tmp/apt.log" 2>&1 ||

@@ -26,8 +26,9 @@ class ForwardingHost : public IHost {
   CBitmap& ViewPixels() override { return inner_.ViewPixels(); }
   void Sleep(uint32_t ms) override { inner_.Sleep(ms); }
   void RunModal(IDialogModel& dialog) override { inner_.RunModal(dialog); }
-  void MessageBox(const std::string& text, const std::string& caption) override {
-    inner_.MessageBox(text, caption);
+  void MessageBox(const std::string& text, const std::string& caption,
+                  const ModalIdle& idle) override {
+    inner_.MessageBox(text, caption, idle);
   }
   bool PlayWave(const uint8_t* data, size_t size) override { return inner_.PlayWave(data, size); }
   void SetStatusText(const std::string& text) override { inner_.SetStatusText(text); }

@@ -76,5 +76,5 @@ void RecordingHost::TellOfFailure() {
   told_ = true;
   inner_.MessageBox(tr::Tr("Запись игры остановлена: файл записи не удаётся дописать (") +
                         log_.Error() + tr::Tr("). Игра продолжается, но записана не до конца."),
-                    tr::Tr("Бранодол"));
+                    tr::Tr("Бранодол"), {});
 }

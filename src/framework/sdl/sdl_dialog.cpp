@@ -32,14 +32,20 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // Ends any command a model might ignore: the message box's only answer is "dismissed".
 class MessageBoxModel : public IDialogModel {
  public:
-  explicit MessageBoxModel(const std::string& caption) { template_.caption = caption; }
+  MessageBoxModel(const std::string& caption, const std::function<void()>& idle) : idle_(idle) {
+    template_.caption = caption;
+  }
   const DialogTemplate& Template() const override { return template_; }
   std::string GetItemText(int) const override { return {}; }
   void SetItemText(int, const std::string&) override {}
   void OnCommand(int) override { ended_ = true; }
   bool Ended() const override { return ended_; }
+  void OnIdle() override {
+    if (idle_) idle_();
+  }
 
  private:
+  const std::function<void()>& idle_;
   DialogTemplate template_{0, "", 0, 0, "", 0, {}};
   bool ended_ = false;
 };
@@ -287,12 +293,13 @@ void RunSdlDialog(IDialogModel& dialog, SDL_Window* owner, const ForeignEventHan
             foreign, font, scale);
 }
 
-void RunSdlMessageBox(const std::string& text, const std::string& caption, SDL_Window* owner,
+void RunSdlMessageBox(const std::string& text, const std::string& caption,
+                      const std::function<void()>& idle, SDL_Window* owner,
                       const ForeignEventHandler& foreign, int scale) {
   CFont cfont;
   dlg::CreateDialogFont(&cfont, scale);
   dlg::DialogFont font(DialogFontEngine(), cfont);
-  MessageBoxModel model(caption);
+  MessageBoxModel model(caption, idle);
   std::vector<dlg::Widget> controls;
   const CPoint size = dlg::LayoutMessageBox(text, font, &controls, scale);
   RunWindow(model, std::move(controls), size, caption, owner, foreign, font, scale);

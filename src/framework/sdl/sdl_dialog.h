@@ -20,6 +20,8 @@ using ForeignEventHandler = std::function<void(const SDL_Event&)>;
 void RunSdlDialog(IDialogModel& dialog, SDL_Window* owner, const ForeignEventHandler& foreign,
                   int scale = 1);
 
-// A modal message box with the text (lines split at '\n') and one OK button.
-void RunSdlMessageBox(const std::string& text, const std::string& caption, SDL_Window* owner,
+// A modal message box with the text (lines split at '\n') and one OK button; `idle` (if set) is
+// called as a dialog's OnIdle is.
+void RunSdlMessageBox(const std::string& text, const std::string& caption,
+                      const std::function<void()>& idle, SDL_Window* owner,
                       const ForeignEventHandler& foreign, int scale = 1);

@@ -784,11 +784,12 @@ void SdlHost::RunModal(IDialogModel& dialog) {
   d.RestoreFocus();
 }
 
-void SdlHost::MessageBox(const std::string& text, const std::string& caption) {
+void SdlHost::MessageBox(const std::string& text, const std::string& caption,
+                         const ModalIdle& idle) {
   Impl& d = *impl_;
   d.ApplyMenu(d.menu ? d.menu->Close() : MenuBar::Result{});
   const ForeignEventHandler foreign = [&d](const SDL_Event& event) { d.Foreign(event); };
-  RunSdlMessageBox(text, caption, d.window.get(), foreign, d.windowedScale);
+  RunSdlMessageBox(text, caption, idle, d.window.get(), foreign, d.windowedScale);
   d.RestoreFocus();
 }
 

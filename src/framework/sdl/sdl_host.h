@@ -32,7 +32,8 @@ class SdlHost : public IHost {
   CBitmap& ViewPixels() override;
   void Sleep(uint32_t ms) override;
   void RunModal(IDialogModel& dialog) override;
-  void MessageBox(const std::string& text, const std::string& caption) override;
+  void MessageBox(const std::string& text, const std::string& caption,
+                  const ModalIdle& idle) override;
   bool PlayWave(const uint8_t* data, size_t size) override;
   void SetStatusText(const std::string& text) override;
   [[noreturn]] void ExitProcess(int status) override;

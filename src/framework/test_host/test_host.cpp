@@ -111,24 +111,38 @@ void TestHost::RunModal(IDialogModel& dialog) {
   }
   dialogs_.push_back(record);
   if (script.whileOpen) script.whileOpen();
+  const auto idle = [&dialog] {
+    dialog.OnIdle();
+    return dialog.Ended();
+  };
+  IdleFor(script.readMs, idle);
+  if (dialog.Ended()) return;  // ended meanwhile by another input source
   for (const auto& [id, text] : script.typed) dialog.SetItemText(id, text);
   for (const auto& [id, ticked] : script.checks) dialog.SetItemCheck(id, ticked);
   dialog.OnCommand(script.button);
   // A button that did not end the dialog leaves it open and idle, as a window's modal loop
   // would, until something else ends it; ten minutes of the virtual clock is plenty.
-  for (uint64_t idle = 0; !dialog.Ended() && idle < kDialogPatienceMs;
-       idle += IDialogModel::kDialogIdleMs) {
-    nowMs_ += IDialogModel::kDialogIdleMs;
-    dialog.OnIdle();
-  }
+  if (!dialog.Ended()) IdleFor(kDialogPatienceMs, idle);
   if (!dialog.Ended()) {
     throw std::logic_error("button " + std::to_string(script.button) + " did not end dialog " +
                            std::to_string(dialog.Template().id));
   }
 }
 
-void TestHost::MessageBox(const std::string& text, const std::string& caption) {
+void TestHost::MessageBox(const std::string& text, const std::string& caption,
+                          const ModalIdle& idle) {
   messageBoxes_.push_back(caption + "|" + text);
+  IdleFor(messageBoxReadMs_, [&idle] {
+    if (idle) idle();
+    return false;
+  });
+}
+
+void TestHost::IdleFor(uint64_t ms, const std::function<bool()>& idle) {
+  for (uint64_t spent = 0; spent < ms; spent += IDialogModel::kDialogIdleMs) {
+    nowMs_ += IDialogModel::kDialogIdleMs;
+    if (idle()) return;
+  }
 }
 
 bool TestHost::PlayWave(const uint8_t* data, size_t size) {

@@ -33,6 +33,7 @@ class TestHost : public IHost {
     int button = 1;                    // the button pressed (IDOK, IDCANCEL or a control id)
     std::function<void()> whileOpen;   // runs while the dialog is up (e.g. a paint)
     std::map<int, bool> checks = {};   // check box or radio button id -> ticked before the button
+    uint64_t readMs = 0;  // how long the player reads before the button, the dialog idling
   };
   struct DialogRecord {
     int templateId;
@@ -66,6 +67,8 @@ class TestHost : public IHost {
   void ScriptDialog(DialogScript script) { dialogScripts_.push_back(std::move(script)); }
   size_t PendingDialogScripts() const { return dialogScripts_.size(); }
   void SetSoundFails(bool fails) { soundFails_ = fails; }
+  // How long the player reads each message box before OK, the box idling meanwhile.
+  void SetMessageBoxReadMs(uint64_t ms) { messageBoxReadMs_ = ms; }
   // As if a drop-down menu were opened or closed; the test host has no menu of its own.
   void SetMenuOpen(bool open) { menuOpen_ = open; }
   // Asks the framework to repaint the view now, as an expose would.
@@ -104,18 +107,24 @@ class TestHost : public IHost {
   // Answers from the next script; a button that does not end the dialog leaves it idling
   // (OnIdle, the clock moving on) until something else ends it.
   void RunModal(IDialogModel& dialog) override;
-  void MessageBox(const std::string& text, const std::string& caption) override;
+  void MessageBox(const std::string& text, const std::string& caption,
+                  const ModalIdle& idle) override;
   bool PlayWave(const uint8_t* data, size_t size) override;
   void SetStatusText(const std::string& text) override { statusText_ = text; }
   [[noreturn]] void ExitProcess(int status) override;
 
  private:
+  // A modal loop's idle time: the clock moves on by kDialogIdleMs before each call of `idle`,
+  // for `ms` or until `idle` says the loop has ended.
+  void IdleFor(uint64_t ms, const std::function<bool()>& idle);
+
   IHostEvents* events_ = nullptr;
   WindowSpec window_;
   bool shown_ = false;
   std::deque<Message> queue_;
   std::deque<DialogScript> dialogScripts_;
   bool soundFails_ = false;
+  uint64_t messageBoxReadMs_ = 0;
   bool menuOpen_ = false;
   uint64_t nowMs_ = 0;
   std::vector<uint32_t> sleeps_;

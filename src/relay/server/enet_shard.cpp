@@ -1,0 +1,154 @@
+#include "relay/server/enet_shard.h"
+
+#include <enet/enet.h>
+
+#include <unordered_map>
+
+#include "relay/server/clock.h"
+#include "relay/server/shard_core.h"
+
+namespace relay {
+namespace {
+
+// ENet's own default would let one peer hold 32 MiB of half-received packets; a frame larger
+// than this never reaches the core, and a little larger ones are refused there.
+constexpr size_t kMaxEnetPacket = 16 * 1024;
+constexpr size_t kMaxWaitingData = 64 * 1024;
+constexpr Millis kTickMs = 200;
+
+bool InitEnet() {
+  static const bool ok = enet_initialize() == 0;
+  return ok;
+}
+
+std::string IpOf(const ENetAddress& address) {
+  char ip[64] = "?";
+  enet_address_get_host_ip(&address, ip, sizeof ip);
+  return ip;
+}
+
+}  // namespace
+
+struct EnetShard::Impl {
+  ENetHost* host = nullptr;
+  std::unordered_map<PeerId, ENetPeer*> peers;
+  PeerId next = 1;
+  std::unique_ptr<ShardCore> core;
+
+  ~Impl() {
+    core.reset();
+    if (host) enet_host_destroy(host);
+  }
+  ENetPeer* PeerOf(PeerId id) {
+    auto it = peers.find(id);
+    return it == peers.end() ? nullptr : it->second;
+  }
+};
+
+EnetShard::EnetShard(Shared& shared, int index)
+    : shared_(shared), impl_(std::make_unique<Impl>()) {
+  Impl& impl = *impl_;
+  Outbox outbox{[&impl](PeerId id, const RelayFrame& frame) {
+                  ENetPeer* peer = impl.PeerOf(id);
+                  if (!peer) return;
+                  const std::vector<uint8_t> bytes = Encode(frame);
+                  ENetPacket* packet =
+                      enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+                  if (packet && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
+                },
+                [&impl](PeerId id) {
+                  if (ENetPeer* peer = impl.PeerOf(id)) enet_peer_disconnect_later(peer, 0);
+                }};
+  impl.core = std::make_unique<ShardCore>(index, shared, SteadyMillis, std::move(outbox));
+}
+
+EnetShard::~EnetShard() {
+  Stop();
+}
+
+bool EnetShard::Bind(const std::string& bind, uint16_t port, std::string& error) {
+  if (!InitEnet()) {
+    error = "cannot start ENet";
+    return false;
+  }
+  ENetAddress address{};
+  address.host = ENET_HOST_ANY;
+  address.port = port;
+  if (!bind.empty() && enet_address_set_host_ip(&address, bind.c_str()) != 0) {
+    error = "not an IPv4 address: " + bind;
+    return false;
+  }
+  // A few slots beyond the limit, so that a connection past it still hears kServerFull.
+  const size_t slots =
+      std::min<size_t>(shared_.limits.peersPerShard + 16, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+  impl_->host = enet_host_create(&address, slots, 1, 0, 0);
+  if (!impl_->host) {
+    error = "cannot open UDP port " + std::to_string(port) + (bind.empty() ? "" : " on " + bind) +
+            " (taken?)";
+    return false;
+  }
+  impl_->host->maximumPacketSize = kMaxEnetPacket;
+  impl_->host->maximumWaitingData = kMaxWaitingData;
+  ENetAddress bound{};
+  enet_socket_get_address(impl_->host->socket, &bound);
+  port_ = bound.port;
+  return true;
+}
+
+void EnetShard::Start() {
+  stop_ = false;
+  thread_ = std::thread([this] { Run(); });
+}
+
+void EnetShard::Stop() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+void EnetShard::Run() {
+  Impl& impl = *impl_;
+  Millis lastTick = SteadyMillis();
+  while (!stop_) {
+    ENetEvent ev;
+    int got = enet_host_service(impl.host, &ev, 20);
+    while (got > 0) {
+      switch (ev.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+          const PeerId id = impl.next++;
+          ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+          impl.peers[id] = ev.peer;
+          // A dropped link shows within about 5 s, and the others hear "away" then.
+          enet_peer_timeout(ev.peer, 0, 2000, 5000);
+          impl.core->Connected(id, IpOf(ev.peer->address));
+          break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+          const auto id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
+          if (id != 0) impl.core->Received(id, ev.packet->data, ev.packet->dataLength);
+          enet_packet_destroy(ev.packet);
+          break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+          const auto id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
+          ev.peer->data = nullptr;
+          if (id != 0) {
+            impl.core->Disconnected(id);
+            impl.peers.erase(id);
+          }
+          break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+          break;
+      }
+      got = enet_host_check_events(impl.host, &ev);
+    }
+    enet_host_flush(impl.host);
+    const Millis now = SteadyMillis();
+    if (now - lastTick >= kTickMs) {
+      impl.core->Tick();
+      lastTick = now;
+    }
+  }
+}
+
+}  // namespace relay

@@ -1,0 +1,66 @@
+#include "relay/server/relay_server.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "relay/server/enet_shard.h"
+#include "relay/server/random.h"
+
+namespace relay {
+namespace {
+
+Limits ShardLimits(const ServerOptions& options) {
+  Limits limits = options.limits;
+  const uint32_t shards = static_cast<uint32_t>(std::max(options.shards, 1));
+  if (options.maxPeers > 0)
+    limits.peersPerShard = std::min(limits.peersPerShard, (options.maxPeers + shards - 1) / shards);
+  return limits;
+}
+
+}  // namespace
+
+int DefaultShards() {
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+RelayServer::RelayServer(const ServerOptions& options, LogSink log)
+    : options_(options),
+      shared_(std::make_unique<Shared>(ShardLimits(options),
+                                       std::clamp(options.shards, 1, kMaxShards), Random64(),
+                                       std::move(log))) {}
+
+RelayServer::~RelayServer() {
+  Stop();
+}
+
+bool RelayServer::Start(std::string& error) {
+  const int count = static_cast<int>(shared_->ports.size());
+  if (options_.port != 0 && options_.port + count - 1 > 65535) {
+    error = "ports " + std::to_string(options_.port) + " to " +
+            std::to_string(options_.port + count - 1) + " do not fit below 65536";
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    auto shard = std::make_unique<EnetShard>(*shared_, i);
+    const uint16_t port = options_.port == 0 ? 0 : static_cast<uint16_t>(options_.port + i);
+    if (!shard->Bind(options_.bind, port, error)) {
+      shards_.clear();
+      return false;
+    }
+    shared_->ports[static_cast<size_t>(i)] = shard->Port();
+    shards_.push_back(std::move(shard));
+  }
+  for (auto& shard : shards_) shard->Start();
+  return true;
+}
+
+void RelayServer::Stop() {
+  for (auto& shard : shards_) shard->Stop();
+  shards_.clear();
+}
+
+std::string RelayServer::Summary() const {
+  return SummaryLine(shared_->stats, shared_->directory.Rooms());
+}
+
+}  // namespace relay

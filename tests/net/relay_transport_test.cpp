@@ -1,0 +1,244 @@
+// The relay transport against a relay in miniature on loopback: a host and a guest meet in a
+// room (on the shard the relay sends them to) and exchange packets, a broken link is mended
+// with nothing lost or doubled, a host lets its guest go, and the relay's refusals, its
+// restart and its silence reach the caller as what they are.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/fake_relay.h"
+#include "net/relay_failure_text.h"
+#include "net/relay_transport.h"
+#include "support/language.h"
+
+namespace net {
+namespace {
+
+using Kind = TransportEvent::Kind;
+using Reason = TransportEvent::Reason;
+
+const std::vector<uint8_t> kHeartbeat = {9, 9};
+
+RelayOptions To(const FakeRelay& relay, relay::Member as) {
+  RelayOptions o;
+  o.address = "127.0.0.1";
+  o.port = relay.Port();
+  o.as = as;
+  o.code = FakeRelay::kCode;
+  o.heartbeat = kHeartbeat;
+  o.connectMs = 3000;
+  o.linkTimeoutMs = 1000;
+  o.retryMs = 100;
+  return o;
+}
+
+// The next event that is not a keep-alive, waiting up to 20 s (a busy machine).
+std::optional<TransportEvent> NextEvent(ITransport& t) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  TransportEvent ev;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (t.Next(ev, 20) && !(ev.kind == Kind::kReceived && ev.data == kHeartbeat)) return ev;
+  }
+  return std::nullopt;
+}
+
+std::string Describe(const std::optional<TransportEvent>& ev) {
+  if (!ev) return "nothing";
+  std::string out;
+  switch (ev->kind) {
+    case Kind::kConnected:
+      out = "connected";
+      break;
+    case Kind::kReceived:
+      out = "received";
+      for (uint8_t b : ev->data) out += " " + std::to_string(b);
+      break;
+    case Kind::kDisconnected:
+      out = "disconnected";
+      break;
+    case Kind::kBroken:
+      out = "broken";
+      break;
+    case Kind::kAway:
+      out = "away";
+      break;
+    case Kind::kBack:
+      out = "back";
+      break;
+  }
+  out += " peer " + std::to_string(ev->peer);
+  if (ev->reason != Reason::kNone) out += " reason " + std::to_string(static_cast<int>(ev->reason));
+  return out;
+}
+
+std::string NextOf(ITransport& t) {
+  return Describe(NextEvent(t));
+}
+
+struct Room {
+  std::unique_ptr<RelayTransport> host, guest;
+};
+
+Room Meet(FakeRelay& relay) {
+  Room room;
+  RelayFailure failure;
+  room.host = RelayTransport::Open(To(relay, relay::Member::kHost), failure);
+  EXPECT_TRUE(room.host) << failure.detail;
+  if (!room.host) return room;
+  EXPECT_EQ(room.host->Room(), "K7R-4MX");
+  room.guest = RelayTransport::Open(To(relay, relay::Member::kGuest), failure);
+  EXPECT_TRUE(room.guest) << failure.detail;
+  EXPECT_EQ(NextOf(*room.host), "connected peer 2");
+  return room;
+}
+
+TEST(RelayTransport, HostAndGuestExchangePacketsAndTheHostLetsItsGuestGo) {
+  FakeRelay relay;
+  Room room = Meet(relay);
+  ASSERT_TRUE(room.guest);
+  room.guest->Send(1, {1, 2});
+  room.host->Send(2, {3});
+  room.host->Send(2, kHeartbeat);  // live, never kept
+  room.host->Send(2, {4});
+  EXPECT_EQ(NextOf(*room.host), "received 1 2 peer 2");
+  EXPECT_EQ(NextOf(*room.guest), "received 3 peer 1");
+  EXPECT_EQ(NextOf(*room.guest), "received 4 peer 1");
+  EXPECT_EQ(relay.Stored(), 3u);
+
+  // Let go, the guest hears that its room is closed to it, and the next one is a new peer.
+  room.host->Close(2);
+  EXPECT_EQ(NextOf(*room.guest), "disconnected peer 0 reason 3");
+  EXPECT_EQ(room.guest->EndReason(), Reason::kRoomClosed);
+  RelayFailure failure;
+  auto next = RelayTransport::Open(To(relay, relay::Member::kGuest), failure);
+  ASSERT_TRUE(next) << failure.detail;
+  EXPECT_EQ(NextOf(*room.host), "connected peer 3");
+  room.host->Send(2, {5});  // to the guest that was let go: dropped
+  room.host->Send(3, {6});
+  EXPECT_EQ(NextOf(*next), "received 6 peer 1");
+
+  // A guest that leaves is gone for its host at once.
+  next->CloseAll(1000);
+  EXPECT_EQ(NextOf(*room.host), "disconnected peer 3");
+}
+
+TEST(RelayTransport, ABrokenLinkIsMendedWithNothingLostOrDoubled) {
+  for (const relay::Member dropped : {relay::Member::kGuest, relay::Member::kHost}) {
+    SCOPED_TRACE(dropped == relay::Member::kGuest ? "guest's link" : "host's link");
+    FakeRelay relay;
+    Room room = Meet(relay);
+    ASSERT_TRUE(room.guest);
+    ITransport& lost = dropped == relay::Member::kGuest ? *room.guest : *room.host;
+    ITransport& kept = dropped == relay::Member::kGuest ? *room.host : *room.guest;
+    const PeerId lostPeer = dropped == relay::Member::kGuest ? 2 : 1;  // as `kept` names it
+    const PeerId keptPeer = dropped == relay::Member::kGuest ? 1 : 2;
+    kept.Send(lostPeer, {1});
+    EXPECT_EQ(NextOf(lost), "received 1 peer " + std::to_string(keptPeer));
+
+    relay.DropLink(dropped);
+    EXPECT_EQ(NextOf(kept), "away peer " + std::to_string(lostPeer));
+    // Both go on sending while the link is down: the relay keeps the one side's, the other
+    // side keeps its own until it has resumed.
+    kept.Send(lostPeer, {2});
+    kept.Send(lostPeer, {3});
+    lost.Send(keptPeer, {10});
+    EXPECT_EQ(NextOf(lost), "away peer " + std::to_string(keptPeer));
+    EXPECT_EQ(NextOf(lost), "back peer " + std::to_string(keptPeer));
+    EXPECT_EQ(NextOf(lost), "received 2 peer " + std::to_string(keptPeer));
+    EXPECT_EQ(NextOf(lost), "received 3 peer " + std::to_string(keptPeer));
+    EXPECT_EQ(NextOf(kept), "back peer " + std::to_string(lostPeer));
+    EXPECT_EQ(NextOf(kept), "received 10 peer " + std::to_string(lostPeer));
+    lost.Send(keptPeer, {11});
+    kept.Send(lostPeer, {4});
+    EXPECT_EQ(NextOf(kept), "received 11 peer " + std::to_string(lostPeer));
+    EXPECT_EQ(NextOf(lost), "received 4 peer " + std::to_string(keptPeer));
+    EXPECT_EQ(relay.Stored(), 6u);
+  }
+}
+
+TEST(RelayTransport, ARestartedOrSilentRelayEndsTheMatchSayingWhy) {
+  {
+    FakeRelay relay;
+    Room room = Meet(relay);
+    ASSERT_TRUE(room.guest);
+    relay.Restart();
+    EXPECT_EQ(NextOf(*room.host), "away peer 2");
+    EXPECT_EQ(NextOf(*room.host), "disconnected peer 0 reason 1");
+    EXPECT_EQ(NextOf(*room.guest), "away peer 1");
+    EXPECT_EQ(NextOf(*room.guest), "disconnected peer 0 reason 1");
+    EXPECT_EQ(room.guest->EndReason(), Reason::kRelayRestarted);
+  }
+  FakeRelay relay;
+  RelayOptions o = To(relay, relay::Member::kHost);
+  o.rejoinMs = 1500;
+  o.connectMs = 300;
+  RelayFailure failure;
+  auto host = RelayTransport::Open(o, failure);
+  ASSERT_TRUE(host) << failure.detail;
+  relay.Stop();
+  EXPECT_EQ(NextOf(*host), "disconnected peer 0 reason 2");  // no guest to be away
+}
+
+TEST(RelayTransport, ARedirectIsFollowedTwiceAtMost) {
+  FakeRelay first, second, third, shard;
+  first.RedirectTo(shard.Port());
+  RelayFailure failure;
+  auto host = RelayTransport::Open(To(first, relay::Member::kHost), failure);
+  ASSERT_TRUE(host) << failure.detail;
+  auto guest = RelayTransport::Open(To(first, relay::Member::kGuest), failure);
+  ASSERT_TRUE(guest) << failure.detail;
+  EXPECT_EQ(NextOf(*host), "connected peer 2");  // both sent on to the room's shard
+  guest->Send(1, {7});
+  EXPECT_EQ(NextOf(*host), "received 7 peer 2");
+  EXPECT_EQ(shard.Stored(), 1u);
+  EXPECT_EQ(first.Stored(), 0u);
+
+  // The first sends on to the second, the second to the third, which sends back: a loop.
+  first.RedirectTo(second.Port());
+  second.RedirectTo(third.Port());
+  third.RedirectTo(first.Port());
+  EXPECT_EQ(RelayTransport::Open(To(first, relay::Member::kHost), failure), nullptr);
+  EXPECT_NE(failure.detail.find("from port to port"), std::string::npos) << failure.detail;
+}
+
+TEST(RelayTransport, RefusalsAndSilenceAreToldInThePlayersLanguage) {
+  struct Case {
+    std::optional<relay::Refused> refused;  // none: nobody answers
+    const char* russian;
+    const char* english;
+  } cases[] = {
+      {relay::Refused{relay::Refusal::kNoRoom, 0, 1}, "Комнаты с таким кодом нет.",
+       "There is no room with that code."},
+      {relay::Refused{relay::Refusal::kRoomFull, 0, 1}, "В комнате нет свободного места.",
+       "The room has no free place."},
+      {relay::Refused{relay::Refusal::kTooManyTries, 42, 1},
+       "Слишком много попыток. Попробуйте снова через 42 с.", "Too many tries. Try again in 42 s."},
+      {relay::Refused{relay::Refusal::kServerFull, 0, 1},
+       "Сервер связи переполнен. Попробуйте позже.", "The relay server is full. Try again later."},
+      {std::nullopt, "Нет связи с сервером связи.", "Lost the connection to the relay server."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.russian);
+    FakeRelay relay;
+    RelayOptions o = To(relay, relay::Member::kGuest);
+    if (c.refused) {
+      relay.RefuseNext(*c.refused);
+    } else {
+      relay.Stop();
+      o.connectMs = 300;
+    }
+    RelayFailure failure;
+    EXPECT_EQ(RelayTransport::Open(o, failure), nullptr);
+    EXPECT_EQ(failure.refused.has_value(), c.refused.has_value());
+    EXPECT_FALSE(failure.detail.empty());
+    EXPECT_EQ(RelayFailureText(failure), c.russian);
+    const ScopedLanguage english(tr::Language::kEnglish);
+    EXPECT_EQ(RelayFailureText(failure), c.english);
+  }
+}
+
+}  // namespace
+}  // namespace net
