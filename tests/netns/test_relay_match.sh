@@ -26,15 +26,15 @@ if [[ $lossy == lossy ]]; then
     g_repeat 100 30
   done
 fi
-# A build whose launcher cannot watch yet says so in its binary: the spectator is left out then,
-# loudly, and taken in as soon as the program can watch.
+r_start watcher home3 --watch "$R_CODE"
+# Both players' status bars come to count the spectator; the turns are told by what the status
+# bar says after that.
+declare -A first=([host]=start [guest]=start_guest)
+for side in host guest; do
+  n_use "$side"
+  g_wait_status_change "$E2E_TMP/${first[$side]}.xwd" "${side}_watched" 30 >/dev/null || exit 1
+done
 views=(host guest watcher)
-if grep -q "watching a match is not available in this version" "$E2E_BIN"; then
-  e2e_log "NOTE: this build cannot watch a match; the duel is played without the spectator"
-  views=(host guest)
-else
-  r_start watcher home3 --watch "$R_CODE"
-fi
 r_views_agree start "${views[@]}"
 
 # Each turn crosses the relay twice (and, lossy, waits for lost packets to be sent again).
