@@ -43,6 +43,12 @@ for round in 1 2 3 4 5 6 7 8; do
   r_views_agree "round_$round" "${views[@]}"
 done
 
+# Clean links again for the goodbyes: a Leave lost on the way is no fault of the match, and the
+# relay would then hold the host's place its full 60 s before it logs the room closed.
+if [[ $lossy == lossy ]]; then
+  nn_impair home1 0 0
+  nn_impair home2 0 0
+fi
 r_close "${views[@]:2}" guest host
 end=$(r_same_end host guest) || exit 1
 grep -q '^winner left$' <<<"$end" || e2e_fail "the host did not win the duel: $end"
