@@ -9,7 +9,8 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontco
 if [[ "${1:-game}" == test ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps imagemagick openbox
              weston clang libclang-rt-14-dev clang-format git
-             dpkg-dev file lintian man-db appstream desktop-file-utils)
+             dpkg-dev file lintian man-db appstream desktop-file-utils
+             nftables vde2 iproute2 python3)
 fi
 
 missing=()

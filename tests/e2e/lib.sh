@@ -26,6 +26,7 @@ E2E_TMP=""
 E2E_BIN=""
 E2E_SHOT_TOOL=""  # tools/shot.cpp as built, which answers every question about a screenshot
 E2E_FAILED=0
+E2E_WRAP=()       # a command the program is started under (the relay tests' nsenter), if any
 E2E_TIMEOUT="${E2E_TIMEOUT:-60}"
 
 e2e_log() { echo "e2e: $*" >&2; }
@@ -129,7 +130,7 @@ e2e_start_app() {
       echo $! >"$pidfile.tmp" && mv "$pidfile.tmp" "$pidfile"
       wait $!
       echo $? >"$statusfile.tmp" && mv "$statusfile.tmp" "$statusfile"' \
-    "$pidfile" "$E2E_STATUS_FILE" "$E2E_BIN" "$@" \
+    "$pidfile" "$E2E_STATUS_FILE" "${E2E_WRAP[@]}" "$E2E_BIN" "$@" \
     >"$E2E_TMP/${E2E_APP_NAME:-app}.stdout" 2>"$E2E_TMP/${E2E_APP_NAME:-app}.stderr" &
   E2E_WRAPPERS+=($!)
   local deadline=$((SECONDS + E2E_TIMEOUT))
