@@ -319,11 +319,14 @@ net::Versions OwnVersions() {
 }
 
 // The rules both roles play by.
-net::LockstepSession::Options SessionRules(net::Role role) {
+net::LockstepSession::Options SessionRules(net::Role role, bool throughRelay = false) {
   net::LockstepSession::Options rules;
   rules.role = role;
   rules.versions = OwnVersions();
   rules.timeoutMs = kNetworkTimeoutMs;
+  // Through a relay no stranger holds a slot (the relay lets in one guest, by its code), and a
+  // hello crosses two links, each maybe slow and lossy: 2 s is too short for it there.
+  if (throughRelay) rules.helloMs = kRelayHelloMs;
   return rules;
 }
 
@@ -685,7 +688,7 @@ int Launch(const LaunchOptions& options) {
             [&relayLink, &session,
              link = RelayLink(options,
                               options.hostGame ? relay::Member::kHost : relay::Member::kGuest),
-             rules = SessionRules(role)](std::string& why) -> net::LockstepSession* {
+             rules = SessionRules(role, true)](std::string& why) -> net::LockstepSession* {
           relayLink = OpenRoom(link, why);
           if (!relayLink) return nullptr;
           session = std::make_unique<net::LockstepSession>(*relayLink, rules);
