@@ -37,6 +37,10 @@ port=$(sed -n 's/.*listening on UDP 127\.0\.0\.1:\([0-9]*\),.*/\1/p' "$tmp/log")
 [[ -n "$port" ]] || fail "no start line: $(cat "$tmp/log")"
 if [[ -n "$port" ]]; then
   expect 1 "cannot open UDP port $port" --bind 127.0.0.1 --port "$port" --shards 1
+  # --bind keeps the relay to its address: the same port is free on another one.
+  timeout 2 "$bin" --bind 127.0.0.2 --port "$port" --shards 1 >"$tmp/other" 2>&1
+  grep -q "listening on UDP 127\.0\.0\.2:$port" "$tmp/other" ||
+    fail "--bind 127.0.0.1 took port $port of 127.0.0.2 too: $(head -c 300 "$tmp/other")"
 fi
 kill -TERM "$pid"
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
