@@ -1,10 +1,10 @@
 #include "relay/server/enet_shard.h"
 
 #include <enet/enet.h>
+#include <sys/socket.h>
 
 #include <unordered_map>
 
-#include "relay/server/clock.h"
 #include "relay/server/shard_core.h"
 
 namespace relay {
@@ -15,6 +15,20 @@ namespace {
 constexpr size_t kMaxEnetPacket = 16 * 1024;
 constexpr size_t kMaxWaitingData = 64 * 1024;
 constexpr Millis kTickMs = 200;
+// ENet's own 256 KiB hold about 300 small datagrams: a few milliseconds of a busy shard, less
+// than a thread may wait for a core. Whatever the kernel lets us have, up to this.
+constexpr int kSocketBuffer = 8 << 20;
+// Each round reads up to 256 datagrams; then the other shards of the loop get their turn.
+constexpr int kRoundsPerServe = 8;
+
+// As root the kernel's cap (net.core.rmem_max) does not apply; otherwise it quietly does.
+void GrowBuffers(ENetSocket socket) {
+  const int size = kSocketBuffer;
+  if (setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+    enet_socket_set_option(socket, ENET_SOCKOPT_RCVBUF, size);
+  if (setsockopt(socket, SOL_SOCKET, SO_SNDBUFFORCE, &size, sizeof size) != 0)
+    enet_socket_set_option(socket, ENET_SOCKOPT_SNDBUF, size);
+}
 
 bool InitEnet() {
   static const bool ok = enet_initialize() == 0;
@@ -35,6 +49,7 @@ struct EnetShard::Impl {
   PeerId next = 1;
   std::unique_ptr<ShardCore> core;
 
+  void Handle(ENetEvent& ev);
   ~Impl() {
     core.reset();
     if (host) enet_host_destroy(host);
@@ -45,8 +60,7 @@ struct EnetShard::Impl {
   }
 };
 
-EnetShard::EnetShard(Shared& shared, int index)
-    : shared_(shared), impl_(std::make_unique<Impl>()) {
+EnetShard::EnetShard(Shared& shared, int index) : shared_(shared), impl_(std::make_unique<Impl>()) {
   Impl& impl = *impl_;
   Outbox outbox{[&impl](PeerId id, const RelayFrame& frame) {
                   ENetPeer* peer = impl.PeerOf(id);
@@ -62,8 +76,10 @@ EnetShard::EnetShard(Shared& shared, int index)
   impl.core = std::make_unique<ShardCore>(index, shared, SteadyMillis, std::move(outbox));
 }
 
-EnetShard::~EnetShard() {
-  Stop();
+EnetShard::~EnetShard() = default;
+
+int EnetShard::Socket() const {
+  return impl_->host ? static_cast<int>(impl_->host->socket) : -1;
 }
 
 bool EnetShard::Bind(const std::string& bind, uint16_t port, std::string& error) {
@@ -89,65 +105,63 @@ bool EnetShard::Bind(const std::string& bind, uint16_t port, std::string& error)
   }
   impl_->host->maximumPacketSize = kMaxEnetPacket;
   impl_->host->maximumWaitingData = kMaxWaitingData;
+  GrowBuffers(impl_->host->socket);
   ENetAddress bound{};
   enet_socket_get_address(impl_->host->socket, &bound);
   port_ = bound.port;
   return true;
 }
 
-void EnetShard::Start() {
-  stop_ = false;
-  thread_ = std::thread([this] { Run(); });
-}
-
-void EnetShard::Stop() {
-  stop_ = true;
-  if (thread_.joinable()) thread_.join();
-}
-
-void EnetShard::Run() {
+void EnetShard::Serve() {
   Impl& impl = *impl_;
-  Millis lastTick = SteadyMillis();
-  while (!stop_) {
+  for (int round = 0; round < kRoundsPerServe; ++round) {
+    // Sends what is queued, reads what came, and sends the acknowledgements; a round that
+    // brings no event leaves nothing queued behind it.
     ENetEvent ev;
-    int got = enet_host_service(impl.host, &ev, 20);
+    int got = enet_host_service(impl.host, &ev, 0);
+    if (got <= 0) return;
     while (got > 0) {
-      switch (ev.type) {
-        case ENET_EVENT_TYPE_CONNECT: {
-          const PeerId id = impl.next++;
-          ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-          impl.peers[id] = ev.peer;
-          // A dropped link shows within about 5 s, and the others hear "away" then.
-          enet_peer_timeout(ev.peer, 0, 2000, 5000);
-          impl.core->Connected(id, IpOf(ev.peer->address));
-          break;
-        }
-        case ENET_EVENT_TYPE_RECEIVE: {
-          const auto id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
-          if (id != 0) impl.core->Received(id, ev.packet->data, ev.packet->dataLength);
-          enet_packet_destroy(ev.packet);
-          break;
-        }
-        case ENET_EVENT_TYPE_DISCONNECT: {
-          const auto id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
-          ev.peer->data = nullptr;
-          if (id != 0) {
-            impl.core->Disconnected(id);
-            impl.peers.erase(id);
-          }
-          break;
-        }
-        case ENET_EVENT_TYPE_NONE:
-          break;
-      }
+      impl.Handle(ev);
       got = enet_host_check_events(impl.host, &ev);
     }
-    enet_host_flush(impl.host);
-    const Millis now = SteadyMillis();
-    if (now - lastTick >= kTickMs) {
-      impl.core->Tick();
-      lastTick = now;
+  }
+  enet_host_flush(impl.host);
+}
+
+void EnetShard::Tick(Millis now) {
+  if (now - lastTick_ < kTickMs) return;
+  impl_->core->Tick();
+  lastTick_ = now;
+}
+
+void EnetShard::Impl::Handle(ENetEvent& ev) {
+  switch (ev.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+      const PeerId id = next++;
+      ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+      peers[id] = ev.peer;
+      // A dropped link shows within about 5 s, and the others hear "away" then.
+      enet_peer_timeout(ev.peer, 0, 2000, 5000);
+      core->Connected(id, IpOf(ev.peer->address));
+      break;
     }
+    case ENET_EVENT_TYPE_RECEIVE: {
+      const auto id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
+      if (id != 0) core->Received(id, ev.packet->data, ev.packet->dataLength);
+      enet_packet_destroy(ev.packet);
+      break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT: {
+      const auto id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
+      ev.peer->data = nullptr;
+      if (id != 0) {
+        core->Disconnected(id);
+        peers.erase(id);
+      }
+      break;
+    }
+    case ENET_EVENT_TYPE_NONE:
+      break;
   }
 }
 
