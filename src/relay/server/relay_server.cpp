@@ -51,7 +51,8 @@ bool RelayServer::Start(std::string& error) {
     shared_->ports[static_cast<size_t>(i)] = shard->Port();
     shards_.push_back(std::move(shard));
   }
-  const size_t threads = std::min(shards_.size(), static_cast<size_t>(UsableCores()));
+  const int wanted = options_.threads > 0 ? options_.threads : UsableCores();
+  const size_t threads = std::min(shards_.size(), static_cast<size_t>(wanted));
   std::vector<std::vector<EnetShard*>> served(threads);
   for (size_t i = 0; i < shards_.size(); ++i) served[i % threads].push_back(shards_[i].get());
   for (auto& shards : served) loops_.push_back(std::make_unique<ShardLoop>(std::move(shards)));

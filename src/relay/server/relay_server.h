@@ -20,6 +20,7 @@ struct ServerOptions {
   std::string bind;              // empty: every address
   uint16_t port = kDefaultPort;  // shard 0's; 0: any free ports, one per shard
   int shards = 1;
+  int threads = 0;        // 0: one a usable core; never more than the shards
   uint32_t maxPeers = 0;  // in all; 0: 4,000 per shard
   Limits limits;
 };
