@@ -18,8 +18,6 @@ constexpr Millis kTickMs = 200;
 // ENet's own 256 KiB hold about 300 small datagrams: a few milliseconds of a busy shard, less
 // than a thread may wait for a core. Whatever the kernel lets us have, up to this.
 constexpr int kSocketBuffer = 8 << 20;
-// Each round reads up to 256 datagrams; then the other shards of the loop get their turn.
-constexpr int kRoundsPerServe = 8;
 
 // As root the kernel's cap (net.core.rmem_max) does not apply; otherwise it quietly does.
 void GrowBuffers(ENetSocket socket) {
@@ -114,17 +112,14 @@ bool EnetShard::Bind(const std::string& bind, uint16_t port, std::string& error)
 
 void EnetShard::Serve() {
   Impl& impl = *impl_;
-  for (int round = 0; round < kRoundsPerServe; ++round) {
-    // Sends what is queued, reads what came, and sends the acknowledgements; a round that
-    // brings no event leaves nothing queued behind it.
-    ENetEvent ev;
-    int got = enet_host_service(impl.host, &ev, 0);
-    if (got <= 0) return;
-    while (got > 0) {
-      impl.Handle(ev);
-      got = enet_host_check_events(impl.host, &ev);
-    }
-  }
+  // Sends what is queued and reads up to 256 datagrams; whatever is left in the socket waits
+  // for the loop's next poll, so that the other shards get their turn.
+  ENetEvent ev;
+  for (int got = enet_host_service(impl.host, &ev, 0); got > 0;
+       got = enet_host_check_events(impl.host, &ev))
+    impl.Handle(ev);
+  // The answers and acknowledgements: every service or flush walks all the host's peers, so
+  // one of each a wake-up.
   enet_host_flush(impl.host);
 }
 

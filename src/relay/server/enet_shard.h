@@ -29,7 +29,8 @@ class EnetShard {
 
   // Takes in whatever has arrived, hands it to the core, and sends what it answered; also
   // ENet's own timers (resends, pings, time-outs), so call it every few milliseconds even when
-  // nothing came. Returns after a bounded amount of work, so that other shards get their turn.
+  // nothing came. Takes at most ENet's one batch of 256 datagrams, so that other shards get
+  // their turn.
   void Serve();
   void Tick(Millis now);  // the core's expiries, about five times a second
 
