@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "relay/server/clock.h"
 #include "relay/server/enet_shard.h"
@@ -13,6 +14,9 @@ namespace {
 
 // How long a quiet shard waits for ENet's resends and pings, and the loop for a datagram.
 constexpr Millis kTimerMs = 10;
+// Every service call walks all of a host's peers, whether one datagram came or 256: a loop
+// that found work lets more gather before it looks again, for at most this much latency.
+constexpr auto kGatherTime = std::chrono::microseconds(1000);
 
 }  // namespace
 
@@ -32,6 +36,7 @@ void ShardLoop::Run() {
   std::vector<Millis> served(shards_.size(), SteadyMillis());
   while (!stop_) {
     const int ready = poll(fds.data(), fds.size(), static_cast<int>(kTimerMs));
+    const auto began = std::chrono::steady_clock::now();
     const Millis now = SteadyMillis();
     for (size_t i = 0; i < shards_.size(); ++i) {
       shards_[i]->Tick(now);
@@ -40,6 +45,7 @@ void ShardLoop::Run() {
       shards_[i]->Serve();
       served[i] = now;
     }
+    if (ready > 0) std::this_thread::sleep_until(began + kGatherTime);
   }
 }
 
