@@ -1,10 +1,10 @@
 #include "relay/server/enet_shard.h"
 
 #include <enet/enet.h>
+#include <sys/socket.h>
 
 #include <unordered_map>
 
-#include "relay/server/clock.h"
 #include "relay/server/shard_core.h"
 
 namespace relay {
@@ -15,6 +15,18 @@ namespace {
 constexpr size_t kMaxEnetPacket = 16 * 1024;
 constexpr size_t kMaxWaitingData = 64 * 1024;
 constexpr Millis kTickMs = 200;
+// ENet's own 256 KiB hold about 300 small datagrams: a few milliseconds of a busy shard, less
+// than a thread may wait for a core. Whatever the kernel lets us have, up to this.
+constexpr int kSocketBuffer = 8 << 20;
+
+// As root the kernel's cap (net.core.rmem_max) does not apply; otherwise it quietly does.
+void GrowBuffers(ENetSocket socket) {
+  const int size = kSocketBuffer;
+  if (setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+    enet_socket_set_option(socket, ENET_SOCKOPT_RCVBUF, size);
+  if (setsockopt(socket, SOL_SOCKET, SO_SNDBUFFORCE, &size, sizeof size) != 0)
+    enet_socket_set_option(socket, ENET_SOCKOPT_SNDBUF, size);
+}
 
 bool InitEnet() {
   static const bool ok = enet_initialize() == 0;
@@ -35,6 +47,7 @@ struct EnetShard::Impl {
   PeerId next = 1;
   std::unique_ptr<ShardCore> core;
 
+  void Handle(ENetEvent& ev);
   ~Impl() {
     core.reset();
     if (host) enet_host_destroy(host);
@@ -61,8 +74,10 @@ EnetShard::EnetShard(Shared& shared, int index) : shared_(shared), impl_(std::ma
   impl.core = std::make_unique<ShardCore>(index, shared, SteadyMillis, std::move(outbox));
 }
 
-EnetShard::~EnetShard() {
-  Stop();
+EnetShard::~EnetShard() = default;
+
+int EnetShard::Socket() const {
+  return impl_->host ? static_cast<int>(impl_->host->socket) : -1;
 }
 
 bool EnetShard::Bind(const std::string& bind, uint16_t port, std::string& error) {
@@ -88,65 +103,60 @@ bool EnetShard::Bind(const std::string& bind, uint16_t port, std::string& error)
   }
   impl_->host->maximumPacketSize = kMaxEnetPacket;
   impl_->host->maximumWaitingData = kMaxWaitingData;
+  GrowBuffers(impl_->host->socket);
   ENetAddress bound{};
   enet_socket_get_address(impl_->host->socket, &bound);
   port_ = bound.port;
   return true;
 }
 
-void EnetShard::Start() {
-  stop_ = false;
-  thread_ = std::thread([this] { Run(); });
-}
-
-void EnetShard::Stop() {
-  stop_ = true;
-  if (thread_.joinable()) thread_.join();
-}
-
-void EnetShard::Run() {
+void EnetShard::Serve() {
   Impl& impl = *impl_;
-  Millis lastTick = SteadyMillis();
-  while (!stop_) {
-    ENetEvent ev;
-    int got = enet_host_service(impl.host, &ev, 20);
-    while (got > 0) {
-      switch (ev.type) {
-        case ENET_EVENT_TYPE_CONNECT: {
-          const PeerId id = impl.next++;
-          ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-          impl.peers[id] = ev.peer;
-          // A dropped link shows within about 5 s, and the others hear "away" then.
-          enet_peer_timeout(ev.peer, 0, 2000, 5000);
-          impl.core->Connected(id, IpOf(ev.peer->address));
-          break;
-        }
-        case ENET_EVENT_TYPE_RECEIVE: {
-          const auto id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
-          if (id != 0) impl.core->Received(id, ev.packet->data, ev.packet->dataLength);
-          enet_packet_destroy(ev.packet);
-          break;
-        }
-        case ENET_EVENT_TYPE_DISCONNECT: {
-          const auto id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
-          ev.peer->data = nullptr;
-          if (id != 0) {
-            impl.core->Disconnected(id);
-            impl.peers.erase(id);
-          }
-          break;
-        }
-        case ENET_EVENT_TYPE_NONE:
-          break;
+  // Sends what is queued and reads up to 256 datagrams; whatever is left in the socket waits
+  // for the loop's next poll, so that the other shards get their turn.
+  ENetEvent ev;
+  for (int got = enet_host_service(impl.host, &ev, 0); got > 0;
+       got = enet_host_check_events(impl.host, &ev))
+    impl.Handle(ev);
+  // The answers and acknowledgements: every service or flush walks all the host's peers, so
+  // one of each a wake-up.
+  enet_host_flush(impl.host);
+}
+
+void EnetShard::Tick(Millis now) {
+  if (now - lastTick_ < kTickMs) return;
+  impl_->core->Tick();
+  lastTick_ = now;
+}
+
+void EnetShard::Impl::Handle(ENetEvent& ev) {
+  switch (ev.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+      const PeerId id = next++;
+      ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+      peers[id] = ev.peer;
+      // A dropped link shows within about 5 s, and the others hear "away" then.
+      enet_peer_timeout(ev.peer, 0, 2000, 5000);
+      core->Connected(id, IpOf(ev.peer->address));
+      break;
+    }
+    case ENET_EVENT_TYPE_RECEIVE: {
+      const auto id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
+      if (id != 0) core->Received(id, ev.packet->data, ev.packet->dataLength);
+      enet_packet_destroy(ev.packet);
+      break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT: {
+      const auto id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
+      ev.peer->data = nullptr;
+      if (id != 0) {
+        core->Disconnected(id);
+        peers.erase(id);
       }
-      got = enet_host_check_events(impl.host, &ev);
+      break;
     }
-    enet_host_flush(impl.host);
-    const Millis now = SteadyMillis();
-    if (now - lastTick >= kTickMs) {
-      impl.core->Tick();
-      lastTick = now;
-    }
+    case ENET_EVENT_TYPE_NONE:
+      break;
   }
 }
 

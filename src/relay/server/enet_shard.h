@@ -1,15 +1,15 @@
-// One shard on the network: an ENet host on its own UDP port, serviced by its own thread, which
-// hands connections, packets and disconnections to the shard's ShardCore and carries out what
-// the core sends and closes. Every ENet call happens on that thread (ENet is not thread-safe);
-// the shards share only what Shared guards.
+// One shard on the network: an ENet host on its own UDP port, which hands connections, packets
+// and disconnections to the shard's ShardCore and carries out what the core sends and closes.
+// It has no thread of its own: a ShardLoop serves it, with other shards, and every ENet call on
+// one shard happens on that loop's thread (ENet is not thread-safe); the shards share only what
+// Shared guards.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "relay/server/clock.h"
 #include "relay/server/shared.h"
 
 namespace relay {
@@ -17,7 +17,7 @@ namespace relay {
 class EnetShard {
  public:
   EnetShard(Shared& shared, int index);
-  ~EnetShard();  // stops the thread and closes the port
+  ~EnetShard();  // closes the port
   EnetShard(const EnetShard&) = delete;
   EnetShard& operator=(const EnetShard&) = delete;
 
@@ -25,18 +25,22 @@ class EnetShard {
   // `error` says why, in English.
   bool Bind(const std::string& bind, uint16_t port, std::string& error);
   uint16_t Port() const { return port_; }
-  void Start();
-  void Stop();  // returns once the thread has ended
+  int Socket() const;  // for poll()
+
+  // Takes in whatever has arrived, hands it to the core, and sends what it answered; also
+  // ENet's own timers (resends, pings, time-outs), so call it every few milliseconds even when
+  // nothing came. Takes at most ENet's one batch of 256 datagrams, so that other shards get
+  // their turn.
+  void Serve();
+  void Tick(Millis now);  // the core's expiries, about five times a second
 
  private:
   struct Impl;
-  void Run();
 
   Shared& shared_;
   uint16_t port_ = 0;
+  Millis lastTick_ = 0;
   std::unique_ptr<Impl> impl_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
 };
 
 }  // namespace relay

@@ -5,6 +5,7 @@
 
 #include "relay/server/enet_shard.h"
 #include "relay/server/random.h"
+#include "relay/server/shard_loop.h"
 
 namespace relay {
 namespace {
@@ -50,12 +51,17 @@ bool RelayServer::Start(std::string& error) {
     shared_->ports[static_cast<size_t>(i)] = shard->Port();
     shards_.push_back(std::move(shard));
   }
-  for (auto& shard : shards_) shard->Start();
+  const int wanted = options_.threads > 0 ? options_.threads : UsableCores();
+  const size_t threads = std::min(shards_.size(), static_cast<size_t>(wanted));
+  std::vector<std::vector<EnetShard*>> served(threads);
+  for (size_t i = 0; i < shards_.size(); ++i) served[i % threads].push_back(shards_[i].get());
+  for (auto& shards : served) loops_.push_back(std::make_unique<ShardLoop>(std::move(shards)));
+  for (auto& loop : loops_) loop->Start();
   return true;
 }
 
 void RelayServer::Stop() {
-  for (auto& shard : shards_) shard->Stop();
+  loops_.clear();  // each stops its thread first
   shards_.clear();
 }
 

@@ -1,6 +1,7 @@
 // A whole relay: K shards on UDP ports base..base+K-1 (or K free ports), sharing one directory
-// of rooms and the per-address limits. Start binds every port and starts the shards' threads;
-// Stop ends them. The load generator and the tests run it in-process on loopback.
+// of rooms and the per-address limits, served by one thread a usable core (at most K). Start
+// binds every port and starts the threads; Stop ends them. The load generator and the tests run it
+// in-process on loopback.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ struct ServerOptions {
   std::string bind;              // empty: every address
   uint16_t port = kDefaultPort;  // shard 0's; 0: any free ports, one per shard
   int shards = 1;
+  int threads = 0;        // 0: one a usable core; never more than the shards
   uint32_t maxPeers = 0;  // in all; 0: 4,000 per shard
   Limits limits;
 };
@@ -27,6 +29,7 @@ struct ServerOptions {
 int DefaultShards();
 
 class EnetShard;
+class ShardLoop;
 
 class RelayServer {
  public:
@@ -45,6 +48,7 @@ class RelayServer {
   ServerOptions options_;
   std::unique_ptr<Shared> shared_;
   std::vector<std::unique_ptr<EnetShard>> shards_;
+  std::vector<std::unique_ptr<ShardLoop>> loops_;
 };
 
 }  // namespace relay

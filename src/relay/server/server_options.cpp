@@ -30,8 +30,10 @@ const std::vector<NumberOption>& Numbers() {
       {"--port", "PORT", "UDP port of the first shard; shard i listens on PORT+i (0: any free)", 0,
        65535, [](ServerOptions& o, uint64_t v) { o.port = static_cast<uint16_t>(v); },
        [](const ServerOptions& o) { return uint64_t{o.port}; }},
-      {"--shards", "N", "threads, each with its own port and up to 4000 peers", 1, kMaxShards,
-       [](ServerOptions& o, uint64_t v) { o.shards = static_cast<int>(v); },
+      {"--shards", "N",
+       "ports, each with up to 4000 peers (default: enough for --max-peers, else one a core up"
+       " to 8); one thread a core serves them",
+       1, kMaxShards, [](ServerOptions& o, uint64_t v) { o.shards = static_cast<int>(v); },
        [](const ServerOptions& o) { return static_cast<uint64_t>(o.shards); }},
       {"--max-peers", "N", "connections in all (0: 4000 per shard)", 0, 4000 * kMaxShards,
        [](ServerOptions& o, uint64_t v) { o.maxPeers = static_cast<uint32_t>(v); },
@@ -75,6 +77,7 @@ bool ParseNumber(const std::string& text, uint64_t& value) {
 ParseOutcome ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options,
                                 std::string& error) {
   options.shards = DefaultShards();
+  bool shardsGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::string value;
@@ -116,6 +119,12 @@ ParseOutcome ParseServerOptions(const std::vector<std::string>& args, ServerOpti
       return ParseOutcome::kError;
     }
     number->set(options, n);
+    shardsGiven = shardsGiven || name == "--shards";
+  }
+  // The threads follow the cores; the ports only need to hold the peers.
+  if (!shardsGiven && options.maxPeers > 0) {
+    const uint32_t perShard = Limits{}.peersPerShard;
+    options.shards = static_cast<int>((options.maxPeers + perShard - 1) / perShard);
   }
   return ParseOutcome::kRun;
 }

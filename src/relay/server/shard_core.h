@@ -9,10 +9,10 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "relay/protocol/frames.h"
 #include "relay/server/clock.h"
@@ -73,8 +73,14 @@ class ShardCore {
   Shared& shared_;
   Clock clock_;
   Outbox outbox_;
-  std::map<PeerId, Connection> connections_;
-  std::map<RoomCode, std::unique_ptr<Room>> rooms_;
+  // Looked up for every packet, hence hashed.
+  struct CodeHash {
+    size_t operator()(const RoomCode& code) const {
+      return std::hash<std::string>{}(code.Canonical());
+    }
+  };
+  std::unordered_map<PeerId, Connection> connections_;
+  std::unordered_map<RoomCode, std::unique_ptr<Room>, CodeHash> rooms_;
   size_t open_ = 0;  // connections not closing
 };
 

@@ -10,11 +10,12 @@ namespace {
 
 class RelayOverEnet : public ::testing::Test {
  protected:
-  void StartServer(int shards) {
+  void StartServer(int shards, int threads = 0) {
     ServerOptions options;
     options.bind = "127.0.0.1";
     options.port = 0;
     options.shards = shards;
+    options.threads = threads;
     server = std::make_unique<RelayServer>(options, [](const std::string&) {});
     std::string error;
     ASSERT_TRUE(server->Start(error)) << error;
@@ -70,24 +71,29 @@ TEST_F(RelayOverEnet, PlayersAndASpectatorMeetInARoom) {
   EXPECT_EQ(std::get<Presence>(*counted).spectators, 1u);
 }
 
+// Each shard on a thread of its own, and both shards on one thread.
 TEST_F(RelayOverEnet, RequestsAreRedirectedToTheShardOfTheirRoom) {
-  StartServer(2);
-  EnetClient first, host, guest;
-  ASSERT_TRUE(first.Request<Opened>(Port(0), Open{}));
+  for (const int threads : {2, 1}) {
+    SCOPED_TRACE(threads);
+    StartServer(2, threads);
+    EnetClient first, host, guest;
+    ASSERT_TRUE(first.Request<Opened>(Port(0), Open{}));
 
-  const auto redirect = host.Request<Redirect>(Port(0), Open{});
-  ASSERT_TRUE(redirect);
-  EXPECT_EQ(redirect->port, Port(1));
-  const auto opened = host.Request<Opened>(redirect->port, Open{});
-  ASSERT_TRUE(opened);
+    const auto redirect = host.Request<Redirect>(Port(0), Open{});
+    ASSERT_TRUE(redirect);
+    EXPECT_EQ(redirect->port, Port(1));
+    const auto opened = host.Request<Opened>(redirect->port, Open{});
+    ASSERT_TRUE(opened);
 
-  const auto joinRedirect =
-      guest.Request<Redirect>(Port(0), Join{kRelayProtocol, opened->code, Member::kGuest});
-  ASSERT_TRUE(joinRedirect);
-  ASSERT_TRUE(guest.Request<Joined>(joinRedirect->port,
-                                    Join{kRelayProtocol, opened->code, Member::kGuest}));
-  host.Send(Data{1, 0, Member::kHost, {1}});
-  EXPECT_TRUE(guest.WaitFor(DataAt(1)));
+    const auto joinRedirect =
+        guest.Request<Redirect>(Port(0), Join{kRelayProtocol, opened->code, Member::kGuest});
+    ASSERT_TRUE(joinRedirect);
+    ASSERT_TRUE(guest.Request<Joined>(joinRedirect->port,
+                                      Join{kRelayProtocol, opened->code, Member::kGuest}));
+    host.Send(Data{1, 0, Member::kHost, {1}});
+    EXPECT_TRUE(guest.WaitFor(DataAt(1)));
+    server.reset();
+  }
 }
 
 TEST_F(RelayOverEnet, AMemberWhoseLinkDroppedResumesWithWhatItMissed) {

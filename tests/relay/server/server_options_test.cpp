@@ -44,6 +44,13 @@ TEST(RelayOptions, OptionsReachTheirSettings) {
   EXPECT_EQ(defaults.port, kDefaultPort);
   EXPECT_GE(defaults.shards, 1);
   EXPECT_LE(defaults.shards, 8);
+  // Without --shards, as many as the peers need, whatever the cores.
+  ServerOptions sized;
+  ASSERT_EQ(ParseServerOptions({"--max-peers", "20001"}, sized, error), ParseOutcome::kRun);
+  EXPECT_EQ(sized.shards, 6);
+  ASSERT_EQ(ParseServerOptions({"--max-peers", "100", "--shards", "3"}, sized, error),
+            ParseOutcome::kRun);
+  EXPECT_EQ(sized.shards, 3);
   EXPECT_EQ(ParseServerOptions({"--port", "1", "--help"}, defaults, error), ParseOutcome::kHelp);
   EXPECT_EQ(ParseServerOptions({"--version"}, defaults, error), ParseOutcome::kVersion);
 }
