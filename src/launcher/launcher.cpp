@@ -325,8 +325,13 @@ net::LockstepSession::Options SessionRules(net::Role role, bool throughRelay = f
   rules.versions = OwnVersions();
   rules.timeoutMs = kNetworkTimeoutMs;
   // Through a relay no stranger holds a slot (the relay lets in one guest, by its code), and a
-  // hello crosses two links, each maybe slow and lossy: 2 s is too short for it there.
-  if (throughRelay) rules.helloMs = kRelayHelloMs;
+  // hello crosses two links, each maybe slow and lossy: 2 s is too short for it there. A
+  // packet lost on either link waits for its resend with all behind it, so a few seconds of
+  // silence are common; a link really lost, the relay says so (the opponent is away).
+  if (throughRelay) {
+    rules.helloMs = kRelayHelloMs;
+    rules.stallMs = kRelayStallMs;
+  }
   return rules;
 }
 

@@ -50,6 +50,7 @@ inline constexpr uint16_t kDefaultPort = 47810;
 inline constexpr uint32_t kJoinTimeoutMs = 5000;
 inline constexpr uint32_t kNetworkTimeoutMs = 15000;
 inline constexpr uint32_t kRelayHelloMs = 10000;  // a guest through a relay: time to say hello
+inline constexpr uint32_t kRelayStallMs = 6000;   // through a relay: silence told as a stall
 
 // Parses the arguments (without the program name). On an error returns false and sets `error`.
 // --help and --version end the parsing: nothing after them is looked at. `env` gives

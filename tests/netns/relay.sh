@@ -117,10 +117,13 @@ r_views_agree() {
 }
 
 # r_shot_taken SIDE OTHER NAME TIMEOUT KEYS...: SIDE (whose turn it is) presses KEYS (or holds
-# space N times for "hold N"); waits until SIDE's status bar moves on, then until OTHER's says
-# the same. Prints nothing; the shots are NAME_SIDE and NAME_OTHER.
+# space N times for "hold N"); waits until both status bars say the same, and SIDE's no longer
+# what it said before. Both are looked at together, so that a notice one side shows for a
+# moment on a slow link ("no word from the opponent") is not taken for the turn's end. Prints
+# nothing; the shots are NAME_SIDE and NAME_OTHER.
 r_shot_taken() {
-  local side="$1" other="$2" name="$3" timeout="$4" ref mine
+  local side="$1" other="$2" name="$3" timeout="$4" ref mine theirs
+  local deadline=$((SECONDS + timeout))
   shift 4
   n_use "$side"
   ref=$(g_shot "before_$name")
@@ -129,9 +132,15 @@ r_shot_taken() {
   else
     e2e_key "$G_MAIN" "$@"
   fi
-  mine=$(g_wait_status_change "$ref" "${name}_$side" "$timeout") || exit 1
-  n_use "$other"
-  g_wait_status "$mine" "${name}_$other" "$timeout" >/dev/null || exit 1
+  while :; do
+    mine=$(n_use "$side"; g_shot "${name}_$side")
+    theirs=$(n_use "$other"; g_shot "${name}_$other")
+    [[ $(g_status_diff "$mine" "$ref") != 0 && $(g_status_diff "$mine" "$theirs") == 0 ]] &&
+      return 0
+    ((SECONDS < deadline)) ||
+      e2e_fail "$name: the $side's and the $other's status bars never came to say the same"
+    sleep 0.05
+  done
 }
 
 # r_duel_round N [TIMEOUT]: the duel of tests/e2e/test_full_match.sh, which the left player wins
