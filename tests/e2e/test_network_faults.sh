@@ -42,7 +42,10 @@ g_hold_space 100 >/dev/null
 kill -9 "${N_PID[guest]}"
 t0=$SECONDS
 n_use host
-landed=$(g_wait_status_change "$E2E_TMP/start.xwd" landed 20) || exit 1
+# The shell flies: the status bar names the host as the player to move (taken now, as the shot
+# of the match's start may show the bar before its first word on a busy machine).
+flying=$(g_shot flying)
+landed=$(g_wait_status_change "$flying" landed 20) || exit 1
 # Silence: within a few seconds the status bar no longer names the player to move.
 stalled=$(g_wait_status_change "$landed" stalled 10) || exit 1
 ((SECONDS - t0 >= 2)) || e2e_fail "the host called the network stalled after $((SECONDS - t0)) s"
