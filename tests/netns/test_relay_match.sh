@@ -19,8 +19,7 @@ if [[ $lossy == lossy ]]; then
   nn_impair home2 200 10
   # Space repeats at 30 a second, as a keyboard does, not at the tests' usual 200: a held space
   # bar sends a packet or more a press, and over a lossy link the relay receives those held back
-  # behind a lost one all at once; at 200 presses a second that burst is more than the relay's
-  # default of 200 packets at once lets through.
+  # behind a lost one all at once; at 200 presses a second that burst would be no player's.
   for side in host guest; do
     n_use "$side"
     g_repeat 100 30

@@ -13,7 +13,8 @@ struct Limits {
   uint32_t triesBurst = 10;                // wrong codes (or tokens) an address may send at once,
   uint32_t trySeconds = 6;                 // then one more every this many seconds
   uint32_t packetsPerSecond = 100;         // sustained per connection,
-  uint32_t packetBurst = 200;              // with this many at once
+  uint32_t packetBurst = 1000;             // with this many at once (a lossy link holds a
+                                           // player's packets back, then lets them go at once)
   size_t logBytes = size_t{1} << 20;       // a room's log: payload bytes
   size_t logEntries = 65536;               // and entries
   size_t totalLogBytes = size_t{1} << 30;  // all rooms' logs together, bookkeeping included
