@@ -118,7 +118,8 @@ const Case kCases[] = {
      }},
     {"keep-alives faster than the limit", Refusal::kTooFast,
      [](Room& r) {
-       for (int i = 0; i < 250 && !r.rig.Closed(r.guest); ++i)
+       const int pastTheBurst = static_cast<int>(Limits{}.packetBurst) + 50;
+       for (int i = 0; i < pastTheBurst && !r.rig.Closed(r.guest); ++i)
          r.rig.Send(r.guest, Data{0, 0, Member::kGuest, {}});
        return r.guest;
      }},
