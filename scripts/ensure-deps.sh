@@ -10,7 +10,7 @@ if [[ "${1:-game}" == test ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps imagemagick openbox
              weston clang libclang-rt-14-dev clang-format git
              dpkg-dev file lintian man-db appstream desktop-file-utils
-             nftables vde2 iproute2 python3)
+             nftables vde2 iproute2 python3 systemd strace)
 fi
 
 missing=()
