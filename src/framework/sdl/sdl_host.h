@@ -3,6 +3,7 @@
 // SDL types stay inside src/framework/sdl.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "framework/host.h"
@@ -21,6 +22,8 @@ class SdlHost : public IHost {
   // Initialises SDL video, audio and fonts. On failure prints a clear message to stderr and
   // returns false.
   bool Init();
+  // Told the new state at each switch between full screen and the window.
+  void OnFullscreen(std::function<void(bool fullscreen)> tell);
 
   bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override;
   void ShowMainWindow() override;
