@@ -3,14 +3,12 @@
 #include "launcher/remembered.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -19,23 +17,14 @@ namespace fs = std::filesystem;
 class RememberedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("TEST_TMPDIR");
-    fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path();
-    std::string name = (root / "remembered XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    config_ = name;
-    fs::create_directories(config_ / "branodol");
+    config_ = MakeScratchDir("remembered");
+    ASSERT_FALSE(config_.empty());
   }
-  void TearDown() override { fs::remove_all(config_); }
+  void TearDown() override { RemoveScratchDir(config_); }
 
   std::string File() const { return (config_ / "branodol" / "settings.ini").string(); }
-  void Write(const std::string& text) const { std::ofstream(File(), std::ios::binary) << text; }
-  std::string Read() const {
-    std::ifstream in(File(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  void Write(const std::string& text) const { WriteWholeFile(File(), text); }
+  std::string Read() const { return ReadWholeFile(File()); }
   // Reads the line with the file under it; `relayEnv` is BRANODOL_RELAY, if set.
   bool Run(const std::vector<std::string>& args, LaunchOptions& options,
            const char* relayEnv = nullptr) {

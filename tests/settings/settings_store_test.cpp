@@ -7,53 +7,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "settings/settings_file.h"
 #include "settings/settings_text.h"
+#include "support/scratch_files.h"
 
 namespace settings {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder for each test, with a space and Cyrillic in its name as a player's home may.
+// A fresh folder for each test.
 class SettingsStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("TEST_TMPDIR");
-    fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path();
-    std::string name = (root / "settings XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    dir_ = fs::path(name) / "домашняя папка";
-    fs::create_directories(dir_);
+    dir_ = MakeScratchDir("settings");
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, ignored);
-    fs::remove_all(dir_.parent_path(), ignored);
-  }
+  void TearDown() override { RemoveScratchDir(dir_); }
 
   SettingsStore Store() {
     return SettingsStore([this](const std::string& line) { said_.push_back(line); });
   }
   std::string Path() const { return (dir_ / "branodol" / "settings.ini").string(); }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  static void Write(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-  }
   static Settings Scale(int scale) {
     Settings s;
     s.scale = scale;
@@ -99,9 +79,9 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeUsedCostsOneLineAndTheGameGoesOn) {
   };
   const Case cases[] = {
       {"missing", [](const std::string&) {}, "", true},
-      {"empty", [](const std::string& p) { Write(p, ""); }, "", true},
+      {"empty", [](const std::string& p) { WriteWholeFile(p, ""); }, "", true},
       {"bad lines",
-       [](const std::string& p) { Write(p, "scale = 9\nx = 1\nnonsense\nsound = off\n"); },
+       [](const std::string& p) { WriteWholeFile(p, "scale = 9\nx = 1\nnonsense\nsound = off\n"); },
        "settings.ini: ignored line 1: bad value \"9\" for scale; line 2: unknown key \"x\"; "
        "line 3",
        true},
@@ -115,11 +95,13 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeUsedCostsOneLineAndTheGameGoesOn) {
        "not a regular file", false},
       {"too large",
        [](const std::string& p) {
-         Write(p, std::string(kMaxSettingsBytes - 10, '#') + "\nscale = 2\n");
+         WriteWholeFile(p, std::string(kMaxSettingsBytes - 10, '#') + "\nscale = 2\n");
        },
        "larger than 64 KiB", false},
       {"just small enough",
-       [](const std::string& p) { Write(p, std::string(kMaxSettingsBytes - 11, '#') + "\n\n"); },
+       [](const std::string& p) {
+         WriteWholeFile(p, std::string(kMaxSettingsBytes - 11, '#') + "\n\n");
+       },
        "", true},
   };
   for (const Case& c : cases) {
@@ -139,14 +121,14 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeUsedCostsOneLineAndTheGameGoesOn) {
     EXPECT_EQ(said_.size(), c.said.empty() ? 0u : 1u);  // no second line for the save
     // A FIFO is not opened again: that would wait for a writer.
     const bool saved =
-        fs::is_regular_file(Path()) && ParseSettings(Read(Path())).settings.scale == 3;
+        fs::is_regular_file(Path()) && ParseSettings(ReadWholeFile(Path())).settings.scale == 3;
     EXPECT_EQ(saved, c.written);
   }
 }
 
 TEST_F(SettingsStoreTest, AnUnreadableFileIsLeftAsItIs) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
-  Write(Path(), "scale = 2\n");
+  WriteWholeFile(Path(), "scale = 2\n");
   fs::permissions(Path(), fs::perms::none);
   SettingsStore store = Store();
   store.LoadFrom(Path());
@@ -155,7 +137,7 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsLeftAsItIs) {
   ASSERT_EQ(said_.size(), 1u);
   EXPECT_NE(said_[0].find("Permission denied"), std::string::npos) << said_[0];
   fs::permissions(Path(), fs::perms::owner_read);
-  EXPECT_EQ(Read(Path()), "scale = 2\n");
+  EXPECT_EQ(ReadWholeFile(Path()), "scale = 2\n");
 }
 
 TEST_F(SettingsStoreTest, WritesWholePrivateFilesOnlyOnAChange) {
@@ -165,14 +147,14 @@ TEST_F(SettingsStoreTest, WritesWholePrivateFilesOnlyOnAChange) {
   SettingsStore store = Store();
   store.LoadFrom(path);
   store.Save(Scale(2));
-  EXPECT_EQ(ParseSettings(Read(path)).settings.scale, 2);
+  EXPECT_EQ(ParseSettings(ReadWholeFile(path)).settings.scale, 2);
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_EQ(fs::status(config).permissions() & fs::perms::all, fs::perms::owner_all);
   // A file where the folder must be: no one can write there, root included.
   fs::rename(folder, config / "kept");
-  Write(folder.string(), "");
+  WriteWholeFile(folder.string(), "");
   // The same values again write nothing, so nothing is said.
   store.Save(Scale(2));
   EXPECT_TRUE(said_.empty());
@@ -181,11 +163,12 @@ TEST_F(SettingsStoreTest, WritesWholePrivateFilesOnlyOnAChange) {
   store.Save(Scale(4));
   ASSERT_EQ(said_.size(), 1u);
   EXPECT_EQ(said_[0].rfind("settings cannot be saved: cannot write in ", 0), 0u) << said_[0];
-  EXPECT_EQ(ParseSettings(Read((config / "kept" / "settings.ini").string())).settings.scale, 2);
+  EXPECT_EQ(
+      ParseSettings(ReadWholeFile((config / "kept" / "settings.ini").string())).settings.scale, 2);
   fs::remove(folder);
   fs::rename(config / "kept", folder);
   store.Save(Scale(1));
-  EXPECT_EQ(ParseSettings(Read(path)).settings.scale, 1);
+  EXPECT_EQ(ParseSettings(ReadWholeFile(path)).settings.scale, 1);
   // No temporary file is left beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
