@@ -1,6 +1,7 @@
 // A relay in miniature for the relay transport's tests: one room on a loopback ENet listener,
 // on a thread of its own, speaking the relay's frames as the real one does for a host and a
-// guest (open, join, data kept in the room's log, away and back, resume, dismiss, leave). A
+// guest (open, join, data kept in the room's log, away and back, resume, a program started
+// again resuming with the whole room, dismiss, leave). A
 // test can drop a member's link, have the next request refused or every request redirected,
 // or restart it (a new instance that knows no room). No spectators, no limits.
 #pragma once
@@ -188,7 +189,7 @@ class FakeRelay {
       for (const Entry& e : log_) held += e.from == resume->as;
       listener_->Send(peer, Encode(relay::RelayFrame(relay::Resumed{held})));
       for (uint64_t i = resume->received; i < log_.size(); ++i) {
-        if (log_[i].from != resume->as)
+        if (resume->whole || log_[i].from != resume->as)
           To(resume->as, relay::Data{log_[i].seq, i + 1, log_[i].from, log_[i].payload});
       }
       Tell(resume->as, relay::Presence::State::kBack);
