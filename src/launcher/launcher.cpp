@@ -373,10 +373,10 @@ net::RelayOptions RelayLink(const LaunchOptions& options, relay::Member as) {
 std::optional<net::Seat> HeldSeat(const net::RelayOptions& link) {
   std::string why;
   std::optional<net::Seat> seat = net::ReadSeat(link.seatPath, link.rejoinMs, why);
-  const bool fits = seat && seat->relay == link.address + ":" + std::to_string(link.port) &&
-                    seat->as == link.as &&
-                    (link.as == relay::Member::kHost ||
-                     seat->code.Canonical() == link.code.Canonical());
+  const bool fits =
+      seat && seat->relay == link.address + ":" + std::to_string(link.port) &&
+      seat->as == link.as &&
+      (link.as == relay::Member::kHost || seat->code.Canonical() == link.code.Canonical());
   if (seat && !fits) why = "it is for another relay server or room";
   if (!why.empty()) Complain("ignoring the seat record " + QuotePath(link.seatPath) + ": " + why);
   return fits ? seat : std::nullopt;

@@ -566,10 +566,10 @@ void LockstepSession::SendCheck(const TurnCheck& check) {
     const bool same = sent->second == check;
     sentChecks_.erase(sent);
     if (!same)
-      problem_ = {Problem::Kind::kDiverged,
-                  "the game caught up differs from the one before at turn " +
-                      std::to_string(check.turn),
-                  check.turn};
+      problem_ = {
+          Problem::Kind::kDiverged,
+          "the game caught up differs from the one before at turn " + std::to_string(check.turn),
+          check.turn};
     return;
   }
   Send(check);

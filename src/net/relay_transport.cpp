@@ -138,8 +138,8 @@ std::unique_ptr<RelayTransport> RelayTransport::Open(const RelayOptions& options
           ? relay::ClientFrame(relay::Open{})
           : relay::ClientFrame(relay::Join{relay::kRelayProtocol, options.code, options.as});
   if (options.seat)
-    request = relay::Resume{relay::kRelayProtocol, options.seat->code, options.as,
-                            options.seat->token, 0, true};
+    request = relay::Resume{
+        relay::kRelayProtocol, options.seat->code, options.as, options.seat->token, 0, true};
   Attempt attempt = Try(options, LinkOptions(options), request);
   if (!attempt.reply) {
     failure.detail = attempt.error;
@@ -285,8 +285,7 @@ void RelayTransport::Take(const relay::RelayFrame& frame) {
                    }
                    // A host taken back hears of its guest from the guest's frames in the log.
                    if (whole_ && options_.as == relay::Member::kHost &&
-                       d.from == relay::Member::kGuest && guest_ == 0 &&
-                       nextGuest_ == kGuestPeer) {
+                       d.from == relay::Member::kGuest && guest_ == 0 && nextGuest_ == kGuestPeer) {
                      guest_ = nextGuest_++;
                      TransportEvent event;
                      event.kind = TransportEvent::Kind::kConnected;

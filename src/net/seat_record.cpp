@@ -64,9 +64,9 @@ bool MakeDirs(const std::string& dir, std::string& why) {
 }  // namespace
 
 std::string FormatSeat(const Seat& seat) {
-  return std::string(kMagic) + "\nrelay " + seat.relay + "\nrole " + RoleName(seat.as) +
-         "\nroom " + seat.code.Canonical() + "\ntoken " + Hex(seat.token) + "\ninstance " +
-         Hex(seat.instance) + "\n";
+  return std::string(kMagic) + "\nrelay " + seat.relay + "\nrole " + RoleName(seat.as) + "\nroom " +
+         seat.code.Canonical() + "\ntoken " + Hex(seat.token) + "\ninstance " + Hex(seat.instance) +
+         "\n";
 }
 
 std::optional<Seat> ParseSeat(const std::string& text, std::string& why) {

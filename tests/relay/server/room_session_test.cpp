@@ -122,8 +122,7 @@ TEST(RelayRoom, AWholeResumeGetsBothPlayersFramesThenLiveOnes) {
   m.rig.Take(m.guest);
   m.rig.Take(m.host);
   PeerId again = m.rig.Connect();  // the old connection not yet timed out
-  m.rig.Send(again,
-             Resume{kRelayProtocol, m.opened.code, Member::kGuest, m.joined.token, 0, true});
+  m.rig.Send(again, Resume{kRelayProtocol, m.opened.code, Member::kGuest, m.joined.token, 0, true});
   std::vector<RelayFrame> got = m.rig.Take(again);
   ASSERT_FALSE(got.empty());
   ASSERT_TRUE(std::holds_alternative<Resumed>(got.front()));
