@@ -151,7 +151,8 @@ void ShardCore::OnResume(PeerId peer, Connection& c, const Resume& resume) {
   if (!wasAway) CloseQuietly(place->peer);
   Bind(peer, *room, *place);
   Send(peer, Resumed{place->held});
-  SendLog(*room, peer, place->role, resume.received);
+  // A program started again has nothing: it rebuilds the match from both players' frames.
+  SendLog(*room, peer, resume.whole ? Member::kSpectator : place->role, resume.received);
   if (wasAway && place->role != Member::kSpectator)
     Tell(*room, Presence{place->role, Presence::State::kBack, 0}, peer);
 }

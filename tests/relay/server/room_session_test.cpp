@@ -112,6 +112,29 @@ TEST(RelayRoom, AGuestBackWithinTheWindowGetsWhatItMissedAndTheRelayHoldsWhatItS
   EXPECT_EQ(DataOf(m.rig.Take(m.host)), (Entries{{3, 6, Member::kGuest}}));
 }
 
+// A program killed and started again asks for the whole room: both players' frames in log
+// order, its own among them, then live frames as ever; it numbers its next frame from `held`.
+TEST(RelayRoom, AWholeResumeGetsBothPlayersFramesThenLiveOnes) {
+  Match m;
+  m.rig.Store(m.host, 1);
+  m.rig.Store(m.guest, 1);
+  m.rig.Store(m.host, 2);
+  m.rig.Take(m.guest);
+  m.rig.Take(m.host);
+  PeerId again = m.rig.Connect();  // the old connection not yet timed out
+  m.rig.Send(again, Resume{kRelayProtocol, m.opened.code, Member::kGuest, m.joined.token, 0, true});
+  std::vector<RelayFrame> got = m.rig.Take(again);
+  ASSERT_FALSE(got.empty());
+  ASSERT_TRUE(std::holds_alternative<Resumed>(got.front()));
+  EXPECT_EQ(std::get<Resumed>(got.front()).held, 1u);
+  EXPECT_EQ(DataOf(got),
+            (Entries{{1, 1, Member::kHost}, {1, 2, Member::kGuest}, {2, 3, Member::kHost}}));
+  m.rig.Store(m.host, 3);
+  m.rig.Store(again, 2);
+  EXPECT_EQ(DataOf(m.rig.Take(again)), (Entries{{3, 4, Member::kHost}}));
+  EXPECT_EQ(DataOf(m.rig.Take(m.host)), (Entries{{2, 5, Member::kGuest}}));
+}
+
 TEST(RelayRoom, AResumeOnANewConnectionTakesOverFromAnOldOneTheRelayStillHolds) {
   Match m;
   PeerId again = m.rig.Connect();
