@@ -35,8 +35,10 @@ struct RelayOptions {
   std::vector<uint8_t> heartbeat;  // the game's keep-alive packet: forwarded live, never kept
   uint32_t connectMs = 5000;       // one try: to connect, and then for the relay's answer
   uint32_t rejoinMs = 60000;       // a broken link is tried again for this long
-  uint32_t linkTimeoutMs = 5000;   // silence after which the link counts as broken
-  uint32_t retryMs = 1000;         // the least time between the starts of two tries
+  // Nothing acknowledged for this long, and the link counts as broken: longer than a slow lossy
+  // link stays silent, short enough that a restarted relay is told within 15 s.
+  uint32_t linkTimeoutMs = 8000;
+  uint32_t retryMs = 1000;  // the least time between the starts of two tries
 };
 
 // Why a room could not be opened or joined.
