@@ -41,10 +41,12 @@ struct RelayOptions {
   std::vector<uint8_t> heartbeat;  // the game's keep-alive packet: forwarded live, never kept
   uint32_t connectMs = 5000;       // one try: to connect, and then for the relay's answer
   uint32_t rejoinMs = 60000;       // a broken link is tried again for this long
-  uint32_t linkTimeoutMs = 5000;   // silence after which the link counts as broken
-  uint32_t retryMs = 1000;         // the least time between the starts of two tries
-  std::optional<Seat> seat;        // a place held before: taken back instead of a new one
-  std::string seatPath;            // where the place is kept while it is held; empty: nowhere
+  // Nothing acknowledged for this long, and the link counts as broken: longer than a slow lossy
+  // link stays silent, short enough that a restarted relay is told within 15 s.
+  uint32_t linkTimeoutMs = 8000;
+  uint32_t retryMs = 1000;   // the least time between the starts of two tries
+  std::optional<Seat> seat;  // a place held before: taken back instead of a new one
+  std::string seatPath;      // where the place is kept while it is held; empty: nowhere
   uint32_t seatRefreshMs = 5000;
 };
 

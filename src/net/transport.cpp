@@ -23,6 +23,7 @@
 #include <set>
 #include <thread>
 
+#include "enet_link/resend_bound.h"
 #include "net/note_limiter.h"
 
 namespace net {
@@ -441,6 +442,8 @@ struct EnetTransport::Impl {
             SendNow(id, options.keepAlive);
         }
       }
+      // A lost packet goes again within seconds, however often it was lost before.
+      for (const auto& [id, peer] : peers) enet_link::BoundResends(*peer);
       // Sends what was queued and takes what came.
       ENetEvent ev;
       int got = enet_host_service(host, &ev, 0);

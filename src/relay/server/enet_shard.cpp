@@ -5,6 +5,7 @@
 
 #include <unordered_map>
 
+#include "enet_link/resend_bound.h"
 #include "relay/server/shard_core.h"
 
 namespace relay {
@@ -15,6 +16,10 @@ namespace {
 constexpr size_t kMaxEnetPacket = 16 * 1024;
 constexpr size_t kMaxWaitingData = 64 * 1024;
 constexpr Millis kTickMs = 200;
+// A member's link counts as lost after this long with nothing acknowledged. Ten seconds: a slow
+// link losing a packet in ten each way still acknowledges something every second or two (with
+// ENet's waits bounded), while a cut one is told to the others well within 20 s.
+constexpr enet_uint32 kPeerTimeoutMs = 10000;
 // ENet's own 256 KiB hold about 300 small datagrams: a few milliseconds of a busy shard, less
 // than a thread may wait for a core. Whatever the kernel lets us have, up to this.
 constexpr int kSocketBuffer = 8 << 20;
@@ -125,6 +130,7 @@ void EnetShard::Serve() {
 
 void EnetShard::Tick(Millis now) {
   if (now - lastTick_ < kTickMs) return;
+  for (auto& [id, peer] : impl_->peers) enet_link::BoundResends(*peer);
   impl_->core->Tick();
   lastTick_ = now;
 }
@@ -135,8 +141,8 @@ void EnetShard::Impl::Handle(ENetEvent& ev) {
       const PeerId id = next++;
       ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
       peers[id] = ev.peer;
-      // A dropped link shows within about 5 s, and the others hear "away" then.
-      enet_peer_timeout(ev.peer, 0, 2000, 5000);
+      // Minimum as maximum: only silence ends a link, never ENet's count of tries alone.
+      enet_peer_timeout(ev.peer, 0, kPeerTimeoutMs, kPeerTimeoutMs);
       core->Connected(id, IpOf(ev.peer->address));
       break;
     }

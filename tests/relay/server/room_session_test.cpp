@@ -139,12 +139,78 @@ TEST(RelayRoom, AResumeOnANewConnectionTakesOverFromAnOldOneTheRelayStillHolds) 
   Match m;
   PeerId again = m.rig.Connect();
   m.rig.Send(again, Resume{kRelayProtocol, m.opened.code, Member::kHost, m.opened.token, 0});
-  EXPECT_TRUE(m.rig.Last<Resumed>(again));
+  const std::vector<RelayFrame> got = m.rig.Take(again);
+  ASSERT_FALSE(got.empty());
+  EXPECT_TRUE(std::holds_alternative<Resumed>(got.front()));
+  ExpectPresence(got, {{Member::kGuest, State::kBack, 0}});
   EXPECT_TRUE(m.rig.Closed(m.host));
   ExpectPresence(m.rig.Take(m.guest), {});  // never away, as far as the guest could tell
   m.rig.Store(m.host, 1);                   // the old connection is no member any more
   m.rig.Store(again, 1);
   EXPECT_EQ(DataOf(m.rig.Take(m.guest)), (Entries{{1, 1, Member::kHost}}));
+}
+
+// While a player is away it hears nothing of the other's comings and goings: back, it is told
+// where the other stands now.
+TEST(RelayRoom, APlayerBackHearsWhereTheOtherStandsNow) {
+  struct Case {
+    const char* name;
+    Member first;             // away first
+    bool firstBackMeanwhile;  // resumes while the second is away
+    Millis between;           // from the first's drop to the second's
+    Millis after;             // from the second's drop to its resume
+    Heard want;               // what the second hears of the first
+  } cases[] = {
+      {"the guest came back meanwhile",
+       Member::kGuest,
+       true,
+       1000,
+       1000,
+       {Member::kGuest, State::kBack, 0}},
+      {"the guest is still away",
+       Member::kGuest,
+       false,
+       1000,
+       1000,
+       {Member::kGuest, State::kAway, 0}},
+      {"the guest's place expired",
+       Member::kGuest,
+       false,
+       30000,
+       35000,
+       {Member::kGuest, State::kGone, 0}},
+      {"the host is still away",
+       Member::kHost,
+       false,
+       1000,
+       1000,
+       {Member::kHost, State::kAway, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match m;
+    const bool hostFirst = c.first == Member::kHost;
+    PeerId& first = hostFirst ? m.host : m.guest;
+    PeerId& second = hostFirst ? m.guest : m.host;
+    const uint64_t firstToken = hostFirst ? m.opened.token : m.joined.token;
+    const uint64_t secondToken = hostFirst ? m.joined.token : m.opened.token;
+    const Member secondRole = hostFirst ? Member::kGuest : Member::kHost;
+    m.rig.Drop(first);
+    m.rig.Advance(c.between);
+    m.rig.Drop(second);
+    if (c.firstBackMeanwhile) {
+      first = m.rig.Connect();
+      m.rig.Send(first, Resume{kRelayProtocol, m.opened.code, c.first, firstToken, 0});
+      ASSERT_TRUE(std::holds_alternative<Resumed>(m.rig.Take(first).front()));
+    }
+    m.rig.Advance(c.after);
+    second = m.rig.Connect();
+    m.rig.Send(second, Resume{kRelayProtocol, m.opened.code, secondRole, secondToken, 0});
+    const std::vector<RelayFrame> got = m.rig.Take(second);
+    ASSERT_FALSE(got.empty());
+    ASSERT_TRUE(std::holds_alternative<Resumed>(got.front()));
+    ExpectPresence(got, {c.want});
+  }
 }
 
 TEST(RelayRoom, AGuestAwayPastTheWindowIsGoneAndItsPlaceFree) {
