@@ -1,6 +1,7 @@
 #include "relay/server/enet_shard.h"
 
 #include <enet/enet.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <unordered_map>
@@ -15,6 +16,8 @@ namespace {
 constexpr size_t kMaxEnetPacket = 16 * 1024;
 constexpr size_t kMaxWaitingData = 64 * 1024;
 constexpr Millis kTickMs = 200;
+// Services a wake-up may call while datagrams keep waiting (each reads up to 256 of them).
+constexpr int kRoundsPerServe = 8;
 // ENet's own 256 KiB hold about 300 small datagrams: a few milliseconds of a busy shard, less
 // than a thread may wait for a core. Whatever the kernel lets us have, up to this.
 constexpr int kSocketBuffer = 8 << 20;
@@ -26,6 +29,12 @@ void GrowBuffers(ENetSocket socket) {
     enet_socket_set_option(socket, ENET_SOCKOPT_RCVBUF, size);
   if (setsockopt(socket, SOL_SOCKET, SO_SNDBUFFORCE, &size, sizeof size) != 0)
     enet_socket_set_option(socket, ENET_SOCKOPT_SNDBUF, size);
+}
+
+// Whether a datagram waits in the socket.
+bool Waiting(ENetSocket socket) {
+  pollfd fd{static_cast<int>(socket), POLLIN, 0};
+  return poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
 }
 
 bool InitEnet() {
@@ -112,14 +121,21 @@ bool EnetShard::Bind(const std::string& bind, uint16_t port, std::string& error)
 
 void EnetShard::Serve() {
   Impl& impl = *impl_;
-  // Sends what is queued and reads up to 256 datagrams; whatever is left in the socket waits
-  // for the loop's next poll, so that the other shards get their turn.
+  // Sends what is queued and reads up to 256 datagrams. ENet stops reading at the first
+  // connection made or ended, though, so the port every client comes to first would read a
+  // connection or two a wake-up and fall behind, its socket dropping the rooms' datagrams
+  // while connections come and go. So it reads on while the socket has more, a few rounds at
+  // most: whatever is left then waits for the loop's next poll, so that the other shards get
+  // their turn.
   ENetEvent ev;
-  for (int got = enet_host_service(impl.host, &ev, 0); got > 0;
-       got = enet_host_check_events(impl.host, &ev))
-    impl.Handle(ev);
+  for (int round = 0; round < kRoundsPerServe; ++round) {
+    for (int got = enet_host_service(impl.host, &ev, 0); got > 0;
+         got = enet_host_check_events(impl.host, &ev))
+      impl.Handle(ev);
+    if (!Waiting(impl.host->socket)) break;
+  }
   // The answers and acknowledgements: every service or flush walks all the host's peers, so
-  // one of each a wake-up.
+  // one service a round and one flush a wake-up.
   enet_host_flush(impl.host);
 }
 
