@@ -18,6 +18,11 @@ constexpr size_t kMaxWaitingData = 64 * 1024;
 constexpr Millis kTickMs = 200;
 // Services a wake-up may call while datagrams keep waiting (each reads up to 256 of them).
 constexpr int kRoundsPerServe = 8;
+// ENet pings a peer it has heard nothing from for this long (its own default is 500 ms). A
+// player's keep-alives (every 2 s of silence) and acknowledgements already come more often, and
+// whatever the relay sends a peer already shows a dead link; the pings are for the quiet ones
+// only. Every ping is two datagrams more a peer.
+constexpr enet_uint32 kPingMs = 2500;
 // ENet's own 256 KiB hold about 300 small datagrams: a few milliseconds of a busy shard, less
 // than a thread may wait for a core. Whatever the kernel lets us have, up to this.
 constexpr int kSocketBuffer = 8 << 20;
@@ -150,6 +155,7 @@ void EnetShard::Impl::Handle(ENetEvent& ev) {
     case ENET_EVENT_TYPE_CONNECT: {
       const PeerId id = next++;
       ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+      enet_peer_ping_interval(ev.peer, kPingMs);
       peers[id] = ev.peer;
       // A dropped link shows within about 5 s, and the others hear "away" then.
       enet_peer_timeout(ev.peer, 0, 2000, 5000);
