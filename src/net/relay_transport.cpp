@@ -16,6 +16,8 @@ constexpr size_t kMaxRedirects = 2;
 // What this side keeps for resending: as much as the relay keeps of a whole room.
 constexpr size_t kMaxStoredFrames = 65536;
 constexpr size_t kMaxStoredBytes = 1 << 20;
+// Many thousands of players share a relay, and every keep-alive costs it four datagrams.
+constexpr uint32_t kRelayKeepAliveMs = 2000;
 
 using Reason = TransportEvent::Reason;
 
@@ -128,6 +130,12 @@ EnetOptions RelayTransport::LinkOptions(const RelayOptions& options) {
   link.maxQueuedPackets = 3 * kMaxStoredFrames;
   link.maxQueuedBytes = 4 * kMaxStoredBytes;
   link.maxQueuedBytesTotal = link.maxQueuedBytes;
+  // The relay itself says when a member's link drops, so the keep-alives need not be frequent:
+  // the opponent still hears one within 2 s of silence (its stall shows after 6), and this
+  // side's link to the relay carries something to acknowledge at least as often, which is what
+  // shows it dead. ENet pings only when even those stop coming.
+  link.keepAliveMs = kRelayKeepAliveMs;
+  link.pingIntervalMs = kRelayKeepAliveMs + 500;
   return link;
 }
 

@@ -144,6 +144,7 @@ struct EnetTransport::Impl {
   void Adopt(ENetPeer* peer, PeerId id) {
     peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
     enet_peer_timeout(peer, 0, options.peerTimeoutMs, options.peerTimeoutMs);
+    if (options.pingIntervalMs != 0) enet_peer_ping_interval(peer, options.pingIntervalMs);
     peers[id] = peer;
     lastSent[id] = Clock::now();
     std::lock_guard lock(mutex);

@@ -67,6 +67,7 @@ TEST(RelayRoom, PlayersExchangeDataAndASpectatorGetsTheLogFromTheStart) {
   EXPECT_NE(m.joined.token, m.opened.token);
   m.rig.Store(m.host, 1);
   m.rig.Store(m.guest, 1);
+  m.rig.Advance(2000);
   m.rig.Send(m.host, Data{0, 0, Member::kHost, {9}});  // a keep-alive: live, never stored
   m.rig.Store(m.host, 2);
   EXPECT_EQ(DataOf(m.rig.Take(m.guest)),
@@ -80,9 +81,54 @@ TEST(RelayRoom, PlayersExchangeDataAndASpectatorGetsTheLogFromTheStart) {
   ExpectPresence(m.rig.Take(m.host), {{Member::kSpectator, State::kJoined, 1}});
   ExpectPresence(m.rig.Take(m.guest), {{Member::kSpectator, State::kJoined, 1}});
   m.rig.Store(m.guest, 2);
+  m.rig.Advance(2000);
   m.rig.Send(m.guest, Data{0, 0, Member::kGuest, {}});
   EXPECT_EQ(DataOf(m.rig.Take(watcher)), (Entries{{2, 4, Member::kGuest}}));
   EXPECT_EQ(DataOf(m.rig.Take(m.host)), (Entries{{2, 4, Member::kGuest}, {0, 0, Member::kGuest}}));
+}
+
+// A player sent the other's Data within the last 1.5 s hears no keep-alive: the relay tells a
+// dropped link itself. Each step: ms later, who sends (a keep-alive, or stored frame `store`),
+// and whether the other player is sent it.
+TEST(RelayRoom, AKeepAliveGoesOnlyToAPlayerWhoHeardNothingForAWhile) {
+  struct Step {
+    Millis after;
+    bool fromHost;
+    uint64_t store;  // 0: a keep-alive
+    bool forwarded;
+  };
+  // clang-format off
+  const Step steps[] = {
+      {0, true, 0, true},       // the first one: nothing sent yet
+      {100, true, 0, false},    // old clients send one every 500 ms
+      {1399, true, 0, false},   // 1,499 ms after the last
+      {1, true, 0, true},       // 1,500 ms
+      {500, false, 0, true},    // the other way: the host has heard nothing
+      {200, true, 1, true},     // a stored frame always goes
+      {1000, true, 0, false},   // the guest heard that one 1 s ago
+      {600, true, 0, true},     // and 1.6 s ago
+      {0, false, 1, true},      // stored frames reset the host's wait too
+      {1499, false, 0, false},
+      {2000, false, 0, true},   // quiet for long: every keep-alive goes
+      {2000, false, 0, true},
+  };
+  // clang-format on
+  Match m;
+  m.rig.Take(m.guest);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& s = steps[i];
+    m.rig.Advance(s.after);
+    const PeerId from = s.fromHost ? m.host : m.guest;
+    const PeerId to = s.fromHost ? m.guest : m.host;
+    const Member as = s.fromHost ? Member::kHost : Member::kGuest;
+    if (s.store == 0) {
+      m.rig.Send(from, Data{0, 0, as, {7}});
+    } else {
+      m.rig.Store(from, s.store);
+    }
+    EXPECT_EQ(DataOf(m.rig.Take(to)).size(), s.forwarded ? 1u : 0u) << "step " << i;
+    EXPECT_TRUE(m.rig.Take(from).empty()) << "step " << i;
+  }
 }
 
 TEST(RelayRoom, AGuestBackWithinTheWindowGetsWhatItMissedAndTheRelayHoldsWhatItSent) {
