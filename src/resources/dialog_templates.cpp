@@ -57,7 +57,7 @@ std::map<int, DialogTemplate> BuildAll() {
   all.emplace(
       kDlgHelp,
       Make(
-          kDlgHelp, 360, 292,
+          kDlgHelp, 360, 313,
           {
               Button(IDOK, N_("OK"), 297, 16, 50, 14, true),
               Text(N_("Бранодол"), 116, 14, 88, 13),
@@ -90,7 +90,10 @@ std::map<int, DialogTemplate> BuildAll() {
                       "--join и адрес первого. Каждый нажимает клавиши только в свой ход."),
                    26, 241, 300, 18),
               Text(N_("Новая игра в любой момент - Ctrl+N."), 26, 262, 300, 10),
-              Group("", 13, 7, 340, 276),
+              Text(N_("Раскладка. В русской раскладке клавиши действуют по своему месту: ф, в, ц, "
+                      "ы, а, г, ш - это a, d, w, s, f, u, i. Caps Lock должен быть выключен."),
+                   26, 275, 300, 18),
+              Group("", 13, 7, 340, 297),
           }));
   all.emplace(kDlgNames, Make(kDlgNames, 224, 166,
                               {

@@ -137,6 +137,22 @@ class HostWindowTest : public ::testing::Test {
     }
   }
   void ClickCenter(const CRect& r) { Click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+  // A watchdog for a dialog that should end by itself: the close box of every window after 5 s.
+  static SDL_TimerID CloseEveryWindowSoon() {
+    return SDL_AddTimer(
+        5000,
+        [](Uint32, void*) -> Uint32 {
+          for (Uint32 id = 1; id < 256; ++id) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = id;
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&e);
+          }
+          return 0;
+        },
+        nullptr);
+  }
 
   // Reads as many messages as `expected` has tokens (D key-down, C character, U key-up,
   // X command, P paint, Q close) and compares; then the close box must come next, with nothing
@@ -443,19 +459,7 @@ TEST_F(HostWindowTest, DuringADialogTheMainWindowRepaintsButTakesNoInput) {
       }
     }
   };
-  const SDL_TimerID watchdog = SDL_AddTimer(
-      5000,
-      [](Uint32, void*) -> Uint32 {
-        for (Uint32 id = 1; id < 256; ++id) {
-          SDL_Event e{};
-          e.type = SDL_WINDOWEVENT;
-          e.window.windowID = id;
-          e.window.event = SDL_WINDOWEVENT_CLOSE;
-          SDL_PushEvent(&e);
-        }
-        return 0;
-      },
-      nullptr);
+  const SDL_TimerID watchdog = CloseEveryWindowSoon();
   Window(SDL_WINDOWEVENT_EXPOSED);
   Key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A);
   Text("a");
@@ -467,6 +471,55 @@ TEST_F(HostWindowTest, DuringADialogTheMainWindowRepaintsButTakesNoInput) {
   EXPECT_EQ(events_.paints, 1);
   events_.onPaint = nullptr;
   ExpectMessages("");  // neither the key nor the close box reached the game
+}
+
+// A dialog's edit takes text as it was typed: the Russian letters the main window takes by their
+// key's place are a name's letters here.
+TEST_F(HostWindowTest, ADialogTakesRussianTextAsTyped) {
+  Start();
+  class NameDialog : public OneButtonDialog {
+   public:
+    NameDialog(const OneButtonDialog& base, SDL_Window* main)
+        : main_(main), template_(base.Template()) {
+      template_.controls.push_back({ControlKind::kEdit, 10, "", 5, 2, 90, 10, false, true, 0});
+    }
+    const DialogTemplate& Template() const override { return template_; }
+    void SetItemText(int id, const std::string& text) override {
+      if (id == 10) name = text;
+    }
+    // Once the window is up: a name typed on the Russian layout, then Enter.
+    void OnIdle() override {
+      if (typed) return;
+      typed = true;
+      for (Uint32 id = 1; id < 256; ++id) {
+        SDL_Window* w = SDL_GetWindowFromID(id);
+        if (w == nullptr || w == main_) continue;
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = id;
+        SDL_strlcpy(e.text.text, "фыва Ц", sizeof(e.text.text));
+        SDL_PushEvent(&e);
+        e = SDL_Event{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = id;
+        e.key.keysym.sym = SDLK_RETURN;
+        e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        SDL_PushEvent(&e);
+      }
+    }
+    std::string name;
+    bool typed = false;
+
+   private:
+    SDL_Window* main_;
+    DialogTemplate template_;
+  };
+  NameDialog dialog(OneButtonDialog(), window_);
+  const SDL_TimerID watchdog = CloseEveryWindowSoon();
+  host_->RunModal(dialog);
+  SDL_RemoveTimer(watchdog);
+  EXPECT_EQ(dialog.ended, 1);
+  EXPECT_EQ(dialog.name, "фыва Ц");
 }
 
 class HostScaledTest : public HostWindowTest, public ::testing::WithParamInterface<int> {};
