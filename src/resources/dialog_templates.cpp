@@ -57,7 +57,7 @@ std::map<int, DialogTemplate> BuildAll() {
   all.emplace(
       kDlgHelp,
       Make(
-          kDlgHelp, 360, 292,
+          kDlgHelp, 360, 310,
           {
               Button(IDOK, N_("OK"), 297, 16, 50, 14, true),
               Text(N_("Бранодол"), 116, 14, 88, 13),
@@ -90,7 +90,10 @@ std::map<int, DialogTemplate> BuildAll() {
                       "--join и адрес первого. Каждый нажимает клавиши только в свой ход."),
                    26, 241, 300, 18),
               Text(N_("Новая игра в любой момент - Ctrl+N."), 26, 262, 300, 10),
-              Group("", 13, 7, 340, 276),
+              Text(N_("Геймпады: первый играет за левый танк, второй - за правый. Крестовина или "
+                      "стик - a, d, w, s; A - пробел, X - u, Y - f, B - i; Start - ИГРА."),
+                   26, 274, 300, 18),
+              Group("", 13, 7, 340, 294),
           }));
   all.emplace(kDlgNames, Make(kDlgNames, 224, 166,
                               {
