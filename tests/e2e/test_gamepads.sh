@@ -38,7 +38,7 @@ finish() {
 
 # --- the keyboard ------------------------------------------------------------------------------
 KEYS="$E2E_TMP/keys.events"
-e2e_start_app --nosound --seed 5 --record "$KEYS"
+e2e_start_app --nosound --record "$KEYS"
 main=$(e2e_wait_window)
 e2e_key "$(e2e_wait_dialog_width 384)" Return  # ИГРА
 names
@@ -81,13 +81,13 @@ press 2 down
 release 2 down
 SCRIPT
 PADS="$E2E_TMP/pads.events"
-BRANODOL_PAD_SCRIPT="$SCRIPT" e2e_start_app --nosound --seed 5 --record "$PADS"
+BRANODOL_PAD_SCRIPT="$SCRIPT" e2e_start_app --nosound --record "$PADS"
 main=$(e2e_wait_window)
 names
 finish "$PADS"
 grep -q 'pad script' "$E2E_TMP/app.stderr" && e2e_fail "the pad script complained"
 
-if ! diff <(grep -v '^paint' "$KEYS") <(grep -v '^paint' "$PADS") >"$E2E_TMP/logs.diff"; then
+if ! diff <(grep -Ev '^(paint|seed)' "$KEYS") <(grep -Ev '^(paint|seed)' "$PADS") >"$E2E_TMP/logs.diff"; then
   e2e_fail "the pads' log differs from the keyboard's: $(head -20 "$E2E_TMP/logs.diff")"
 fi
 e2e_log "the pads' turns logged exactly as the keyboard's: $(wc -l <"$PADS") lines, charge $charge"
@@ -95,7 +95,7 @@ e2e_log "the pads' turns logged exactly as the keyboard's: $(wc -l <"$PADS") lin
 # --- the pads' match headless ------------------------------------------------------------------
 env -u DISPLAY "$E2E_BIN" --replay "$PADS" --headless >"$E2E_TMP/replay.out" 2>&1 ||
   e2e_fail "the pads' log does not replay: $(cat "$E2E_TMP/replay.out")"
-for line in 'left "Лево" health 80 fuel 80 shots 1 hits [01] x 101 barrel 28 42' \
+for line in 'left "Лево" health 80 fuel 80 shots 1 hits [01] x 101 barrel 27 42' \
   'right "Right" health (80|71) fuel 80 shots 0 hits 0 x 948 barrel 31 39' 'turn right'; do
   grep -qxE "$line" "$E2E_TMP/replay.out" || e2e_fail "the replay's end state has no '$line': $(cat "$E2E_TMP/replay.out")"
 done

@@ -165,7 +165,10 @@ TEST(GamepadKeys, RepeatsAHeldKeyAsTheKeyboardDoes) {
   EXPECT_EQ(Play({Add(kA), Down(B::kSouth), At(299), At(300), At(324), At(325)}, keys),
             "D32 C32 D32r C32r D32r C32r");
   EXPECT_EQ(keys.NextRepeatMs(), 350u);
-  EXPECT_EQ(keys.KeyDownsSent(kA), 3u);
+  EXPECT_EQ(keys.KeyDownsOfHeld(kA, B::kSouth), 3u);
+  std::vector<Message> out;
+  keys.Button(kA, B::kSouth, false, 330, PadTurn::kEither, out);
+  EXPECT_EQ(keys.KeyDownsOfHeld(kA, B::kSouth), 0u);
 }
 
 TEST(GamepadKeys, TwoPadsEachPlayTheirSideOnePadPlaysBoth) {

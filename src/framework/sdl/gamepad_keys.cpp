@@ -17,6 +17,7 @@ constexpr Key kKeys[] = {
     {VK_SPACE, ' '}, {'U', 'u'}, {'F', 'f'}, {'I', 'i'},
 };
 constexpr int kKeyCount = static_cast<int>(std::size(kKeys));
+static_assert(kKeyCount == 8, "a key-down count for each key");
 constexpr int kStickShift = 8;  // the stick's directions sit above the buttons, in their order
 
 uint32_t Bit(int index) {
@@ -135,10 +136,11 @@ void GamepadKeys::Update(Pad& pad, uint64_t nowMs, PadTurn turn, std::vector<Mes
   }
   for (int k = 0; k < kKeyCount; ++k) {
     if ((pad.held & Bit(k)) != 0 || (now & Bit(k)) == 0) continue;
+    pad.keyDowns[k] = 0;
     if (acts) {
       out.push_back({Message::Kind::kKeyDown, kKeys[k].vk, 1, 0});
       out.push_back({Message::Kind::kChar, kKeys[k].ch, 1, 0});
-      ++pad.keyDowns;
+      ++pad.keyDowns[k];
     }
     pad.repeating = k;
     pad.dueMs = nowMs + repeat_.delayMs;
@@ -153,7 +155,7 @@ void GamepadKeys::Tick(uint64_t nowMs, PadTurn turn, std::vector<Message>& out) 
       const Key& key = kKeys[p.repeating];
       out.push_back({Message::Kind::kKeyDown, key.vk, 1, kKeyFlagRepeat});
       out.push_back({Message::Kind::kChar, key.ch, 1, kKeyFlagRepeat});
-      ++p.keyDowns;
+      ++p.keyDowns[p.repeating];
     }
     p.dueMs += repeat_.intervalMs;
     if (p.dueMs <= nowMs) p.dueMs = nowMs + repeat_.intervalMs;
@@ -173,7 +175,8 @@ int GamepadKeys::Seat(int32_t pad) const {
   return p ? p->seat : -1;
 }
 
-uint64_t GamepadKeys::KeyDownsSent(int32_t pad) const {
+uint64_t GamepadKeys::KeyDownsOfHeld(int32_t pad, PadButton button) const {
   const Pad* p = Find(pad);
-  return p ? p->keyDowns : 0;
+  const int k = static_cast<int>(button);
+  return p && (p->inputs & Bit(k)) != 0 ? p->keyDowns[k] : 0;
 }

@@ -55,8 +55,9 @@ class GamepadKeys {
 
   // 0 the left tank, 1 the right one, -1 waiting for a seat (or unknown).
   int Seat(int32_t pad) const;
-  // Key-downs the game was sent from this pad so far, repeats included.
-  uint64_t KeyDownsSent(int32_t pad) const;
+  // Key-downs the game was sent for the button's key since the pad last pressed it, repeats
+  // included; 0 while the button is not held.
+  uint64_t KeyDownsOfHeld(int32_t pad, PadButton button) const;
 
  private:
   struct Pad {
@@ -68,7 +69,7 @@ class GamepadKeys {
     uint64_t dueMs = 0;
     int stickX = 0;  // -1, 0, 1 per axis, as held
     int stickY = 0;
-    uint64_t keyDowns = 0;
+    uint64_t keyDowns[8] = {};  // by key, since it was last pressed
   };
 
   Pad* Find(int32_t pad);

@@ -3,8 +3,6 @@
 #include <SDL_syswm.h>
 #include <X11/XKBlib.h>
 
-namespace {
-
 std::optional<PadButton> GameButton(Uint8 button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
@@ -27,8 +25,6 @@ std::optional<PadButton> GameButton(Uint8 button) {
       return std::nullopt;
   }
 }
-
-}  // namespace
 
 SdlGamepads::~SdlGamepads() {
   Stop();

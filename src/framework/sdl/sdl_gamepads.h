@@ -15,6 +15,10 @@
 #include "framework/message.h"
 #include "framework/sdl/gamepad_keys.h"
 
+// The game's button for a game controller's button; nothing for those the game does not use
+// (Start is the host's own).
+std::optional<PadButton> GameButton(Uint8 button);
+
 class SdlGamepads {
  public:
   SdlGamepads() = default;

@@ -141,12 +141,14 @@ bool VirtualPads::Step(uint64_t nowMs, const World& world, bool first) {
       if (!pad) return true;
       const SDL_JoystickID id = attached_[static_cast<size_t>(s.pad - 1)].id;
       if (first) {
-        holdFrom_ = world.pads.Keys().KeyDownsSent(id);
         SDL_JoystickSetVirtualButton(pad, kButtons[s.control], 1);
         SDL_JoystickUpdate();
         return false;
       }
-      if (world.pads.Keys().KeyDownsSent(id) - holdFrom_ < static_cast<uint64_t>(s.value)) {
+      // Counted as the game gets them, whenever the host gets round to the press.
+      const std::optional<PadButton> button = GameButton(kButtons[s.control]);
+      if (!button ||
+          world.pads.Keys().KeyDownsOfHeld(id, *button) < static_cast<uint64_t>(s.value)) {
         return false;
       }
       SDL_JoystickSetVirtualButton(pad, kButtons[s.control], 0);

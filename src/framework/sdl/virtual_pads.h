@@ -45,7 +45,6 @@ class VirtualPads {
   uint64_t waitUntil_ = 0;
   uint64_t stepSince_ = 0;  // when the step now playing began
   bool stepStarted_ = false;
-  uint64_t holdFrom_ = 0;  // the pad's key-downs when its hold began
   struct Attached {
     int deviceIndex = -1;
     SDL_JoystickID id = -1;
