@@ -7,6 +7,8 @@
 # left turn with the D-pad, the stick and the south button held for as many key-downs as the
 # keyboard's charge had, the second pad the right turn; the second pad's presses during the left
 # turn must do nothing. The two logs must be equal, and the pads' log replays headless.
+# Last, one pad alone plays the left turn and is unplugged while it holds the south button, which
+# fires the shell; a pad plugged in then plays the right turn.
 # Usage: test_gamepads.sh path/to/branodol
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -99,3 +101,32 @@ for line in 'left "Лево" health 80 fuel 80 shots 1 hits [01] x 101 barrel 27
   'right "Right" health (80|71) fuel 80 shots 0 hits 0 x 948 barrel 31 39' 'turn right'; do
   grep -qxE "$line" "$E2E_TMP/replay.out" || e2e_fail "the replay's end state has no '$line': $(cat "$E2E_TMP/replay.out")"
 done
+e2e_log "the pads' match replays headless to the same end"
+
+# --- one pad, unplugged mid-charge, and another plugged in ------------------------------------
+cat >"$SCRIPT" <<SCRIPT
+attach
+await turn left
+press 1 south
+wait 500
+detach 1          # lets go of the button: the shell flies
+await turn right
+attach            # the only pad again: it plays the right player's turn
+press 2 left
+release 2 left
+press 2 down
+release 2 down
+SCRIPT
+PLUGS="$E2E_TMP/plugs.events"
+BRANODOL_PAD_SCRIPT="$SCRIPT" e2e_start_app --nosound --record "$PLUGS"
+main=$(e2e_wait_window)
+e2e_key "$(e2e_wait_dialog_width 384)" Return
+names
+finish "$PLUGS"
+env -u DISPLAY "$E2E_BIN" --replay "$PLUGS" --headless >"$E2E_TMP/plugs.out" 2>&1 ||
+  e2e_fail "the log of the unplugged pad does not replay: $(cat "$E2E_TMP/plugs.out")"
+for line in 'left "Лево" health 80 fuel 80 shots 1 .*' 'right "Right" .* x 949 barrel 31 39' \
+  'turn right'; do
+  grep -qxE "$line" "$E2E_TMP/plugs.out" || e2e_fail "after the unplugged pad no '$line': $(cat "$E2E_TMP/plugs.out")"
+done
+e2e_log "gamepads: two pads play a side each, as the keyboard would; a pad unplugged lets go"
