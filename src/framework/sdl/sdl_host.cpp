@@ -517,9 +517,10 @@ void SdlHost::Impl::Handle(const SDL_Event& event) {
       break;
     default: {
       // SDL_QUIT follows the close box's own event; the rest is not ours, but for the pads.
+      // An open menu takes the keyboard's keys, and the pads' go nowhere meanwhile.
       std::vector<Message> keys;
       pads.Handle(event, PadTurnNow(), keys);
-      for (const Message& m : keys) queue.push_back(m);
+      if (!menu->IsOpen()) queue.insert(queue.end(), keys.begin(), keys.end());
       break;
     }
   }
@@ -528,10 +529,12 @@ void SdlHost::Impl::Handle(const SDL_Event& event) {
 void SdlHost::Impl::PadsDue() {
   const uint64_t now = SDL_GetTicks64();
   if (padScript) padScript->Run(now, {pads, PadTurnNow(), dialogsOpen > 0});
-  if (dialogsOpen > 0) return;  // the main window takes no keys meanwhile
   std::vector<Message> keys;
   pads.Tick(now, PadTurnNow(), keys);
-  for (const Message& m : keys) queue.push_back(m);
+  // Neither a dialog's nor an open menu's time: the main window takes no keys meanwhile.
+  if (dialogsOpen == 0 && !(menu && menu->IsOpen())) {
+    queue.insert(queue.end(), keys.begin(), keys.end());
+  }
 }
 
 std::optional<uint64_t> SdlHost::Impl::NextPadMs(uint64_t now) const {
