@@ -9,6 +9,7 @@
 //   release PAD BUTTON
 //   axis PAD leftx|lefty VALUE VALUE from -32768 to 32767
 //   hold PAD BUTTON COUNT      presses, and releases once the game got COUNT key-downs from it
+//                              (Start, which types nothing, at once)
 //   wait MS                    at most 10000
 //   await dialog               until a dialog (the title menu, say) is open
 //   await turn left|right      until that side is to move

@@ -765,8 +765,11 @@ IHost::Wait SdlHost::WaitMessage(Message& out, uint32_t timeoutMs) {
   // As on every desktop, a paint waits until no other input is left, and several merge.
   while (d.queue.empty()) {
     if (d.closed || !d.window) return Wait::kClosed;
-    d.PadsDue();
-    if (!d.queue.empty()) break;
+    // What came during a pause goes first: a pad's button let go meanwhile repeats no more.
+    if (d.pending.empty()) {
+      d.PadsDue();
+      if (!d.queue.empty()) break;
+    }
     SDL_Event event;
     if (!d.pending.empty()) {
       event = d.pending.front();

@@ -146,8 +146,9 @@ bool VirtualPads::Step(uint64_t nowMs, const World& world, bool first) {
         return false;
       }
       // Counted as the game gets them, whenever the host gets round to the press.
+      // Start types no key of the game's: it has nothing to count, and is let go at once.
       const std::optional<PadButton> button = GameButton(kButtons[s.control]);
-      if (!button ||
+      if (button &&
           world.pads.Keys().KeyDownsOfHeld(id, *button) < static_cast<uint64_t>(s.value)) {
         return false;
       }
