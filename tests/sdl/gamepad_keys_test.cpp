@@ -156,6 +156,10 @@ TEST(GamepadKeys, RepeatsAHeldKeyAsTheKeyboardDoes) {
        {Add(kA), Down(B::kLeft), At(100), Down(B::kSouth), At(759), At(760), Up(B::kSouth),
         At(3000), Up(B::kLeft)},
        "D65 C97 D32 C32 D32r C32r U32 U65"},
+      {"the laser, the aiming mode and the strike do not repeat, and stop another key's",
+       {Add(kA), Down(B::kLeft), Down(B::kWest), Down(B::kNorth), Down(B::kEast), At(5000),
+        Up(B::kWest), Up(B::kNorth), Up(B::kEast), At(9000), Up(B::kLeft)},
+       "D65 C97 D85 C117 D70 C102 D73 C105 U85 U70 U73 U65"},
       {"the stick repeats too",
        {Add(kA), Stick(kY, 32767), At(660), Stick(kY, 0), At(700)},
        "D83 C115 D83r C115r U83"},
@@ -214,8 +218,9 @@ TEST(GamepadKeys, PadsComingAndGoingKeepTheSeatsSensible) {
   EXPECT_FALSE(keys.NextRepeatMs());
 }
 
-// The keyboard's messages for a key held through two repeats, as SDL reports it.
-std::vector<Message> Keyboard(SDL_Keycode sym, SDL_Scancode scancode, const char* text) {
+// The keyboard's messages for a key held through `presses` - 1 repeats, as SDL reports it.
+std::vector<Message> Keyboard(SDL_Keycode sym, SDL_Scancode scancode, const char* text,
+                              int presses) {
   KeyTranslator translator(nullptr);
   SDL_KeyboardEvent key{};
   key.keysym.sym = sym;
@@ -226,7 +231,7 @@ std::vector<Message> Keyboard(SDL_Keycode sym, SDL_Scancode scancode, const char
   auto add = [&out](const KeyTranslator::Result& r) {
     out.insert(out.end(), r.messages.begin(), r.messages.end());
   };
-  for (int press = 0; press < 3; ++press) {
+  for (int press = 0; press < presses; ++press) {
     key.repeat = press > 0;
     add(translator.KeyDown(key, false));
     add(translator.Text(typed));
@@ -241,16 +246,17 @@ TEST(GamepadKeys, SendsExactlyTheKeyboardsMessages) {
     SDL_Keycode sym;
     SDL_Scancode scancode;
     const char* text;
+    int presses;  // while the pad's key repeats twice
   };
   const Same cases[] = {
-      {B::kLeft, SDLK_a, SDL_SCANCODE_A, "a"},
-      {B::kRight, SDLK_d, SDL_SCANCODE_D, "d"},
-      {B::kUp, SDLK_w, SDL_SCANCODE_W, "w"},
-      {B::kDown, SDLK_s, SDL_SCANCODE_S, "s"},
-      {B::kSouth, SDLK_SPACE, SDL_SCANCODE_SPACE, " "},
-      {B::kWest, SDLK_u, SDL_SCANCODE_U, "u"},
-      {B::kNorth, SDLK_f, SDL_SCANCODE_F, "f"},
-      {B::kEast, SDLK_i, SDL_SCANCODE_I, "i"},
+      {B::kLeft, SDLK_a, SDL_SCANCODE_A, "a", 3},
+      {B::kRight, SDLK_d, SDL_SCANCODE_D, "d", 3},
+      {B::kUp, SDLK_w, SDL_SCANCODE_W, "w", 3},
+      {B::kDown, SDLK_s, SDL_SCANCODE_S, "s", 3},
+      {B::kSouth, SDLK_SPACE, SDL_SCANCODE_SPACE, " ", 3},
+      {B::kWest, SDLK_u, SDL_SCANCODE_U, "u", 1},
+      {B::kNorth, SDLK_f, SDL_SCANCODE_F, "f", 1},
+      {B::kEast, SDLK_i, SDL_SCANCODE_I, "i", 1},
   };
   for (const Same& c : cases) {
     GamepadKeys keys;
@@ -260,7 +266,7 @@ TEST(GamepadKeys, SendsExactlyTheKeyboardsMessages) {
     keys.Tick(660, PadTurn::kEither, pad);
     keys.Tick(700, PadTurn::kEither, pad);
     keys.Button(kA, c.button, false, 710, PadTurn::kEither, pad);
-    const std::vector<Message> keyboard = Keyboard(c.sym, c.scancode, c.text);
+    const std::vector<Message> keyboard = Keyboard(c.sym, c.scancode, c.text, c.presses);
     ASSERT_EQ(pad.size(), keyboard.size()) << c.text;
     for (size_t i = 0; i < pad.size(); ++i) {
       EXPECT_EQ(pad[i].kind, keyboard[i].kind) << c.text << " #" << i;

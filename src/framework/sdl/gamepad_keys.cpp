@@ -20,6 +20,11 @@ constexpr int kKeyCount = static_cast<int>(std::size(kKeys));
 static_assert(kKeyCount == 8, "a key-down count for each key");
 constexpr int kStickShift = 8;  // the stick's directions sit above the buttons, in their order
 
+// The directions and the space bar (a charge is its repeats).
+bool Repeats(int key) {
+  return key <= static_cast<int>(PadButton::kSouth);
+}
+
 uint32_t Bit(int index) {
   return 1u << index;
 }
@@ -142,7 +147,9 @@ void GamepadKeys::Update(Pad& pad, uint64_t nowMs, PadTurn turn, std::vector<Mes
       out.push_back({Message::Kind::kChar, kKeys[k].ch, 1, 0});
       ++pad.keyDowns[k];
     }
-    pad.repeating = k;
+    // As on a keyboard, a new key stops the repeat of the one before; the laser, the aiming
+    // mode and the strike do not repeat, as a button held a little long must not act twice.
+    pad.repeating = Repeats(k) ? k : -1;
     pad.dueMs = nowMs + repeat_.delayMs;
   }
   pad.held = now;

@@ -1,7 +1,8 @@
 // GamepadKeys: gamepads as the game's keyboard. Pad buttons and stick positions come in, the
-// key messages the keyboard would send come out, with the keyboard's auto-repeat while a key is
-// held: the D-pad or the left stick are a / d / w / s, the south button (A, cross) is the space
-// bar, west (X, square) u, north (Y, triangle) f and east (B, circle) i. No SDL here, so it runs
+// key messages the keyboard would send come out, with the keyboard's auto-repeat while a
+// direction or the space bar is held: the D-pad or the left stick are a / d / w / s, the south
+// button (A, cross) is the space bar, west (X, square) u, north (Y, triangle) f and east (B,
+// circle) i. No SDL here, so it runs
 // headless in the tests; the SDL host feeds it (sdl_gamepads.h).
 //
 // Seats: the first pad connected plays the left tank, the second the right one; a pad that
