@@ -25,6 +25,7 @@
 #include "framework/sdl/sdl_host.h"
 #include "framework/services.h"
 #include "framework/test_host/test_host.h"
+#include "game/turn_info.h"
 #include "launcher/language.h"
 #include "net/lockstep_session.h"
 #include "net/network_host.h"
@@ -760,6 +761,13 @@ int Launch(const LaunchOptions& options) {
       const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
       computer = std::make_unique<ai::ComputerHost>(sdl, match, seed);
       host = computer.get();
+      // Two gamepads take a side each. Over the network the side is this machine's anyway, so
+      // there every pad plays it and the network host drops what comes out of turn.
+      sdl.SetGamepadTurn([&match] {
+        const TurnInfo turn = match.Turn();
+        if (!turn.MayMove(true) && !turn.MayMove(false)) return PadTurn::kEither;
+        return turn.leftToMove ? PadTurn::kLeft : PadTurn::kRight;
+      });
       if (!options.recordPath.empty()) log.Write(FormatSeed(seed));
     }
     if (!options.recordPath.empty()) {

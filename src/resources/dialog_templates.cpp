@@ -57,7 +57,7 @@ std::map<int, DialogTemplate> BuildAll() {
   all.emplace(
       kDlgHelp,
       Make(
-          kDlgHelp, 360, 313,
+          kDlgHelp, 360, 334,
           {
               Button(IDOK, N_("OK"), 297, 16, 50, 14, true),
               Text(N_("Бранодол"), 116, 14, 88, 13),
@@ -93,7 +93,10 @@ std::map<int, DialogTemplate> BuildAll() {
               Text(N_("Раскладка. В русской раскладке клавиши действуют по своему месту: ф, в, ц, "
                       "ы, а, г, ш - это a, d, w, s, f, u, i. Caps Lock должен быть выключен."),
                    26, 275, 300, 18),
-              Group("", 13, 7, 340, 297),
+              Text(N_("Геймпады: первый играет за левый танк, второй - за правый. Крестовина или "
+                      "стик - a, d, w, s; A - пробел, X - u, Y - f, B - i; Start - ИГРА."),
+                   26, 296, 300, 18),
+              Group("", 13, 7, 340, 318),
           }));
   all.emplace(kDlgNames, Make(kDlgNames, 224, 166,
                               {

@@ -1,6 +1,6 @@
 // The SDL host on SDL's dummy video driver: the window's layout and pixels, the message queue
 // fed with synthetic SDL events, pauses that keep input for afterwards, the menu bar driven by
-// mouse and keyboard, and the enlarged window.
+// mouse and keyboard, the enlarged window, and virtual gamepads typing the game's keys.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -561,3 +561,84 @@ TEST_P(HostScaledTest, MouseOpensTheMenuAndTheViewComesBackWhenItCloses) {
 INSTANTIATE_TEST_SUITE_P(Scales, HostScaledTest, ::testing::Values(1, 2));
 
 }  // namespace
+
+// A virtual game controller as SDL offers it to tests; the host opens it as it would a real one.
+class TestPad {
+ public:
+  TestPad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    joystick_ = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+    EXPECT_NE(joystick_, nullptr) << SDL_GetError();
+  }
+  ~TestPad() { Unplug(); }
+  void Tap(SDL_GameControllerButton button) {
+    for (Uint8 down : {1, 0}) {
+      SDL_JoystickSetVirtualButton(joystick_, button, down);
+      SDL_JoystickUpdate();
+    }
+  }
+  void Unplug() {
+    if (!joystick_) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
+    SDL_JoystickClose(joystick_);
+    joystick_ = nullptr;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    }
+  }
+
+ private:
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(HostWindowTest, GamepadsTypeTheGamesKeysInTheirOwnTurnAndNotIntoAnOpenMenu) {
+  // No window has the keyboard on the dummy driver, where SDL would drop the pads' presses.
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+  Start();
+  unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+  PadTurn turn = PadTurn::kLeft;
+  host_->SetGamepadTurn([&turn] { return turn; });
+  TestPad left, right;
+  // The keys up to the next x, which shows that nothing else came before it; the turn is read
+  // as the host takes the pads' events, here.
+  const auto untilX = [this] {
+    Key(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X);
+    std::string out;
+    Message m;
+    while (host_->WaitMessage(m, 5000) == IHost::Wait::kMessage && m.code != 'X') {
+      const char* kind = m.kind == Message::Kind::kKeyDown ? "D"
+                         : m.kind == Message::Kind::kChar  ? "C"
+                         : m.kind == Message::Kind::kKeyUp ? "U"
+                                                           : "?";
+      out += (out.empty() ? "" : " ") + (kind + std::to_string(m.code));
+    }
+    return out;
+  };
+  EXPECT_EQ(untilX(), "");                     // the host opens both pads on its way to the x
+  right.Tap(SDL_CONTROLLER_BUTTON_DPAD_LEFT);  // not the right player's turn
+  left.Tap(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  EXPECT_EQ(untilX(), "D65 C97 U65");
+  turn = PadTurn::kRight;
+  right.Tap(SDL_CONTROLLER_BUTTON_A);
+  left.Tap(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(untilX(), "D32 C32 U32");
+  // An open menu takes the keys; a pad's go nowhere.
+  Key(SDL_KEYDOWN, SDLK_F10, SDL_SCANCODE_F10);
+  Key(SDL_KEYUP, SDLK_F10, SDL_SCANCODE_F10);
+  right.Tap(SDL_CONTROLLER_BUTTON_X);
+  Key(SDL_KEYDOWN, SDLK_F10, SDL_SCANCODE_F10);
+  Key(SDL_KEYUP, SDLK_F10, SDL_SCANCODE_F10);
+  right.Tap(SDL_CONTROLLER_BUTTON_Y);
+  EXPECT_EQ(untilX(), "D70 C102 U70");
+  // The left pad gone, the right one plays the left turn too.
+  left.Unplug();
+  turn = PadTurn::kLeft;
+  right.Tap(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_EQ(untilX(), "D73 C105 U73");
+  ExpectMessages("");
+}

@@ -3,9 +3,11 @@
 // SDL types stay inside src/framework/sdl.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "framework/host.h"
+#include "framework/sdl/gamepad_keys.h"
 
 struct SdlHostOptions {
   bool sound = true;        // false: no playback and no sound message box (--nosound)
@@ -21,6 +23,8 @@ class SdlHost : public IHost {
   // Initialises SDL video, audio and fonts. On failure prints a clear message to stderr and
   // returns false.
   bool Init();
+  // Who may move now, for the gamepads (gamepad_keys.h); unset, either side may.
+  void SetGamepadTurn(std::function<PadTurn()> turn);
 
   bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override;
   void ShowMainWindow() override;
