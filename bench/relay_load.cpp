@@ -38,6 +38,8 @@ struct Options {
   double setupSeconds = 60;  // for every match to open and join
   uint64_t maxSteps = 0;     // 0: one pass of the script a side
   double opensPerSecond = 2000;
+  int64_t keepAliveMs = 2000;  // the game's link to a relay
+  uint32_t pingMs = 2500;
   size_t workers = 0;  // 0: one per 2,500 sides, at least 2
   int shards = 0;      // 0: enough for the peers, at least 2
   std::vector<int> relayCpus;
@@ -80,7 +82,8 @@ std::vector<size_t> ParseList(const std::string& text) {
   std::fputs(
       "Usage: relay_load [--relay PATH] [--matches N,N,...] [--seconds S] [--setup-seconds S]\n"
       "  [--count N] [--pace INPUTS_PER_S] [--turn-pause-ms MS] [--replay FILE]\n"
-      "  [--relay-cpus A,B] [--workers N] [--shards N] [--open-rate N] [-- RELAY_ARGS...]\n"
+      "  [--relay-cpus A,B] [--workers N] [--shards N] [--open-rate N]\n"
+      "  [--keep-alive-ms MS] [--ping-ms MS] [-- RELAY_ARGS...]\n"
       "The relay program: --relay or BRANODOL_RELAY_BIN.\n",
       stderr);
   std::exit(2);
@@ -119,6 +122,10 @@ Options ParseOptions(int argc, char** argv) {
       o.shards = std::stoi(v);
     else if (a == "--open-rate")
       o.opensPerSecond = std::stod(v);
+    else if (a == "--keep-alive-ms")
+      o.keepAliveMs = std::stoll(v);
+    else if (a == "--ping-ms")
+      o.pingMs = static_cast<uint32_t>(std::stoul(v));
     else if (a == "--relay-cpus") {
       o.relayCpus.clear();
       for (size_t c : ParseList(v)) o.relayCpus.push_back(static_cast<int>(c));
@@ -127,7 +134,7 @@ Options ParseOptions(int argc, char** argv) {
   }
   if (o.relay.empty()) Usage("which relay? (--relay or BRANODOL_RELAY_BIN)");
   if (o.playSeconds <= 0 || o.playSeconds > 1800 || o.setupSeconds <= 0 || o.setupSeconds > 1800 ||
-      o.pace.inputsPerSecond <= 0 || o.opensPerSecond <= 0)
+      o.pace.inputsPerSecond <= 0 || o.opensPerSecond <= 0 || o.keepAliveMs <= 0 || o.pingMs == 0)
     Usage("times and rates must be positive, and a run shorter than an hour");
   return o;
 }
@@ -178,6 +185,8 @@ Row RunOnce(const Options& o, const Script& script, size_t matches) {
 
   RunControl run;
   run.script = &script;
+  run.keepAliveUs = o.keepAliveMs * 1000;
+  run.pingMs = o.pingMs;
   run.maxSteps = o.maxSteps ? o.maxSteps : std::max(script.host.size(), script.guest.size());
   run.basePort = WaitForListening(relay, logPath);
   if (run.basePort == 0) {

@@ -10,7 +10,6 @@
 namespace relay_load {
 namespace {
 
-constexpr int64_t kHeartbeatUs = 500'000;
 constexpr size_t kStampBytes = 9;  // the game's type byte, the sender's seq, its send time
 constexpr int kMaxRedirects = 2;
 
@@ -88,6 +87,7 @@ void Worker::Connect(size_t s) {
     return;
   }
   side.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(s + 1));
+  enet_peer_ping_interval(side.peer, run_.pingMs);
   side.state = State::kConnecting;
 }
 
@@ -103,6 +103,7 @@ void Worker::SendFrame(Side& side, const std::vector<uint8_t>& frame) {
   ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
   if (packet && enet_peer_send(side.peer, 0, packet) != 0) enet_packet_destroy(packet);
   flush_ = true;
+  side.lastSentUs = NowUs();
 }
 
 void Worker::SendStored(size_t s, GamePacket type) {
@@ -144,7 +145,7 @@ void Worker::StartPlaying(size_t s) {
   side.state = State::kPlaying;
   side.startUs = NowUs();
   if (side.host) run_.playing.fetch_add(1);
-  timers_.push({side.startUs + kHeartbeatUs, s, Due::kHeartbeat});
+  timers_.push({side.startUs + run_.keepAliveUs, s, Due::kHeartbeat});
   Schedule(s);
 }
 
@@ -166,11 +167,14 @@ void Worker::RunTimers(int64_t now) {
     Side& side = sides_[t.side];
     if (side.state != State::kPlaying || run_.stopSending) continue;
     if (t.what == Due::kHeartbeat) {
-      relay::Data d;
-      d.payload = {static_cast<uint8_t>(GamePacket::kHeartbeat)};
-      SendFrame(side, relay::Encode(relay::ClientFrame{std::move(d)}));
-      ++tally_.heartbeatsSent;
-      timers_.push({t.atUs + kHeartbeatUs, t.side, Due::kHeartbeat});
+      // Due only once the side has sent nothing else for the whole interval.
+      if (now - side.lastSentUs >= run_.keepAliveUs) {
+        relay::Data d;
+        d.payload = {static_cast<uint8_t>(GamePacket::kHeartbeat)};
+        SendFrame(side, relay::Encode(relay::ClientFrame{std::move(d)}));
+        ++tally_.heartbeatsSent;
+      }
+      timers_.push({side.lastSentUs + run_.keepAliveUs, t.side, Due::kHeartbeat});
       continue;
     }
     const std::vector<Step>& steps = side.host ? run_.script->host : run_.script->guest;

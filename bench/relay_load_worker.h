@@ -2,7 +2,8 @@
 // on 127/8, so the relay's per-address limits see several senders) carrying a share of the
 // matches' hosts and guests. Each opens or joins its room (following redirects), plays its
 // side of the script, answers the guest's proposals as the game's host does, sends a keep-alive
-// every 500 ms, and checks what arrives: the other side's stored frames, each once, in order,
+// after a while of sending nothing else (as the game's link to a relay does, and with its ENet
+// ping interval), and checks what arrives: the other side's stored frames, each once, in order,
 // with headers that match the payload. Threads meet only in RunControl's atomics and in the
 // room codes a match's host hands to its guest.
 #pragma once
@@ -27,8 +28,10 @@ struct RunControl {
   std::string relayAddress = "127.0.0.1";
   uint16_t basePort = 0;
   const Script* script = nullptr;
-  uint64_t maxSteps = 0;         // a side's scheduled packets, then it stops (the count limit)
-  int64_t openIntervalUs = 500;  // between a worker's successive room opens
+  uint64_t maxSteps = 0;            // a side's scheduled packets, then it stops (the count limit)
+  int64_t openIntervalUs = 500;     // between a worker's successive room opens
+  int64_t keepAliveUs = 2'000'000;  // a side silent this long sends a keep-alive
+  uint32_t pingMs = 2500;           // ENet's ping interval on every side's link
   std::atomic<int64_t> windowStartUs{INT64_MAX};  // latency and bytes counted in between
   std::atomic<int64_t> windowEndUs{INT64_MAX};
   std::atomic<bool> stopSending{false};
@@ -76,6 +79,7 @@ class Worker {
     uint64_t sentSeq = 0;    // stored frames sent
     uint64_t expected = 1;   // the other side's next stored frame
     uint64_t lastIndex = 0;  // the relay's log index of the last one
+    int64_t lastSentUs = 0;  // anything, keep-alives too
   };
   enum class Due { kStep, kHeartbeat };
   struct Timer {

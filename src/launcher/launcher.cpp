@@ -25,12 +25,14 @@
 #include "framework/sdl/sdl_host.h"
 #include "framework/services.h"
 #include "framework/test_host/test_host.h"
+#include "game/turn_info.h"
 #include "launcher/language.h"
 #include "launcher/remembered.h"
 #include "net/lockstep_session.h"
 #include "net/network_host.h"
 #include "net/relay_failure_text.h"
 #include "net/relay_transport.h"
+#include "net/seat_record.h"
 #include "net/transport.h"
 #include "net/watch_host.h"
 #include "net/watch_session.h"
@@ -376,11 +378,42 @@ net::RelayOptions RelayLink(const LaunchOptions& options, relay::Member as) {
   return link;
 }
 
+// A player's place held before this program was started again, from its seat record: for the
+// same relay and role, and a guest's for the same room. A record that does not fit is said
+// once and left to be replaced.
+std::optional<net::Seat> HeldSeat(const net::RelayOptions& link) {
+  std::string why;
+  std::optional<net::Seat> seat = net::ReadSeat(link.seatPath, link.rejoinMs, why);
+  const bool fits =
+      seat && seat->relay == link.address + ":" + std::to_string(link.port) &&
+      seat->as == link.as &&
+      (link.as == relay::Member::kHost || seat->code.Canonical() == link.code.Canonical());
+  if (seat && !fits) why = "it is for another relay server or room";
+  if (!why.empty()) Complain("ignoring the seat record " + QuotePath(link.seatPath) + ": " + why);
+  return fits ? seat : std::nullopt;
+}
+
 // Opens or joins the room; the relay's refusal is said on stderr in English, and `why` is
-// what the player's message box says.
-std::unique_ptr<net::RelayTransport> OpenRoom(const net::RelayOptions& link, std::string& why) {
+// what the player's message box says. A player's place held before is taken back instead.
+std::unique_ptr<net::RelayTransport> OpenRoom(net::RelayOptions link, std::string& why) {
   net::RelayFailure failure;
-  std::unique_ptr<net::RelayTransport> room = net::RelayTransport::Open(link, failure);
+  std::unique_ptr<net::RelayTransport> room;
+  if (link.as != relay::Member::kSpectator) {
+    link.seatPath = net::SeatPath([](const char* name) { return std::getenv(name); }, link.as);
+    if ((link.seat = HeldSeat(link))) {
+      room = net::RelayTransport::Open(link, failure);
+      if (room) {
+        Complain("took back its place in room " + room->Code().Display());
+      } else {
+        Complain("could not take back the place in room " + link.seat->code.Display() + ": " +
+                 failure.detail);
+        net::RemoveSeat(link.seatPath);
+        link.seat.reset();
+        failure = {};
+      }
+    }
+  }
+  if (!room) room = net::RelayTransport::Open(link, failure);
   if (!room) {
     Complain(failure.detail);
     why = net::RelayFailureText(failure);
@@ -718,7 +751,10 @@ int Launch(const LaunchOptions& options, settings::SettingsStore* store) {
              rules = SessionRules(role, true)](std::string& why) -> net::LockstepSession* {
           relayLink = OpenRoom(link, why);
           if (!relayLink) return nullptr;
-          session = std::make_unique<net::LockstepSession>(*relayLink, rules);
+          net::LockstepSession::Options taken = rules;
+          taken.ownFrames = relayLink->Held();
+          taken.self = relayLink->Self();
+          session = std::make_unique<net::LockstepSession>(*relayLink, taken);
           return session.get();
         };
         network = std::make_unique<net::NetworkHost>(sdl, match, connect, setup);
@@ -747,6 +783,13 @@ int Launch(const LaunchOptions& options, settings::SettingsStore* store) {
       const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
       computer = std::make_unique<ai::ComputerHost>(sdl, match, seed);
       host = computer.get();
+      // Two gamepads take a side each. Over the network the side is this machine's anyway, so
+      // there every pad plays it and the network host drops what comes out of turn.
+      sdl.SetGamepadTurn([&match] {
+        const TurnInfo turn = match.Turn();
+        if (!turn.MayMove(true) && !turn.MayMove(false)) return PadTurn::kEither;
+        return turn.leftToMove ? PadTurn::kLeft : PadTurn::kRight;
+      });
       if (!options.recordPath.empty()) log.Write(FormatSeed(seed));
     }
     if (!options.recordPath.empty()) {

@@ -12,6 +12,8 @@ namespace {
 // More than any honest peer can have outstanding: a peer that runs past them is flooding.
 constexpr size_t kMaxQueued = 4096;
 constexpr size_t kMaxChecksAhead = 1024;
+// The relay keeps at most 65,536 frames of a room, all of which a place taken back gets at once.
+constexpr size_t kMaxBacklog = 1 << 17;
 
 const char* KindName(const WireMessage& m) {
   return std::visit(wire::Overloaded{
@@ -110,7 +112,22 @@ void LockstepSession::Send(const WireMessage& message) {
 }
 
 void LockstepSession::Greet() {
+  if (options_.ownFrames > 0) return;  // a guest's first frame is its hello: the relay has it
   Send(Hello{options_.versions});
+}
+
+size_t LockstepSession::Limit(size_t normal) const {
+  return options_.ownFrames > 0 ? kMaxBacklog : normal;
+}
+
+bool LockstepSession::CatchingUp() const {
+  return OwnFramesDue() || moment_.applied < catchUpEnd_;
+}
+
+std::optional<std::string> LockstepSession::OwnName(uint32_t round) const {
+  auto it = ownNames_.find(round);
+  if (it == ownNames_.end()) return std::nullopt;
+  return it->second;
 }
 
 LockstepSession::JoinState LockstepSession::CheckJoin(std::string& error) {
@@ -184,6 +201,10 @@ void LockstepSession::Handle(const TransportEvent& event) {
     if (!Over()) problem_ = RelayProblem(event);
     return;
   }
+  if (options_.self != 0 && event.peer == options_.self) {
+    if (event.kind == K::kReceived) HandleOwn(event);
+    return;
+  }
   if (event.peer != opponent_ || opponent_ == 0) {
     HandleStranger(event);
     return;
@@ -244,6 +265,14 @@ void LockstepSession::HandleStranger(const TransportEvent& event) {
   const std::string address = it->second.address;
   Decoded d = Decode(event.data.data(), event.data.size());
   if (d.message && std::holds_alternative<Heartbeat>(*d.message)) return;
+  if (d.message && std::holds_alternative<Hello>(*d.message) && OwnFramesDue()) {
+    // Welcomed (or refused) before this program was started again: its answer is in the log.
+    strangers_.erase(it);
+    opponent_ = event.peer;
+    opponentAddress_ = address;
+    lastHeard_ = Now();
+    return;
+  }
   std::string reason;
   if (!d.message) {
     reason = "malformed message: " + d.error;
@@ -284,6 +313,11 @@ bool LockstepSession::LetGo(const std::string& why) {
   Log(opponentAddress_ + " " + why + " before the game began; waiting for another opponent");
   transport_.Close(opponent_);
   opponent_ = 0;
+  ForgetPeer();
+  return true;
+}
+
+void LockstepSession::ForgetPeer() {
   away_ = false;
   // Nothing of the match has begun, so nothing of it may carry over to the next guest.
   peerReady_ = false;
@@ -292,7 +326,6 @@ bool LockstepSession::LetGo(const std::string& why) {
   proposals_.clear();
   peerChecks_.clear();
   lastPeerCheck_ = 0;
-  return true;
 }
 
 void LockstepSession::Break(const std::string& reason) {
@@ -323,7 +356,11 @@ void LockstepSession::HandleOpponent(const WireMessage& message) {
             if (host || welcome_) return unexpected();
             welcome_ = w;
           },
-          [&](const Hello&) { unexpected(); },
+          [&](const Hello&) {
+            // A new guest after the one the host refused, before this program started again.
+            if (host && OwnFramesDue() && !Started()) return ForgetPeer();
+            unexpected();
+          },
           [&](const Ready&) { peerReady_ = true; },
           [&](const Names& names) {
             if (names.round != peerRound_ + 1) {
@@ -333,17 +370,18 @@ void LockstepSession::HandleOpponent(const WireMessage& message) {
             }
             peerRound_ = names.round;
             peerNames_[names.round] = names.name;
-            if (peerNames_.size() > 2) Break("names sent ahead of the game");
+            if (peerNames_.size() > Limit(2)) Break("names sent ahead of the game");
           },
           [&](const Proposal& p) {
             if (!host) return unexpected();
+            if (OwnFramesDue()) return;  // seen before: in the stream or dropped
             if (!IsStreamInput(p.input)) {
               Break("input that never travels (kind " +
                     std::to_string(static_cast<int>(p.input.kind)) + ", code " +
                     std::to_string(p.input.code) + ")");
               return;
             }
-            if (proposals_.size() >= kMaxQueued) {
+            if (proposals_.size() >= Limit(kMaxQueued)) {
               Break("too many inputs at once");
               return;
             }
@@ -360,7 +398,7 @@ void LockstepSession::HandleOpponent(const WireMessage& message) {
               Break("stream event that never travels");
               return;
             }
-            if (events_.size() >= kMaxQueued) {
+            if (events_.size() >= Limit(kMaxQueued)) {
               Break("too many stream events at once");
               return;
             }
@@ -372,7 +410,7 @@ void LockstepSession::HandleOpponent(const WireMessage& message) {
               Break("turn check " + std::to_string(c.turn) + " out of order");
               return;
             }
-            if (peerChecks_.size() >= kMaxChecksAhead) {
+            if (peerChecks_.size() >= Limit(kMaxChecksAhead)) {
               Break("turn checks far ahead of the game");
               return;
             }
@@ -384,6 +422,52 @@ void LockstepSession::HandleOpponent(const WireMessage& message) {
       message);
 }
 
+void LockstepSession::HandleOwn(const TransportEvent& event) {
+  if (!OwnFramesDue() || Over()) return;  // sent live since, and given back by a later resume
+  ++ownSeen_;
+  const bool host = options_.role == Role::kHost;
+  Decoded d = Decode(event.data.data(), event.data.size());
+  if (!d.message) {
+    problem_ = {Problem::Kind::kBroken, "malformed frame of this side's own: " + d.error};
+    return;
+  }
+  std::visit(wire::Overloaded{
+                 [](const Heartbeat&) {},
+                 [](const Hello&) {},
+                 [](const Welcome&) {},
+                 [](const Proposal&) {},  // the host's stream tells what came of them
+                 [&](const net::Refuse&) {
+                   if (host && !Started()) {
+                     opponent_ = 0;
+                     ForgetPeer();
+                   }
+                 },
+                 [&](const Ready&) { localReady_ = true; },
+                 [&](const Names& n) { ownNames_[n.round] = n.name; },
+                 [&](const StreamEvent& e) {
+                   if (!host) return;
+                   if (e.seq != streamLength_ || replay_.size() >= kMaxBacklog) {
+                     problem_ = {Problem::Kind::kBroken, "this side's own stream has a gap"};
+                     return;
+                   }
+                   ++streamLength_;
+                   if (e.input.kind == Message::Kind::kCommand) newMatchEnd_ = streamLength_;
+                   replay_.push_back(e.input);
+                 },
+                 [&](const TurnCheck& c) {
+                   if (sentChecks_.size() >= kMaxBacklog) return;
+                   sentChecks_[c.turn] = c;
+                   ownChecks_[c.turn] = c;
+                   Compare(c.turn);
+                 },
+             },
+             *d.message);
+  if (!OwnFramesDue()) {
+    catchUpEnd_ = streamLength_;
+    Log("took back its place: " + std::to_string(streamLength_) + " stream events to catch up");
+  }
+}
+
 void LockstepSession::SendReady() {
   if (localReady_) return;
   localReady_ = true;
@@ -391,6 +475,7 @@ void LockstepSession::SendReady() {
 }
 
 void LockstepSession::SendName(uint32_t round, const std::string& name) {
+  if (ownNames_.count(round)) return;  // sent before this program started again
   Send(Names{round, name});
 }
 
@@ -412,7 +497,7 @@ void LockstepSession::Settle(const Moment& moment) {
 }
 
 void LockstepSession::Submit(const GameInput& input) {
-  if (Over() || opponent_ == 0) return;
+  if (Over() || opponent_ == 0 || CatchingUp()) return;
   if (options_.role == Role::kHost) {
     Send(StreamEvent{streamLength_++, false, input});
     if (input.kind == Message::Kind::kCommand) newMatchEnd_ = streamLength_;
@@ -440,6 +525,11 @@ std::optional<GameInput> LockstepSession::TakeEvent() {
     }
     events_.pop_front();
     return e.input;
+  }
+  if (!replay_.empty()) {  // what it ordered before, in the same order, before anything new
+    const GameInput input = replay_.front();
+    replay_.pop_front();
+    return input;
   }
   while (!proposals_.empty()) {
     const Proposal p = proposals_.front();
@@ -472,6 +562,16 @@ std::optional<GameInput> LockstepSession::TakeEvent() {
 
 void LockstepSession::SendCheck(const TurnCheck& check) {
   if (Over()) return;
+  if (auto sent = sentChecks_.find(check.turn); sent != sentChecks_.end()) {
+    const bool same = sent->second == check;
+    sentChecks_.erase(sent);
+    if (!same)
+      problem_ = {
+          Problem::Kind::kDiverged,
+          "the game caught up differs from the one before at turn " + std::to_string(check.turn),
+          check.turn};
+    return;
+  }
   Send(check);
   ownChecks_[check.turn] = check;
   if (ownChecks_.size() > kMaxChecksAhead) {

@@ -10,6 +10,11 @@
 // waits for another. An opponent that a relay reports away is waited for (the relay says when
 // it is gone) once the match has begun; before, a host lets it go and waits for another. It
 // runs on the game's thread and never blocks longer than asked.
+//
+// A program started again in its place in a relay's room gets its own earlier frames back
+// before it plays: its Ready, its names, its turn checks and (a host) the whole stream it
+// ordered. The session takes them as what it said already, so nothing is sent twice, and gives
+// the game the stream from its start; the game catches up, then plays on from where it was.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +80,9 @@ class LockstepSession {
     // Refusals (at most a line a second: strangers cause them at will) and arrivals; stderr if
     // empty.
     std::function<void(const std::string&)> log;
+    // A place taken back: the first `ownFrames` frames from peer `self` are this side's own.
+    uint64_t ownFrames = 0;
+    PeerId self = 0;
   };
 
   LockstepSession(ITransport& transport, Options options);
@@ -124,6 +132,13 @@ class LockstepSession {
   bool LeftEventsBehind() const;
   uint64_t StreamLength() const { return streamLength_; }
 
+  // A place taken back, until the game has applied every stream event ordered before it: the
+  // game replays (no pauses needed) and the local player's input must not enter the stream.
+  bool CatchingUp() const;
+  bool LocalReady() const { return localReady_; }
+  // The name this side sent in `round` before it was started again, if it did.
+  std::optional<std::string> OwnName(uint32_t round) const;
+
   // After a turn: sends the local hashes and compares them with the opponent's.
   void SendCheck(const TurnCheck& check);
 
@@ -137,6 +152,10 @@ class LockstepSession {
   void Handle(const TransportEvent& event);
   void HandleStranger(const TransportEvent& event);
   void HandleOpponent(const WireMessage& message);
+  void HandleOwn(const TransportEvent& event);
+  bool OwnFramesDue() const { return ownSeen_ < options_.ownFrames; }
+  void ForgetPeer();  // before the start: nothing of one guest carries over to the next
+  size_t Limit(size_t normal) const;  // a place taken back gets a whole room's backlog at once
   void Refuse(PeerId peer, const std::string& reason);
   void NoteRefusal(const std::string& address, const std::string& reason);
   bool LetGo(const std::string& why);     // host: an opponent gone before the start
@@ -181,6 +200,13 @@ class LockstepSession {
   std::map<uint64_t, TurnCheck> ownChecks_;
   std::map<uint64_t, TurnCheck> peerChecks_;
   uint64_t lastPeerCheck_ = 0;
+
+  // A place taken back.
+  uint64_t ownSeen_ = 0;
+  uint64_t catchUpEnd_ = 0;  // the stream's length when the last own frame came back
+  std::map<uint32_t, std::string> ownNames_;
+  std::map<uint64_t, TurnCheck> sentChecks_;  // sent before: compared, not sent again
+  std::deque<GameInput> replay_;              // host: the stream it ordered before
 };
 
 }  // namespace net

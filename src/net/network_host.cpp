@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kWaitingText = N_("Ожидание соперника…");
 constexpr const char* kStalledText = N_("Нет связи с соперником, ожидание…");
 constexpr const char* kAwayText = N_("Соперник потерял связь, ждём его…");
+constexpr const char* kCatchingUpText = N_("Возвращение в матч…");
 constexpr const char* kRoomText = N_("Комната");  // followed by the room's code
 // Followed by the port or the address, then "…".
 constexpr const char* kListeningText = N_("Ожидание подключения на порту ");
@@ -64,6 +65,8 @@ class NetworkHost::ReadyMenu : public ForwardingDialog {
   }
   void OnIdle() override {
     host_.Idle(kPollMs);
+    // Chosen before this program was started again.
+    if (host_.Joined() && host_.session_->LocalReady()) host_.localReady_ = true;
     if (host_.localReady_ && host_.PeerReady() && !inner_.Ended()) {
       host_.waiting_ = false;
       inner_.OnCommand(res::IDC_MENU_PLAY);
@@ -235,13 +238,14 @@ NetworkHost::Route NetworkHost::RouteLocal(const Message& message) const {
     case Message::Kind::kClose:
       return Route::kPass;
     case Message::Kind::kCommand:
-      return message.code == static_cast<uint32_t>(res::ID_FILE_NEW) ? Route::kStream
-                                                                     : Route::kPass;
+      if (message.code != static_cast<uint32_t>(res::ID_FILE_NEW)) return Route::kPass;
+      return CatchingUp() ? Route::kDrop : Route::kStream;
     case Message::Kind::kKeyDown:
     case Message::Kind::kChar:
     case Message::Kind::kKeyUp:
       break;
   }
+  if (CatchingUp()) return Route::kDrop;  // the game is not yet where the player left it
   const TurnInfo turn = match_.Turn();
   if (turn.MayMove(LocalIsLeft())) return Route::kStream;
   // Space on the statistics screen ends this side's program; nothing else happens there.
@@ -309,8 +313,10 @@ void NetworkHost::RunModal(IDialogModel& dialog) {
     ShowNotice(Due());
   } else if (id == res::kDlgNames) {
     const uint32_t round = ++namesRound_;
-    if (setup_.name) {
-      AnswerNamesInAdvance(dialog, round);
+    if (std::optional<std::string> before = Joined() ? session_->OwnName(round) : std::nullopt) {
+      AnswerNamesInAdvance(dialog, round, *before);  // answered before this program started again
+    } else if (setup_.name) {
+      AnswerNamesInAdvance(dialog, round, *setup_.name);
     } else {
       OwnNameDialog names(dialog, *this, round);
       inner_.RunModal(names);
@@ -337,8 +343,9 @@ void NetworkHost::MessageBox(const std::string& text, const std::string& caption
 
 // --name: no dialog opens; the window stays drawn and its close box works while the peer's
 // name is awaited.
-void NetworkHost::AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round) {
-  const std::string own = ToWireText(*setup_.name, kMaxNameBytes);
+void NetworkHost::AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round,
+                                       const std::string& name) {
+  const std::string own = ToWireText(name, kMaxNameBytes);
   session_->SendName(round, own);
   waiting_ = true;
   std::optional<std::string> peer;
@@ -379,6 +386,7 @@ void NetworkHost::Serve() {
 
 NetworkHost::Notice NetworkHost::Due() const {
   if (!Joined()) return Notice::kConnecting;
+  if (session_->CatchingUp()) return Notice::kCatchingUp;
   if (session_->OpponentAway()) return Notice::kAway;
   if (session_->Stalled()) return Notice::kStalled;
   if (setup_.role == Role::kHost && !session_->HasOpponent()) return Notice::kListening;
@@ -415,6 +423,9 @@ void NetworkHost::ShowStatus() {
     case Notice::kAway:
       text = Tr(kAwayText);
       break;
+    case Notice::kCatchingUp:
+      text = Tr(kCatchingUpText);
+      break;
   }
   spectators_ = Joined() ? session_->Spectators() : 0;
   if (spectators_ > 0)
@@ -427,6 +438,15 @@ void NetworkHost::ShowStatus() {
 void NetworkHost::SetStatusText(const std::string& text) {
   gameStatus_ = text;
   ShowStatus();
+}
+
+// Catching up, the game replays what the players saw already: as fast as it can draw, silent.
+void NetworkHost::Sleep(uint32_t ms) {
+  if (!CatchingUp()) inner_.Sleep(ms);
+}
+
+bool NetworkHost::PlayWave(const uint8_t* data, size_t size) {
+  return CatchingUp() || inner_.PlayWave(data, size);
 }
 
 void NetworkHost::Fail(const Problem& problem) {

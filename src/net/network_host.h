@@ -13,6 +13,11 @@
 // its connection (opened once the window is up, so a failed one is told in a message box).
 // Through a relay, a host waits with its room's code shown, an opponent whose link the relay
 // lost is waited for with a word in the status bar, and the bar says how many watch.
+//
+// A program started again in its place in a relay's room first catches up: the game replays
+// the stream from its start without the pauses of its animations and without sound, the title
+// menu and names dialogs are answered as they were before, and the local player's keys wait
+// until the game is where it was.
 #pragma once
 
 #include <functional>
@@ -62,6 +67,8 @@ class NetworkHost : public ForwardingHost {
   void MessageBox(const std::string& text, const std::string& caption,
                   const ModalIdle& idle) override;
   void SetStatusText(const std::string& text) override;
+  void Sleep(uint32_t ms) override;
+  bool PlayWave(const uint8_t* data, size_t size) override;
   [[noreturn]] void ExitProcess(int status) override;
 
  private:
@@ -69,7 +76,7 @@ class NetworkHost : public ForwardingHost {
   class OwnNameDialog;
   class ServedDialog;
   enum class Route { kPass, kDrop, kStream };
-  enum class Notice { kNone, kListening, kConnecting, kWaiting, kStalled, kAway };
+  enum class Notice { kNone, kListening, kConnecting, kWaiting, kStalled, kAway, kCatchingUp };
   struct Connected {
     LockstepSession* session;
     std::string error;
@@ -88,6 +95,7 @@ class NetworkHost : public ForwardingHost {
   void Serve();
   bool Joined() const { return session_ && joined_; }
   bool PeerReady() const { return Joined() && session_->PeerReady(); }
+  bool CatchingUp() const { return Joined() && session_->CatchingUp(); }
   // Guest: takes the connection once it is open, greets, and waits for the welcome. Why it
   // failed is kept in joinFailure_ for Idle to tell.
   void Join(uint32_t waitMs);
@@ -95,7 +103,7 @@ class NetworkHost : public ForwardingHost {
   Notice Due() const;  // what the status bar must say now
   void ShowNotice(Notice notice);
   void ShowStatus();  // the notice due, or the game's text, and how many watch
-  void AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round);
+  void AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round, const std::string& name);
   void FillOwnAndPeer(IDialogModel& dialog, const std::string& own, const std::string& peer) const;
   [[noreturn]] void Fail(const Problem& problem);
 

@@ -4,6 +4,7 @@
 #include "net/relay_transport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 #include "wire/overloaded.h"
@@ -15,6 +16,8 @@ constexpr size_t kMaxRedirects = 2;
 // What this side keeps for resending: as much as the relay keeps of a whole room.
 constexpr size_t kMaxStoredFrames = 65536;
 constexpr size_t kMaxStoredBytes = 1 << 20;
+// Many thousands of players share a relay, and every keep-alive costs it four datagrams.
+constexpr uint32_t kRelayKeepAliveMs = 2000;
 
 using Reason = TransportEvent::Reason;
 
@@ -122,15 +125,29 @@ EnetOptions RelayTransport::LinkOptions(const RelayOptions& options) {
   peer.payload = options.heartbeat;
   if (options.as != relay::Member::kSpectator)
     link.peerKeepAlive = relay::Encode(relay::RelayFrame(peer));
+  // A late spectator or a place taken back gets the whole room at once: as much as the relay
+  // keeps of one, with room to spare, may wait while the game catches up.
+  link.maxQueuedPackets = 3 * kMaxStoredFrames;
+  link.maxQueuedBytes = 4 * kMaxStoredBytes;
+  link.maxQueuedBytesTotal = link.maxQueuedBytes;
+  // The relay itself says when a member's link drops, so the keep-alives need not be frequent:
+  // the opponent still hears one within 2 s of silence (its stall shows after 6), and this
+  // side's link to the relay carries something to acknowledge at least as often, which is what
+  // shows it dead. ENet pings only when even those stop coming.
+  link.keepAliveMs = kRelayKeepAliveMs;
+  link.pingIntervalMs = kRelayKeepAliveMs + 500;
   return link;
 }
 
 std::unique_ptr<RelayTransport> RelayTransport::Open(const RelayOptions& options,
                                                      RelayFailure& failure) {
-  const relay::ClientFrame request =
+  relay::ClientFrame request =
       options.as == relay::Member::kHost
           ? relay::ClientFrame(relay::Open{})
           : relay::ClientFrame(relay::Join{relay::kRelayProtocol, options.code, options.as});
+  if (options.seat)
+    request = relay::Resume{
+        relay::kRelayProtocol, options.seat->code, options.as, options.seat->token, 0, true};
   Attempt attempt = Try(options, LinkOptions(options), request);
   if (!attempt.reply) {
     failure.detail = attempt.error;
@@ -150,6 +167,15 @@ std::unique_ptr<RelayTransport> RelayTransport::Open(const RelayOptions& options
                              t->instance_ = j.instance;
                              return options.as != relay::Member::kHost;
                            },
+                           [&](const relay::Resumed& r) {
+                             if (!options.seat) return false;
+                             t->code_ = options.seat->code;
+                             t->token_ = options.seat->token;
+                             t->instance_ = options.seat->instance;
+                             t->whole_ = true;
+                             t->held_ = t->seq_ = r.held;
+                             return true;
+                           },
                            [&](const relay::Refused& r) {
                              failure.refused = r;
                              failure.detail = Refusal(r);
@@ -164,6 +190,7 @@ std::unique_ptr<RelayTransport> RelayTransport::Open(const RelayOptions& options
   }
   t->link_ = std::move(attempt.link);
   t->StartKeepAlive();
+  t->KeepSeat();
   return t;
 }
 
@@ -209,6 +236,7 @@ bool RelayTransport::Next(TransportEvent& out, uint32_t waitMs) {
       return true;
     }
     if (trying_.valid()) CheckTry();
+    KeepSeat();
     if (!link_ && !ended_ && !trying_.valid() &&
         Clock::now() - triedAt_ >= std::chrono::milliseconds(options_.retryMs))
       TryAgain();
@@ -258,6 +286,20 @@ void RelayTransport::Take(const relay::RelayFrame& frame) {
                    if (d.seq != 0) {
                      if (d.index <= received_) return;  // sent again after a resume
                      received_ = d.index;
+                   }
+                   if (d.from == options_.as) {  // only ever in a room taken back
+                     if (whole_) Push(TransportEvent::Kind::kReceived, Self(), d.payload);
+                     return;
+                   }
+                   // A host taken back hears of its guest from the guest's frames in the log.
+                   if (whole_ && options_.as == relay::Member::kHost &&
+                       d.from == relay::Member::kGuest && guest_ == 0 && nextGuest_ == kGuestPeer) {
+                     guest_ = nextGuest_++;
+                     TransportEvent event;
+                     event.kind = TransportEvent::Kind::kConnected;
+                     event.peer = guest_;
+                     event.address = "the guest of room " + code_.Display();
+                     events_.push_back(std::move(event));
                    }
                    if (const PeerId peer = PeerOf(d.from); peer != 0)
                      Push(TransportEvent::Kind::kReceived, peer, d.payload);
@@ -357,6 +399,7 @@ void RelayTransport::Close(PeerId peer) {
 void RelayTransport::CloseAll(uint32_t waitMs) {
   if (ended_) return;
   ended_ = true;
+  DropSeat();
   if (!link_) return;
   SendFrame(relay::Leave{});
   link_->CloseAll(waitMs);
@@ -381,7 +424,7 @@ void RelayTransport::TryAgain() {
   RelayOptions once = options_;
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(total - spent).count();
   once.connectMs = static_cast<uint32_t>(std::clamp<long long>(left / 2, 1, options_.connectMs));
-  const relay::Resume resume{relay::kRelayProtocol, code_, options_.as, token_, received_};
+  const relay::Resume resume{relay::kRelayProtocol, code_, options_.as, token_, received_, whole_};
   trying_ = std::async(std::launch::async,
                        [once, resume] { return Try(once, LinkOptions(once), resume); });
 }
@@ -421,12 +464,37 @@ void RelayTransport::End(TransportEvent::Reason reason, const std::string& why) 
   if (ended_) return;
   ended_ = true;
   endReason_ = reason;
+  DropSeat();
   TransportEvent event;
   event.kind = TransportEvent::Kind::kDisconnected;
   event.reason = reason;
   event.address = why;
   events_.push_back(std::move(event));
   if (link_) link_->CloseAll(0);
+}
+
+}  // namespace net
+
+namespace net {
+
+void RelayTransport::KeepSeat() {
+  if (options_.seatPath.empty() || !link_ || ended_ || seatFailed_) return;
+  const Clock::time_point now = Clock::now();
+  if (seatWritten_ != Clock::time_point{} &&
+      now - seatWritten_ < std::chrono::milliseconds(options_.seatRefreshMs))
+    return;
+  seatWritten_ = now;
+  const Seat seat{options_.address + ":" + std::to_string(options_.port), options_.as, code_,
+                  token_, instance_};
+  std::string why;
+  if (!WriteSeat(options_.seatPath, seat, why)) {
+    seatFailed_ = true;  // the match goes on; only a restart could not take its place back
+    std::fprintf(stderr, "branodol: cannot keep the seat record: %s\n", why.c_str());
+  }
+}
+
+void RelayTransport::DropSeat() {
+  RemoveSeat(options_.seatPath);
 }
 
 }  // namespace net

@@ -10,6 +10,11 @@
 // what the relay did not get. Meanwhile the opponent is reported kAway, then kBack; a relay
 // that restarted or cannot be reached again ends the match with the reason in kDisconnected.
 // It is used on the game's thread only; not for a spectator's sending.
+//
+// A player's place is kept in a seat record (seat_record.h) while the link is up, and the record
+// is removed when the room ends for this side. A program started again with that record takes
+// the place back: the relay sends the whole room, this side's own earlier frames as from peer
+// Self(), and new frames are numbered after the Held() ones the relay has.
 #pragma once
 
 #include <chrono>
@@ -22,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "net/seat_record.h"
 #include "net/transport.h"
 #include "relay/protocol/frames.h"
 
@@ -35,8 +41,13 @@ struct RelayOptions {
   std::vector<uint8_t> heartbeat;  // the game's keep-alive packet: forwarded live, never kept
   uint32_t connectMs = 5000;       // one try: to connect, and then for the relay's answer
   uint32_t rejoinMs = 60000;       // a broken link is tried again for this long
-  uint32_t linkTimeoutMs = 5000;   // silence after which the link counts as broken
-  uint32_t retryMs = 1000;         // the least time between the starts of two tries
+  // Nothing acknowledged for this long, and the link counts as broken: longer than a slow lossy
+  // link stays silent, short enough that a restarted relay is told within 15 s.
+  uint32_t linkTimeoutMs = 8000;
+  uint32_t retryMs = 1000;   // the least time between the starts of two tries
+  std::optional<Seat> seat;  // a place held before: taken back instead of a new one
+  std::string seatPath;      // where the place is kept while it is held; empty: nowhere
+  uint32_t seatRefreshMs = 5000;
 };
 
 // Why a room could not be opened or joined.
@@ -62,6 +73,9 @@ class RelayTransport : public ITransport {
   uint32_t Spectators() const override { return spectators_; }
   // Why the room ended for this side, once it has (kNone while it goes on).
   TransportEvent::Reason EndReason() const { return endReason_; }
+  // A place taken back: how many of this side's own frames come back first, and as which peer.
+  uint64_t Held() const { return held_; }
+  PeerId Self() const { return options_.as == relay::Member::kHost ? kHostPeer : kGuestPeer; }
 
   bool Next(TransportEvent& out, uint32_t waitMs) override;
   // Host: to its guest; guest: to the host (peer 1). A spectator's packets are dropped.
@@ -100,6 +114,8 @@ class RelayTransport : public ITransport {
   void Resumed(std::unique_ptr<EnetTransport> link, uint64_t held);
   void End(TransportEvent::Reason reason, const std::string& why);
   void SetAway(bool self, bool peer);  // reports the change of the opponent's presence
+  void KeepSeat();                     // writes the seat record when it is due
+  void DropSeat();
 
   RelayOptions options_;
   std::unique_ptr<EnetTransport> link_;  // null while the link is broken
@@ -121,6 +137,10 @@ class RelayTransport : public ITransport {
   TransportEvent::Reason endReason_ = TransportEvent::Reason::kNone;
   Clock::time_point lostAt_, triedAt_;
   std::future<Attempt> trying_;
+  bool whole_ = false;  // the place was taken back: every resume asks for own frames too
+  uint64_t held_ = 0;
+  Clock::time_point seatWritten_;
+  bool seatFailed_ = false;  // said once
 };
 
 }  // namespace net

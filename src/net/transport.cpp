@@ -23,6 +23,7 @@
 #include <set>
 #include <thread>
 
+#include "enet_link/resend_bound.h"
 #include "net/note_limiter.h"
 
 namespace net {
@@ -143,6 +144,7 @@ struct EnetTransport::Impl {
   void Adopt(ENetPeer* peer, PeerId id) {
     peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
     enet_peer_timeout(peer, 0, options.peerTimeoutMs, options.peerTimeoutMs);
+    if (options.pingIntervalMs != 0) enet_peer_ping_interval(peer, options.pingIntervalMs);
     peers[id] = peer;
     lastSent[id] = Clock::now();
     std::lock_guard lock(mutex);
@@ -441,6 +443,8 @@ struct EnetTransport::Impl {
             SendNow(id, options.keepAlive);
         }
       }
+      // A lost packet goes again within seconds, however often it was lost before.
+      for (const auto& [id, peer] : peers) enet_link::BoundResends(*peer);
       // Sends what was queued and takes what came.
       ENetEvent ev;
       int got = enet_host_service(host, &ev, 0);

@@ -59,6 +59,7 @@ struct EnetOptions {
   std::vector<uint8_t> keepAlive;  // sent to every peer after `keepAliveMs` of no other packet
   uint32_t keepAliveMs = 500;
   uint32_t peerTimeoutMs = 30000;  // ENet's own give-up time; the session's time-out is shorter
+  uint32_t pingIntervalMs = 0;     // ENet pings a peer silent this long; 0: ENet's own 500 ms
   size_t maxPacketBytes = 1024;    // a larger packet breaks its connection
   // What one connection may have waiting for the caller. Keep-alives in a row wait as one, so
   // an honest peer stays far below while the caller is busy in a dialog.

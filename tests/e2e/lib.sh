@@ -126,7 +126,10 @@ e2e_start_app() {
   E2E_AUDIO_FILE="$E2E_TMP/audio.$run.raw"
   E2E_STATUS_FILE="$E2E_TMP/app.$run.status"
   local pidfile="$E2E_TMP/app.$run.pid"
+  # The seat record of a match through a relay stays in the test's folder, one for each name:
+  # a side started again under its name finds the record its last run left.
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_AUDIO_FILE" \
+    XDG_STATE_HOME="$E2E_TMP/state.${E2E_APP_NAME:-app}" \
     sh -c 'pidfile=$0 statusfile=$1; shift
       "$@" &
       echo $! >"$pidfile.tmp" && mv "$pidfile.tmp" "$pidfile"

@@ -23,9 +23,9 @@ shot=$(e2e_screenshot "$menu" menu)
 [[ $(e2e_pixel "$shot" 82 50) == 000000 ]] || e2e_fail "first button has no default frame"
 [[ $(e2e_pixel "$shot" 82 94) == FFFFFF ]] || e2e_fail "second button is not raised"
 
-# Tab, Space: "СПРАВКА" opens the Help dialog (540 x 474); Enter presses its OK.
+# Tab, Space: "СПРАВКА" opens the Help dialog (540 x 542); Enter presses its OK.
 e2e_key "$menu" Tab space
-help=$(e2e_wait_dialog 540x474)
+help=$(e2e_wait_dialog 540x542)
 shot=$(e2e_screenshot "$help" help)
 [[ $(e2e_count_colour "$shot" 39 45 405 29 000000) -gt 200 ]] ||
   e2e_fail "the Help text is not drawn"

@@ -41,6 +41,7 @@ struct Client {
   bool open = true;
   bool closing = false;
   bool bound = false;  // the shard answered its request: what it asked to be is settled
+  bool whole = false;  // a program started again: its own frames come back too
   uint64_t lastIndex = 0;
   uint64_t seq = 0;
   relay::RoomCode code;  // the room it asked for
@@ -74,7 +75,7 @@ struct Script {
                    },
                    [&](const relay::Resumed&) { c.bound = true; },
                    [&](const relay::Data& f) {
-                     if (f.from == c.as) Fail("a member got its own frame back");
+                     if (f.from == c.as && !c.whole) Fail("a member got its own frame back");
                      if (f.seq == 0) return;
                      if (f.index <= c.lastIndex) Fail("a log entry sent twice or out of order");
                      c.lastIndex = f.index;
@@ -131,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        // claims beyond that is its own confusion, not the shard's fault.
                        c.as = f.as;
                        c.code = f.code;
+                       c.whole = f.whole;
                        c.lastIndex = std::min(f.received, s.logged[f.code]);
                      },
                      [](const auto&) {},
@@ -176,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           r.as = AsOf(in.Next());
           r.token = s.tokens.empty() ? 7 : s.tokens[in.Next() % s.tokens.size()];
           r.received = in.Next();
+          r.whole = (arg & 0x80) != 0;  // as a program started again asks
           send(peer, r);
         }
         break;

@@ -25,6 +25,7 @@
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/services.h"
 #include "net/network_host.h"
+#include "net/relay_transport.h"
 #include "net/transport.h"
 #include "net/turn_script_host.h"
 #include "resources/resource_ids.h"
@@ -84,6 +85,24 @@ class StreamRecorder : public net::ITransport {
   net::ITransport& inner_;
   std::vector<Packet> packets_;
   net::PeerId guest_ = 0;
+};
+
+// A side started again mid-match has its player type nothing until the game has caught up: the
+// keys of a turn handed out meanwhile would be dropped, and the turn lost.
+class CatchUpGate : public ForwardingHost {
+ public:
+  CatchUpGate(IHost& inner, const net::LockstepSession& session)
+      : ForwardingHost(inner), session_(session) {}
+  bool GetMessage(Message& out) override {
+    return WaitMessage(out, kWaitForever) == Wait::kMessage;
+  }
+  Wait WaitMessage(Message& out, uint32_t timeoutMs) override {
+    if (session_.CatchingUp()) return Wait::kTimeout;
+    return inner_.WaitMessage(out, timeoutMs);
+  }
+
+ private:
+  const net::LockstepSession& session_;
 };
 
 }  // namespace
@@ -154,7 +173,7 @@ OpenLink ConnectLink(int goFd) {
 [[noreturn]] void RunSide(net::Role role, const OpenLink& open, int resultFd, int hostGoneFd,
                           const std::string& recordPath, std::vector<std::vector<Message>> turns,
                           std::vector<Message> afterMatch, const std::string& name,
-                          const std::string& streamPath) {
+                          const std::string& streamPath, std::function<void()> afterLastShot) {
   std::string out;
   auto emit = [&out](const std::string& line) { out += line + "\n"; };
   std::string error;
@@ -165,6 +184,10 @@ OpenLink ConnectLink(int goFd) {
   rules.log = [&emit](const std::string& line) { emit("log " + line); };
   std::unique_ptr<net::LockstepSession> session;
   std::unique_ptr<StreamRecorder> recorder;
+  if (const auto* relayLink = dynamic_cast<const net::RelayTransport*>(transport.get())) {
+    rules.ownFrames = relayLink->Held();  // a place taken back, as the launcher does
+    rules.self = relayLink->Self();
+  }
   if (transport) {
     recorder = std::make_unique<StreamRecorder>(*transport);
     session = std::make_unique<net::LockstepSession>(*recorder, rules);
@@ -184,7 +207,9 @@ OpenLink ConnectLink(int goFd) {
     if (poll(&gone, 1, 60000) != 1 || read(hostGoneFd, &c, 1) != 0) emit("error host not gone");
   };
   TurnScriptHost script(test, role == net::Role::kHost, std::move(turns), std::move(afterMatch),
-                        hostGoneFd >= 0 ? std::function<void()>(awaitHostGone) : nullptr);
+                        afterLastShot     ? std::move(afterLastShot)
+                        : hostGoneFd >= 0 ? std::function<void()>(awaitHostGone)
+                                          : nullptr);
   net::NetworkSetup setup;
   setup.role = role;
   setup.name = name;
@@ -197,7 +222,8 @@ OpenLink ConnectLink(int goFd) {
                        {}});
   }
   const AppMatchProbe match;
-  net::NetworkHost network(script, match, *session, setup);
+  CatchUpGate gate(script, *session);
+  net::NetworkHost network(gate, match, *session, setup);
   EventLogWriter log;
   log.Open(recordPath);
   RecordingHost recording(network, log);

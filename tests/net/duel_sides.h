@@ -39,7 +39,8 @@ void WriteAll(int fd, const std::string& text);
 // One side, in a child process: the game with its network layer, recorded to `recordPath`.
 // `name` answers the names dialog in advance, as --name does; empty, the dialog is answered.
 // With `hostGoneFd`, the side waits in its last shot's flight until that pipe's writer (the
-// host's process) has ended, so that the host's last turn and its leaving come all at once.
+// host's process) has ended, so that the host's last turn and its leaving come all at once;
+// `afterLastShot`, if set, runs there instead.
 // With `streamPath`, the host writes there the packets of its match (see ReadStream). Reports
 // on `resultFd`, one fact a line, and ends the process.
 // Opens a side's transport to the other side (or to a relay), or says why it could not.
@@ -52,7 +53,8 @@ OpenLink ConnectLink(int goFd);
 [[noreturn]] void RunSide(net::Role role, const OpenLink& open, int resultFd, int hostGoneFd,
                           const std::string& recordPath, std::vector<std::vector<Message>> turns,
                           std::vector<Message> afterMatch, const std::string& name,
-                          const std::string& streamPath = {});
+                          const std::string& streamPath = {},
+                          std::function<void()> afterLastShot = nullptr);
 
 // Runs the game on `top` (which stacks on `test`) to its end and reports how it ended, its end
 // state, last frame and message boxes.

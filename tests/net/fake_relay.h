@@ -1,6 +1,7 @@
 // A relay in miniature for the relay transport's tests: one room on a loopback ENet listener,
 // on a thread of its own, speaking the relay's frames as the real one does for a host and a
-// guest (open, join, data kept in the room's log, away and back, resume, dismiss, leave). A
+// guest (open, join, data kept in the room's log, away and back, resume, a program started
+// again resuming with the whole room, dismiss, leave). A
 // test can drop a member's link, have the next request refused or every request redirected,
 // or restart it (a new instance that knows no room). No spectators, no limits.
 #pragma once
@@ -67,6 +68,12 @@ class FakeRelay {
     std::lock_guard lock(mutex_);
     return log_.size();
   }
+  // How many stored frames the relay has from `who` in its place now.
+  uint64_t StoredFrom(relay::Member who) {
+    std::lock_guard lock(mutex_);
+    auto it = members_.find(who);
+    return it == members_.end() ? 0 : it->second.held;
+  }
   size_t Resumes() {
     std::lock_guard lock(mutex_);
     return resumes_;
@@ -76,6 +83,7 @@ class FakeRelay {
   struct Place {
     PeerId peer = 0;  // 0 while away
     uint64_t token = 0;
+    uint64_t held = 0;  // its stored frames
   };
   struct Entry {
     relay::Member from;
@@ -131,6 +139,14 @@ class FakeRelay {
           To(Other(*who), relay::Data{0, 0, *who, data->payload});
           continue;
         }
+        // Numbered as the real relay numbers them: one sent again is dropped, a gap refused.
+        uint64_t& held = members_[*who].held;
+        if (data->seq <= held) continue;
+        if (data->seq != held + 1) {
+          Refuse(ev.peer, relay::Refusal::kMalformed);
+          continue;
+        }
+        ++held;
         log_.push_back({*who, data->seq, data->payload});
         To(Other(*who), relay::Data{data->seq, log_.size(), *who, data->payload});
       } else if (std::holds_alternative<relay::Dismiss>(*d.frame) && *who == relay::Member::kHost) {
@@ -184,11 +200,9 @@ class FakeRelay {
       }
       it->second.peer = peer;
       ++resumes_;
-      uint64_t held = 0;
-      for (const Entry& e : log_) held += e.from == resume->as;
-      listener_->Send(peer, Encode(relay::RelayFrame(relay::Resumed{held})));
+      listener_->Send(peer, Encode(relay::RelayFrame(relay::Resumed{it->second.held})));
       for (uint64_t i = resume->received; i < log_.size(); ++i) {
-        if (log_[i].from != resume->as)
+        if (resume->whole || log_[i].from != resume->as)
           To(resume->as, relay::Data{log_[i].seq, i + 1, log_[i].from, log_[i].payload});
       }
       Tell(resume->as, relay::Presence::State::kBack);

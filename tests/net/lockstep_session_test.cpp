@@ -615,3 +615,79 @@ TEST_F(SessionTest, TheRelaysEndIsTheMatchsEndWhateverTheStage) {
 
 }  // namespace
 }  // namespace net
+
+namespace net {
+namespace {
+
+// A host started again in its place: the relay hands it the room's log, its own frames (as
+// peer kSelf) among the guest's. It takes them as said already and sends nothing of them again,
+// gives the game the stream it ordered before anything new, drops the guest's proposals it saw
+// before, and then plays on, numbering the stream where it was.
+TEST(SessionTakenBack, AHostReplaysWhatItOrderedAndSendsNothingTwice) {
+  constexpr PeerId kSelf = 1, kGuest = 2;
+  const TurnCheck check{1, 2, 0xF, 0xE};
+  for (const bool sameCheck : {true, false}) {
+    SCOPED_TRACE(sameCheck ? "the same game" : "another game");
+    FakeTransport t;
+    const std::vector<std::pair<PeerId, WireMessage>> log = {
+        {kGuest, Hello{kVersions}},
+        {kSelf, Welcome{kVersions}},
+        {kSelf, Ready{}},
+        {kGuest, Ready{}},
+        {kSelf, Names{1, "Вася"}},
+        {kGuest, Names{1, "Петя"}},
+        {kSelf, StreamEvent{0, false, kW}},
+        {kGuest, Proposal{1, kA}},
+        {kSelf, StreamEvent{1, true, kA}},
+        {kSelf, check},
+    };
+    t.Arrive(Connected(kGuest));
+    for (const auto& [from, m] : log) t.Arrive(from, m);
+    LockstepSession::Options o;
+    o.role = Role::kHost;
+    o.versions = kVersions;
+    o.clock = [] { return uint64_t{0}; };
+    o.log = [](const std::string&) {};
+    o.ownFrames = 6;
+    o.self = kSelf;
+    LockstepSession host(t, o);
+    host.Pump(0);
+    EXPECT_TRUE(host.HasOpponent());
+    EXPECT_TRUE(host.Started());
+    EXPECT_TRUE(host.CatchingUp());
+    EXPECT_EQ(host.OwnName(1), "Вася");
+    EXPECT_EQ(host.TakePeerName(1), "Петя");
+    host.SendReady();
+    host.SendName(1, "Вася");
+    std::vector<GameInput> stream;
+    for (uint64_t applied = 0; applied < 3; ++applied) {
+      host.Settle({applied, 0, true, true});
+      if (host.CatchingUp()) host.Submit(kNewMatch);  // not for the stream yet
+      if (std::optional<GameInput> e = host.TakeEvent()) stream.push_back(*e);
+    }
+    ASSERT_EQ(stream.size(), 2u);
+    EXPECT_EQ(stream[0].code, kW.code);
+    EXPECT_EQ(stream[1].code, kA.code);
+    EXPECT_FALSE(host.CatchingUp());
+    TurnCheck own = check;
+    if (!sameCheck) own.frameHash ^= 1;
+    host.SendCheck(own);
+    EXPECT_TRUE(t.SentTo(kGuest).empty()) << "something was sent again";
+    if (!sameCheck) {
+      EXPECT_EQ(host.GetProblem().kind, Problem::Kind::kDiverged);
+      continue;
+    }
+    EXPECT_EQ(host.GetProblem().kind, Problem::Kind::kNone);
+    t.Arrive(kGuest, Proposal{2, kA});
+    host.Pump(0);
+    host.Settle({2, 1, false, true});
+    EXPECT_TRUE(host.TakeEvent());
+    const std::vector<WireMessage> sent = t.SentTo(kGuest);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<StreamEvent>(sent[0]));
+    EXPECT_EQ(std::get<StreamEvent>(sent[0]).seq, 2u);
+  }
+}
+
+}  // namespace
+}  // namespace net

@@ -55,6 +55,17 @@ std::string ReadLine(int fd) {
   return line;
 }
 
+// A side's way to the fake relay, whose port it reads from `portFd`.
+net::RelayOptions FakeRelayOptions(int portFd, relay::Member as) {
+  net::RelayOptions options;
+  options.address = "127.0.0.1";
+  options.port = static_cast<uint16_t>(std::stoi(ReadLine(portFd)));
+  options.code = net::FakeRelay::kCode;
+  options.heartbeat = net::Encode(net::Heartbeat{});
+  options.as = as;
+  return options;
+}
+
 // A stranger's first packet and the refusal the host answers it with.
 std::string RefusalFor(uint16_t port, const std::vector<uint8_t>& first) {
   std::string error;
@@ -205,12 +216,7 @@ TEST(NetworkMatch, ThroughARelayAGuestsBrokenLinkIsMendedMidMatch) {
   // that no lock of this process is held in theirs.
   auto open = [&portPipe](relay::Member as,
                           std::string& error) -> std::unique_ptr<net::ITransport> {
-    net::RelayOptions options;
-    options.address = "127.0.0.1";
-    options.port = static_cast<uint16_t>(std::stoi(ReadLine(portPipe[0])));
-    options.code = net::FakeRelay::kCode;
-    options.heartbeat = net::Encode(net::Heartbeat{});
-    options.as = as;
+    const net::RelayOptions options = FakeRelayOptions(portPipe[0], as);
     net::RelayFailure failure;
     std::unique_ptr<net::RelayTransport> t = net::RelayTransport::Open(options, failure);
     error = failure.detail;
@@ -258,6 +264,116 @@ TEST(NetworkMatch, ThroughARelayAGuestsBrokenLinkIsMendedMidMatch) {
   EXPECT_GT(relay.Stored(), storedAtDrop + 100) << "the link broke too late to matter";
   ExpectTheDuelsEnd(host, guest, hostLog, guestLog);
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The same duel through a relay, one side's program killed in the middle of the match and
+// started again with its seat record: it takes back its place, catches up from the room's log
+// and plays on; the two end alike, and every turn check agrees.
+TEST(NetworkMatch, ThroughARelayAProgramKilledMidMatchIsStartedAgainAndPlaysOn) {
+  const Script duel = DuelTurns();
+  for (const relay::Member killed : {relay::Member::kGuest, relay::Member::kHost}) {
+    const bool host = killed == relay::Member::kHost;
+    SCOPED_TRACE(host ? "the host killed" : "the guest killed");
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("branodol-comeback-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string hostLog = (dir / "host.events").string();
+    const std::string guestLog = (dir / "guest.events").string();
+    const std::string seatPath = (dir / "seat").string();
+    // portPipe: the relay's port for each of the three; dying: the first run is done for;
+    // again: the second run may start.
+    int portPipe[2], openPipe[2], dying[2], again[2], hostOut[2], guestOut[2], hostGone[2];
+    for (int* p : {portPipe, openPipe, dying, again, hostOut, guestOut, hostGone})
+      ASSERT_EQ(pipe(p), 0);
+    auto open = [&](relay::Member as, bool taking,
+                    std::string& error) -> std::unique_ptr<net::ITransport> {
+      net::RelayOptions options = FakeRelayOptions(portPipe[0], as);
+      if (as == killed) options.seatPath = seatPath;
+      if (taking) {
+        std::string why;
+        options.seat = net::ReadSeat(seatPath, options.rejoinMs, why);
+        if (!options.seat) error = "no seat record: " + why;
+        if (!options.seat) return nullptr;
+      }
+      net::RelayFailure failure;
+      std::unique_ptr<net::RelayTransport> t = net::RelayTransport::Open(options, failure);
+      if (!t) error = failure.detail;
+      return t;
+    };
+    auto run = [&](relay::Member as, bool taking, int out) {
+      close(hostGone[as == relay::Member::kHost ? 0 : 1]);
+      if (taking) ReadLine(again[0]);
+      const OpenLink link = [&](std::string& error) {
+        if (as == relay::Member::kGuest && !taking) ReadLine(openPipe[0]);
+        auto t = open(as, taking, error);
+        if (as == relay::Member::kHost && !taking) WriteAll(openPipe[1], "open\n");
+        return t;
+      };
+      // The first run stops in the flight of its third shot and is killed there, as a crash
+      // ends a program, once the relay has what it sent: what a crash loses in flight the other
+      // side never sees either, but the script would then type its turns out of step.
+      const bool dies = as == killed && !taking;
+      std::function<void()> crash = [&] {
+        WriteAll(dying[1], "dying\n");
+        for (;;) pause();
+      };
+      auto turns = [&](const std::vector<std::vector<Message>>& all) {
+        return dies ? std::vector<std::vector<Message>>(all.begin(), all.begin() + 3) : all;
+      };
+      if (as == relay::Member::kHost) {
+        RunSide(net::Role::kHost, link, out, -1, hostLog, turns(duel.left), kSpace, "Вася", {},
+                dies ? crash : nullptr);
+      }
+      RunSide(net::Role::kGuest, link, out, hostGone[0], guestLog, turns(duel.right), {}, "", {},
+              dies ? crash : nullptr);
+    };
+    Child first, second, other;
+    first.pid = fork();
+    if (first.pid == 0) run(killed, false, host ? hostOut[1] : guestOut[1]);
+    second.pid = fork();
+    if (second.pid == 0) run(killed, true, host ? hostOut[1] : guestOut[1]);
+    const relay::Member stays = host ? relay::Member::kGuest : relay::Member::kHost;
+    other.pid = fork();
+    if (other.pid == 0) run(stays, false, host ? guestOut[1] : hostOut[1]);
+    for (int fd : {portPipe[0], openPipe[0], openPipe[1], dying[1], again[0], hostOut[1],
+                   guestOut[1], hostGone[0], hostGone[1]})
+      close(fd);
+    second.result = host ? hostOut[0] : guestOut[0];
+    other.result = host ? guestOut[0] : hostOut[0];
+    net::FakeRelay relay;
+    const std::string port = std::to_string(relay.Port()) + "\n";
+    WriteAll(portPipe[1], port + port + port);
+    close(portPipe[1]);
+
+    pollfd stop{dying[0], POLLIN, 0};
+    const bool stopped = poll(&stop, 1, 60000) == 1 && ReadLine(dying[0]) == "dying";
+    close(dying[0]);
+    for (uint64_t had = ~0ull, i = 0; i < 100 && relay.StoredFrom(killed) != had; ++i) {
+      had = relay.StoredFrom(killed);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    kill(first.pid, SIGKILL);
+    waitpid(first.pid, nullptr, 0);
+    const size_t storedAtKill = relay.Stored();
+    WriteAll(again[1], "go\n");
+    close(again[1]);
+
+    ASSERT_TRUE(Collect({&second, &other}, 120000)) << second.text << "\n--\n" << other.text;
+    const Child& hostSide = host ? second : other;
+    const Child& guestSide = host ? other : second;
+    SCOPED_TRACE("host:\n" + hostSide.text + "guest:\n" + guestSide.text);
+    EXPECT_TRUE(stopped) << "the first run did not come to its third shot";
+    EXPECT_EQ(relay.Resumes(), 1u);
+    EXPECT_GT(relay.Stored(), storedAtKill + 100) << "killed too late to matter";
+    EXPECT_NE(Lines(second.text, "log ").find("took back its place"), std::string::npos);
+    ExpectTheDuelsEnd(hostSide, guestSide, hostLog, guestLog);
+    EXPECT_FALSE(std::filesystem::exists(seatPath)) << "the seat outlived the match";
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // its player's keys turn by turn: each turn ends with one shot, so when that player is to move
 // and has fired N shots, turn N's keys are handed out one at a time. Once the statistics
 // screen is up it types what is left (space, which ends the program). `afterLastShot`, if set,
-// runs once, at the first pause after the player's last shot was fired: in its flight.
+// runs once, at the first pause after the player's last shot was fired: in its flight. A side
+// that joins a match already under way starts at the turn after the shots fired so far.
 #pragma once
 
 #include <deque>
@@ -29,6 +30,8 @@ class TurnScriptHost : public ForwardingHost {
   }
   Wait WaitMessage(Message& out, uint32_t timeoutMs) override {
     const TurnInfo turn = match_.Turn();
+    // A program started again mid-match: the turns fired before are behind it.
+    if (next_ < Shots()) next_ = Shots();
     if (turn.MayMove(left_) && pending_.empty() && next_ == Shots() && next_ < turns_.size()) {
       pending_.assign(turns_[next_].begin(), turns_[next_].end());
       ++next_;

@@ -1,6 +1,6 @@
 // The SDL host on SDL's dummy video driver: the window's layout and pixels, the message queue
 // fed with synthetic SDL events, pauses that keep input for afterwards, the menu bar driven by
-// mouse and keyboard, and the enlarged window.
+// mouse and keyboard, the enlarged window, and virtual gamepads typing the game's keys.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -137,6 +137,22 @@ class HostWindowTest : public ::testing::Test {
     }
   }
   void ClickCenter(const CRect& r) { Click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+  // A watchdog for a dialog that should end by itself: the close box of every window after 5 s.
+  static SDL_TimerID CloseEveryWindowSoon() {
+    return SDL_AddTimer(
+        5000,
+        [](Uint32, void*) -> Uint32 {
+          for (Uint32 id = 1; id < 256; ++id) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = id;
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&e);
+          }
+          return 0;
+        },
+        nullptr);
+  }
 
   // Reads as many messages as `expected` has tokens (D key-down, C character, U key-up,
   // X command, P paint, Q close) and compares; then the close box must come next, with nothing
@@ -443,19 +459,7 @@ TEST_F(HostWindowTest, DuringADialogTheMainWindowRepaintsButTakesNoInput) {
       }
     }
   };
-  const SDL_TimerID watchdog = SDL_AddTimer(
-      5000,
-      [](Uint32, void*) -> Uint32 {
-        for (Uint32 id = 1; id < 256; ++id) {
-          SDL_Event e{};
-          e.type = SDL_WINDOWEVENT;
-          e.window.windowID = id;
-          e.window.event = SDL_WINDOWEVENT_CLOSE;
-          SDL_PushEvent(&e);
-        }
-        return 0;
-      },
-      nullptr);
+  const SDL_TimerID watchdog = CloseEveryWindowSoon();
   Window(SDL_WINDOWEVENT_EXPOSED);
   Key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A);
   Text("a");
@@ -467,6 +471,55 @@ TEST_F(HostWindowTest, DuringADialogTheMainWindowRepaintsButTakesNoInput) {
   EXPECT_EQ(events_.paints, 1);
   events_.onPaint = nullptr;
   ExpectMessages("");  // neither the key nor the close box reached the game
+}
+
+// A dialog's edit takes text as it was typed: the Russian letters the main window takes by their
+// key's place are a name's letters here.
+TEST_F(HostWindowTest, ADialogTakesRussianTextAsTyped) {
+  Start();
+  class NameDialog : public OneButtonDialog {
+   public:
+    NameDialog(const OneButtonDialog& base, SDL_Window* main)
+        : main_(main), template_(base.Template()) {
+      template_.controls.push_back({ControlKind::kEdit, 10, "", 5, 2, 90, 10, false, true, 0});
+    }
+    const DialogTemplate& Template() const override { return template_; }
+    void SetItemText(int id, const std::string& text) override {
+      if (id == 10) name = text;
+    }
+    // Once the window is up: a name typed on the Russian layout, then Enter.
+    void OnIdle() override {
+      if (typed) return;
+      typed = true;
+      for (Uint32 id = 1; id < 256; ++id) {
+        SDL_Window* w = SDL_GetWindowFromID(id);
+        if (w == nullptr || w == main_) continue;
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = id;
+        SDL_strlcpy(e.text.text, "фыва Ц", sizeof(e.text.text));
+        SDL_PushEvent(&e);
+        e = SDL_Event{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = id;
+        e.key.keysym.sym = SDLK_RETURN;
+        e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        SDL_PushEvent(&e);
+      }
+    }
+    std::string name;
+    bool typed = false;
+
+   private:
+    SDL_Window* main_;
+    DialogTemplate template_;
+  };
+  NameDialog dialog(OneButtonDialog(), window_);
+  const SDL_TimerID watchdog = CloseEveryWindowSoon();
+  host_->RunModal(dialog);
+  SDL_RemoveTimer(watchdog);
+  EXPECT_EQ(dialog.ended, 1);
+  EXPECT_EQ(dialog.name, "фыва Ц");
 }
 
 class HostScaledTest : public HostWindowTest, public ::testing::WithParamInterface<int> {};
@@ -508,3 +561,84 @@ TEST_P(HostScaledTest, MouseOpensTheMenuAndTheViewComesBackWhenItCloses) {
 INSTANTIATE_TEST_SUITE_P(Scales, HostScaledTest, ::testing::Values(1, 2));
 
 }  // namespace
+
+// A virtual game controller as SDL offers it to tests; the host opens it as it would a real one.
+class TestPad {
+ public:
+  TestPad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    joystick_ = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+    EXPECT_NE(joystick_, nullptr) << SDL_GetError();
+  }
+  ~TestPad() { Unplug(); }
+  void Tap(SDL_GameControllerButton button) {
+    for (Uint8 down : {1, 0}) {
+      SDL_JoystickSetVirtualButton(joystick_, button, down);
+      SDL_JoystickUpdate();
+    }
+  }
+  void Unplug() {
+    if (!joystick_) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
+    SDL_JoystickClose(joystick_);
+    joystick_ = nullptr;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    }
+  }
+
+ private:
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(HostWindowTest, GamepadsTypeTheGamesKeysInTheirOwnTurnAndNotIntoAnOpenMenu) {
+  // No window has the keyboard on the dummy driver, where SDL would drop the pads' presses.
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+  Start();
+  unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+  PadTurn turn = PadTurn::kLeft;
+  host_->SetGamepadTurn([&turn] { return turn; });
+  TestPad left, right;
+  // The keys up to the next x, which shows that nothing else came before it; the turn is read
+  // as the host takes the pads' events, here.
+  const auto untilX = [this] {
+    Key(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X);
+    std::string out;
+    Message m;
+    while (host_->WaitMessage(m, 5000) == IHost::Wait::kMessage && m.code != 'X') {
+      const char* kind = m.kind == Message::Kind::kKeyDown ? "D"
+                         : m.kind == Message::Kind::kChar  ? "C"
+                         : m.kind == Message::Kind::kKeyUp ? "U"
+                                                           : "?";
+      out += (out.empty() ? "" : " ") + (kind + std::to_string(m.code));
+    }
+    return out;
+  };
+  EXPECT_EQ(untilX(), "");                     // the host opens both pads on its way to the x
+  right.Tap(SDL_CONTROLLER_BUTTON_DPAD_LEFT);  // not the right player's turn
+  left.Tap(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  EXPECT_EQ(untilX(), "D65 C97 U65");
+  turn = PadTurn::kRight;
+  right.Tap(SDL_CONTROLLER_BUTTON_A);
+  left.Tap(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(untilX(), "D32 C32 U32");
+  // An open menu takes the keys; a pad's go nowhere.
+  Key(SDL_KEYDOWN, SDLK_F10, SDL_SCANCODE_F10);
+  Key(SDL_KEYUP, SDLK_F10, SDL_SCANCODE_F10);
+  right.Tap(SDL_CONTROLLER_BUTTON_X);
+  Key(SDL_KEYDOWN, SDLK_F10, SDL_SCANCODE_F10);
+  Key(SDL_KEYUP, SDLK_F10, SDL_SCANCODE_F10);
+  right.Tap(SDL_CONTROLLER_BUTTON_Y);
+  EXPECT_EQ(untilX(), "D70 C102 U70");
+  // The left pad gone, the right one plays the left turn too.
+  left.Unplug();
+  turn = PadTurn::kLeft;
+  right.Tap(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_EQ(untilX(), "D73 C105 U73");
+  ExpectMessages("");
+}

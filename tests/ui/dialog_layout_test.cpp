@@ -62,7 +62,7 @@ TEST(DialogLayout, ClientSizesOfTheFourDialogs) {
   };
   const std::vector<Case> cases = {{res::kDlgMenu, 384, 308},
                                    {res::kDlgAbout, 319, 105},
-                                   {res::kDlgHelp, 540, 474},
+                                   {res::kDlgHelp, 540, 542},
                                    {res::kDlgNames, 336, 269}};
   for (const Case& c : cases) {
     const DialogTemplate* t = res::FindDialogTemplate(c.id);

@@ -17,6 +17,7 @@ class ForwardingDialog : public IDialogModel {
   void OnCommand(int id) override { inner_.OnCommand(id); }
   bool Ended() const override { return inner_.Ended(); }
   void OnIdle() override { inner_.OnIdle(); }
+  int InitialFocus() const override { return inner_.InitialFocus(); }
   bool IsItemEnabled(int id) const override { return inner_.IsItemEnabled(id); }
 
  protected:

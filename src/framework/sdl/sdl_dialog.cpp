@@ -262,7 +262,11 @@ void RunWindow(IDialogModel& model, std::vector<dlg::Widget> controls, CPoint si
         }
         continue;
       }
-      if (foreign) foreign(e);
+      if (foreign && foreign(e)) {
+        widgets.OnKey(dlg::DialogKey::kEnter, false, false);
+        widgets.OnKeyUp(dlg::DialogKey::kEnter);
+        dirty = true;
+      }
     } while (!model.Ended() && SDL_PollEvent(&e) != 0);
     if (!model.Ended()) model.OnIdle();
   }

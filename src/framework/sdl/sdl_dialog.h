@@ -10,8 +10,9 @@
 #include "framework/host.h"
 
 // Called with every event that does not belong to the dialog's window, so the main window
-// still repaints (expose) while it takes no input.
-using ForeignEventHandler = std::function<void(const SDL_Event&)>;
+// still repaints (expose) while it takes no input. True: the event stands for Enter typed in the
+// dialog (a gamepad's Start button).
+using ForeignEventHandler = std::function<bool(const SDL_Event&)>;
 
 // Runs `dialog` in its own window owned by `owner` until the model has ended. Buttons call
 // dialog.OnCommand(id) after the edits' texts have been stored with SetItemText; Enter presses

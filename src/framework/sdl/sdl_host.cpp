@@ -23,17 +23,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "framework/sdl/fonts/ttf_font_engine.h"
+#include "framework/sdl/idle_hook_model.h"
 #include "framework/sdl/present_diff.h"
 #include "framework/sdl/sdl_audio.h"
 #include "framework/sdl/sdl_dialog.h"
+#include "framework/sdl/sdl_gamepads.h"
 #include "framework/sdl/sdl_keys.h"
 #include "framework/sdl/sdl_present.h"
 #include "framework/sdl/sdl_window_x11.h"
+#include "framework/sdl/virtual_pads.h"
 #include "framework/sdl/window_pixels.h"
 #include "framework/sdl/x11_present.h"
 #include "framework/widgets/dialog_font.h"
@@ -43,6 +48,9 @@
 namespace {
 
 constexpr COLORREF kUnpaintedView = RGB(0, 0, 0);  // the view before its first present
+// SDL notices a pad plugged in only when it looks, which a wait on the window system alone
+// would put off until the next key or mouse move.
+constexpr uint64_t kPadPlugCheckMs = 250;
 
 CRect Offset(const CRect& r, int dx, int dy) {
   return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
@@ -148,6 +156,10 @@ struct SdlHost::Impl {
   bool mapped = false;        // the window is on the screen
   bool paintPending = false;  // an expose came; the paint message follows the other input
   std::unique_ptr<SdlAudio> audio;
+  SdlGamepads pads;
+  std::unique_ptr<VirtualPads> padScript;  // the test aid, when BRANODOL_PAD_SCRIPT names one
+  std::function<PadTurn()> padTurn;
+  int dialogsOpen = 0;
 
   int Scale() const { return scale; }
   // A window position in client-area pixels; -1 outside of it to the left or top.
@@ -174,7 +186,12 @@ struct SdlHost::Impl {
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void HandleMouse(const SDL_Event& event);
   void Apply(const KeyTranslator::Result& result);
-  void Foreign(const SDL_Event& event);
+  bool Foreign(const SDL_Event& event);
+  PadTurn PadTurnNow() const { return padTurn ? padTurn() : PadTurn::kEither; }
+  // The pad script's steps and the pads' repeats that are due now.
+  void PadsDue();
+  // When PadsDue has something to do next.
+  std::optional<uint64_t> NextPadMs(uint64_t now) const;
   // Sees every key event as SDL receives it, whichever window has the keyboard and whether the
   // game waits, pauses or runs a dialog: the lock indicators follow at once.
   static int WatchKeys(void* self, SDL_Event* event);
@@ -500,12 +517,44 @@ void SdlHost::Impl::Handle(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
       if (event.motion.windowID == windowId) HandleMouse(event);
       break;
-    default:
-      break;  // SDL_QUIT follows the close box's own event; everything else is not ours
+    default: {
+      // SDL_QUIT follows the close box's own event; the rest is not ours, but for the pads.
+      // An open menu takes the keyboard's keys, and the pads' go nowhere meanwhile.
+      std::vector<Message> keys;
+      pads.Handle(event, PadTurnNow(), keys);
+      if (!menu->IsOpen()) queue.insert(queue.end(), keys.begin(), keys.end());
+      break;
+    }
   }
 }
 
-void SdlHost::Impl::Foreign(const SDL_Event& event) {
+void SdlHost::Impl::PadsDue() {
+  const uint64_t now = SDL_GetTicks64();
+  if (padScript) padScript->Run(now, {pads, PadTurnNow(), dialogsOpen > 0});
+  std::vector<Message> keys;
+  pads.Tick(now, PadTurnNow(), keys);
+  // Neither a dialog's nor an open menu's time: the main window takes no keys meanwhile.
+  if (dialogsOpen == 0 && !(menu && menu->IsOpen())) {
+    queue.insert(queue.end(), keys.begin(), keys.end());
+  }
+}
+
+std::optional<uint64_t> SdlHost::Impl::NextPadMs(uint64_t now) const {
+  std::optional<uint64_t> next = pads.NextRepeatMs();
+  if (padScript) {
+    const std::optional<uint64_t> step = padScript->NextMs(now);
+    if (step && (!next || *step < *next)) next = step;
+  }
+  if (pads.Started() && (!next || now + kPadPlugCheckMs < *next)) next = now + kPadPlugCheckMs;
+  return next;
+}
+
+bool SdlHost::Impl::Foreign(const SDL_Event& event) {
+  // A pad's keys do not reach the game while a dialog is open (nor do the keyboard's), but its
+  // Start button is the dialog's Enter, and pads come and go.
+  std::vector<Message> dropped;
+  const SdlGamepads::Result pad = pads.Handle(event, PadTurnNow(), dropped);
+  if (pad.handled) return pad.start;
   // The main window takes no input while a dialog is open, but it still repaints.
   if (event.type == SDL_WINDOWEVENT && event.window.windowID == windowId) {
     if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -518,6 +567,7 @@ void SdlHost::Impl::Foreign(const SDL_Event& event) {
       if (events) events->PaintNow();
     }
   }
+  return false;
 }
 
 int SdlHost::Impl::WatchKeys(void* self, SDL_Event* event) {
@@ -547,6 +597,8 @@ SdlHost::SdlHost(SdlHostOptions options) : impl_(std::make_unique<Impl>(options)
 
 SdlHost::~SdlHost() {
   if (impl_->watching) SDL_DelEventWatch(&Impl::WatchKeys, impl_.get());
+  impl_->padScript.reset();
+  impl_->pads.Stop();
   impl_->audio.reset();
   impl_->canvasView.reset();
   impl_->x11.reset();  // before its window
@@ -599,7 +651,20 @@ bool SdlHost::Init() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   GuardAgainstStaleWakeups();
+  std::string why;
+  if (!VirtualPads::FromEnvironment(impl_->padScript, why)) {
+    std::fprintf(stderr, "branodol: pad script: %s\n", why.c_str());
+    return false;
+  }
+  // SDL takes no presses from pads while none of its windows has the keyboard; a scripted
+  // run on a bare X server may not give it.
+  if (impl_->padScript) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  impl_->pads.Start();
   return true;
+}
+
+void SdlHost::SetGamepadTurn(std::function<PadTurn()> turn) {
+  impl_->padTurn = std::move(turn);
 }
 
 namespace {
@@ -676,6 +741,7 @@ bool SdlHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events
     return false;
   }
   d.windowId = SDL_GetWindowID(d.window.get());
+  d.pads.SetWindow(d.window.get());
   d.Layout();
   SetIcon(d.window.get(), windowSpec.icon);
   SDL_AddEventWatch(&Impl::WatchKeys, &d);
@@ -705,6 +771,11 @@ IHost::Wait SdlHost::WaitMessage(Message& out, uint32_t timeoutMs) {
   // As on every desktop, a paint waits until no other input is left, and several merge.
   while (d.queue.empty()) {
     if (d.closed || !d.window) return Wait::kClosed;
+    // What came during a pause goes first: a pad's button let go meanwhile repeats no more.
+    if (d.pending.empty()) {
+      d.PadsDue();
+      if (!d.queue.empty()) break;
+    }
     SDL_Event event;
     if (!d.pending.empty()) {
       event = d.pending.front();
@@ -716,10 +787,14 @@ IHost::Wait SdlHost::WaitMessage(Message& out, uint32_t timeoutMs) {
         break;
       }
       int waitMs = -1;
+      const uint64_t now = SDL_GetTicks64();
       if (timeoutMs != kWaitForever) {
-        const uint64_t now = SDL_GetTicks64();
         if (now >= deadline) return Wait::kTimeout;
         waitMs = static_cast<int>(deadline - now);
+      }
+      if (const std::optional<uint64_t> pad = d.NextPadMs(now)) {
+        const int padMs = *pad > now ? static_cast<int>(*pad - now) : 0;
+        waitMs = waitMs < 0 ? padMs : std::min(waitMs, padMs);
       }
       if (!SDL_WaitEventTimeout(&event, waitMs)) {
         if (waitMs >= 0) continue;  // timed out (or a spurious wake-up): the deadline decides
@@ -785,8 +860,11 @@ void SdlHost::Sleep(uint32_t ms) {
 void SdlHost::RunModal(IDialogModel& dialog) {
   Impl& d = *impl_;
   d.ApplyMenu(d.menu ? d.menu->Close() : MenuBar::Result{});
-  const ForeignEventHandler foreign = [&d](const SDL_Event& event) { d.Foreign(event); };
-  RunSdlDialog(dialog, d.window.get(), foreign, d.windowedScale);
+  const ForeignEventHandler foreign = [&d](const SDL_Event& event) { return d.Foreign(event); };
+  IdleHookModel model(dialog, [&d] { d.PadsDue(); });
+  ++d.dialogsOpen;
+  RunSdlDialog(model, d.window.get(), foreign, d.windowedScale);
+  --d.dialogsOpen;
   d.RestoreFocus();
 }
 
@@ -794,8 +872,14 @@ void SdlHost::MessageBox(const std::string& text, const std::string& caption,
                          const ModalIdle& idle) {
   Impl& d = *impl_;
   d.ApplyMenu(d.menu ? d.menu->Close() : MenuBar::Result{});
-  const ForeignEventHandler foreign = [&d](const SDL_Event& event) { d.Foreign(event); };
-  RunSdlMessageBox(text, caption, idle, d.window.get(), foreign, d.windowedScale);
+  const ForeignEventHandler foreign = [&d](const SDL_Event& event) { return d.Foreign(event); };
+  const ModalIdle both = [&d, &idle] {
+    if (idle) idle();
+    d.PadsDue();
+  };
+  ++d.dialogsOpen;
+  RunSdlMessageBox(text, caption, both, d.window.get(), foreign, d.windowedScale);
+  --d.dialogsOpen;
   d.RestoreFocus();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/host.h"
+#include "framework/sdl/gamepad_keys.h"
 
 struct SdlHostOptions {
   bool sound = true;        // false: no playback and no sound message box (--nosound)
@@ -24,6 +25,8 @@ class SdlHost : public IHost {
   bool Init();
   // Told the new state at each switch between full screen and the window.
   void OnFullscreen(std::function<void(bool fullscreen)> tell);
+  // Who may move now, for the gamepads (gamepad_keys.h); unset, either side may.
+  void SetGamepadTurn(std::function<PadTurn()> turn);
 
   bool CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) override;
   void ShowMainWindow() override;

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "framework/sdl/russian_keys.h"
 #include "text/utf8.h"
 
 namespace {
@@ -226,8 +227,10 @@ KeyTranslator::Result KeyTranslator::Text(const SDL_TextInputEvent& event) {
   if (dropText_) return result;
   const std::string_view text = event.text;
   for (size_t pos = 0; pos < text.size();) {
-    const char32_t cp = utf8::Decode(text, pos);
-    result.messages.push_back({Message::Kind::kChar, static_cast<uint32_t>(cp), 1, charFlags_});
+    // Here, before any host above records or sends it: the event log and the opponent see the
+    // Latin letter the game acted on, whichever layout typed it.
+    const uint32_t ch = LatinKeyChar(static_cast<uint32_t>(utf8::Decode(text, pos)));
+    result.messages.push_back({Message::Kind::kChar, ch, 1, charFlags_});
   }
   return result;
 }

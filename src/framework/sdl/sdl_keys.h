@@ -41,7 +41,8 @@ class KeyTranslator {
 
   // `menuOpen`: a drop-down menu is open and takes every key.
   Result KeyDown(const SDL_KeyboardEvent& event, bool menuOpen);
-  // One character message per character of the text; a broken one sends U+FFFD.
+  // One character message per character of the text; a broken one sends U+FFFD. A lower-case
+  // Russian letter comes as the Latin character of its key (russian_keys.h).
   Result Text(const SDL_TextInputEvent& event);
   Result KeyUp(const SDL_KeyboardEvent& event);
 

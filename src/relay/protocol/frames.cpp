@@ -106,6 +106,7 @@ std::vector<uint8_t> Encode(const ClientFrame& frame) {
                           w.U8(static_cast<uint8_t>(f.as));
                           w.U64(f.token);
                           w.U64(f.received);
+                          if (f.whole) w.U8(1);
                           return w.Take();
                         },
                         [](const Leave&) { return Start(Type::kLeave).Take(); },
@@ -194,6 +195,10 @@ DecodedFrame<ClientFrame> DecodeClient(const uint8_t* data, size_t size) {
       f.as = ReadMember(r, Member::kHost, Member::kSpectator);
       f.token = r.U64();
       f.received = r.U64();
+      if (r.Ok() && r.Left() == 1) {
+        f.whole = r.U8() == 1;
+        if (!f.whole) r.Fail("a resume's last byte is not 1");
+      }
       return Finish<ClientFrame>(r, f);
     }
     case Type::kLeave:

@@ -11,6 +11,8 @@
 // in the order it got them, and numbers its entries from 1: a member that lost its link sends
 // Resume with its token and the last log index it got, and the relay sends what it missed and
 // says how many of the member's own stored frames it holds, so the member sends the rest again.
+// A program started again in a member's place has nothing: its Resume asks for the whole room
+// (`whole`), so the log comes with both players' frames, its own among them, as a spectator's.
 // Data with seq 0 (keep-alives) is forwarded live and never stored or replayed.
 #pragma once
 
@@ -62,6 +64,9 @@ struct Resume {  // a member whose link dropped, on a new connection
   Member as = Member::kGuest;
   uint64_t token = 0;
   uint64_t received = 0;  // the last log index the member got (0: none)
+  // The log after `received` with every member's frames, this one's own too: for a program that
+  // lost all it had. Travels as one trailing byte, left out when false.
+  bool whole = false;
 };
 struct Leave {};       // a member leaving for good: the others are told at once, no 60 s wait
 struct Dismiss {};     // host -> relay: the guest is let go (refused, or gone before the start)

@@ -1,10 +1,12 @@
 #include "relay/server/enet_shard.h"
 
 #include <enet/enet.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <unordered_map>
 
+#include "enet_link/resend_bound.h"
 #include "relay/server/shard_core.h"
 
 namespace relay {
@@ -15,6 +17,17 @@ namespace {
 constexpr size_t kMaxEnetPacket = 16 * 1024;
 constexpr size_t kMaxWaitingData = 64 * 1024;
 constexpr Millis kTickMs = 200;
+// A member's link counts as lost after this long with nothing acknowledged. Ten seconds: a slow
+// link losing a packet in ten each way still acknowledges something every second or two (with
+// ENet's waits bounded), while a cut one is told to the others well within 20 s.
+constexpr enet_uint32 kPeerTimeoutMs = 10000;
+// Services a wake-up may call while datagrams keep waiting (each reads up to 256 of them).
+constexpr int kRoundsPerServe = 8;
+// ENet pings a peer it has heard nothing from for this long (its own default is 500 ms). A
+// player's keep-alives (every 2 s of silence) and acknowledgements already come more often, and
+// whatever the relay sends a peer already shows a dead link; the pings are for the quiet ones
+// only. Every ping is two datagrams more a peer.
+constexpr enet_uint32 kPingMs = 2500;
 // ENet's own 256 KiB hold about 300 small datagrams: a few milliseconds of a busy shard, less
 // than a thread may wait for a core. Whatever the kernel lets us have, up to this.
 constexpr int kSocketBuffer = 8 << 20;
@@ -26,6 +39,12 @@ void GrowBuffers(ENetSocket socket) {
     enet_socket_set_option(socket, ENET_SOCKOPT_RCVBUF, size);
   if (setsockopt(socket, SOL_SOCKET, SO_SNDBUFFORCE, &size, sizeof size) != 0)
     enet_socket_set_option(socket, ENET_SOCKOPT_SNDBUF, size);
+}
+
+// Whether a datagram waits in the socket.
+bool Waiting(ENetSocket socket) {
+  pollfd fd{static_cast<int>(socket), POLLIN, 0};
+  return poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
 }
 
 bool InitEnet() {
@@ -112,19 +131,27 @@ bool EnetShard::Bind(const std::string& bind, uint16_t port, std::string& error)
 
 void EnetShard::Serve() {
   Impl& impl = *impl_;
-  // Sends what is queued and reads up to 256 datagrams; whatever is left in the socket waits
-  // for the loop's next poll, so that the other shards get their turn.
+  // Sends what is queued and reads up to 256 datagrams. ENet stops reading at the first
+  // connection made or ended, though, so the port every client comes to first would read a
+  // connection or two a wake-up and fall behind, its socket dropping the rooms' datagrams
+  // while connections come and go. So it reads on while the socket has more, a few rounds at
+  // most: whatever is left then waits for the loop's next poll, so that the other shards get
+  // their turn.
   ENetEvent ev;
-  for (int got = enet_host_service(impl.host, &ev, 0); got > 0;
-       got = enet_host_check_events(impl.host, &ev))
-    impl.Handle(ev);
+  for (int round = 0; round < kRoundsPerServe; ++round) {
+    for (int got = enet_host_service(impl.host, &ev, 0); got > 0;
+         got = enet_host_check_events(impl.host, &ev))
+      impl.Handle(ev);
+    if (!Waiting(impl.host->socket)) break;
+  }
   // The answers and acknowledgements: every service or flush walks all the host's peers, so
-  // one of each a wake-up.
+  // one service a round and one flush a wake-up.
   enet_host_flush(impl.host);
 }
 
 void EnetShard::Tick(Millis now) {
   if (now - lastTick_ < kTickMs) return;
+  for (auto& [id, peer] : impl_->peers) enet_link::BoundResends(*peer);
   impl_->core->Tick();
   lastTick_ = now;
 }
@@ -134,9 +161,10 @@ void EnetShard::Impl::Handle(ENetEvent& ev) {
     case ENET_EVENT_TYPE_CONNECT: {
       const PeerId id = next++;
       ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+      enet_peer_ping_interval(ev.peer, kPingMs);
       peers[id] = ev.peer;
-      // A dropped link shows within about 5 s, and the others hear "away" then.
-      enet_peer_timeout(ev.peer, 0, 2000, 5000);
+      // Minimum as maximum: only silence ends a link, never ENet's count of tries alone.
+      enet_peer_timeout(ev.peer, 0, kPeerTimeoutMs, kPeerTimeoutMs);
       core->Connected(id, IpOf(ev.peer->address));
       break;
     }

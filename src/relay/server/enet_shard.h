@@ -32,7 +32,9 @@ class EnetShard {
   // nothing came. Takes at most ENet's one batch of 256 datagrams, so that other shards get
   // their turn.
   void Serve();
-  void Tick(Millis now);  // the core's expiries, about five times a second
+  // The core's expiries and the bound on ENet's waits for lost packets, about five times a
+  // second.
+  void Tick(Millis now);
 
  private:
   struct Impl;

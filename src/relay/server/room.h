@@ -22,6 +22,7 @@ struct Place {
   PeerId peer = 0;       // 0: away
   Millis awaySince = 0;  // when `peer` became 0
   uint64_t held = 0;     // how many of this member's stored frames the log holds
+  Millis heardAt = 0;    // when this member was last sent the other player's Data
 };
 
 struct LogEntry {

@@ -3,6 +3,15 @@
 #include "relay/server/shard_core.h"
 
 namespace relay {
+namespace {
+
+// A keep-alive says only that its sender is there, and the relay says so itself when a link
+// drops (Presence away), so a player who was sent the other's Data this recently needs none.
+// Well below the game's stall (6 s) even added to a keep-alive's own interval, and below the
+// game's keep-alive interval through a relay, so that those are all forwarded.
+constexpr Millis kKeepAliveGapMs = 1500;
+
+}  // namespace
 
 void ShardCore::OnData(PeerId peer, Connection& c, const Data& data) {
   Room* room = RoomOf(c);
@@ -15,9 +24,13 @@ void ShardCore::OnData(PeerId peer, Connection& c, const Data& data) {
     Refuse(peer, Refusal::kMalformed);
     return Gone(*room, Member::kSpectator, token);
   }
+  const Millis now = clock_();
   if (data.seq == 0) {  // a keep-alive: to the other player, live only
-    for (Place* to : room->Members([&](const Place& p) { return p.role != Member::kSpectator; }))
-      if (to->peer != peer) Send(to->peer, Data{0, 0, from, data.payload});
+    for (Place* to : room->Members([&](const Place& p) { return p.role != Member::kSpectator; })) {
+      if (to->peer == peer || now - to->heardAt < kKeepAliveGapMs) continue;
+      to->heardAt = now;
+      Send(to->peer, Data{0, 0, from, data.payload});
+    }
     return;
   }
   if (data.seq <= place->held) return;  // sent again after a Resume: the log has it
@@ -33,11 +46,13 @@ void ShardCore::OnData(PeerId peer, Connection& c, const Data& data) {
   }
   room->log.push_back(LogEntry{from, data.seq, data.payload});
   room->logBytes += data.payload.size();
-  room->lastStored = clock_();
+  room->lastStored = now;
   ++place->held;
   const Data out{data.seq, room->log.size(), from, data.payload};
-  for (Place* to : room->Members([&](const Place& p) { return Room::Receives(p.role, from); }))
+  for (Place* to : room->Members([&](const Place& p) { return Room::Receives(p.role, from); })) {
+    to->heardAt = now;
     Send(to->peer, out);
+  }
 }
 
 void ShardCore::OnLeave(PeerId peer, Connection& c) {

@@ -146,14 +146,28 @@ void ShardCore::OnResume(PeerId peer, Connection& c, const Resume& resume) {
     shared_.addresses.WrongTry(c.address, clock_());
     return Refuse(peer, Refusal::kBadToken);
   }
+  // No member was sent more than the log holds: such a claim would skip what it never got.
+  if (resume.received > room->log.size()) return Refuse(peer, Refusal::kMalformed);
   // The member saw its link break before the relay did: its old connection is dropped.
   const bool wasAway = place->peer == 0;
   if (!wasAway) CloseQuietly(place->peer);
   Bind(peer, *room, *place);
   Send(peer, Resumed{place->held});
-  SendLog(*room, peer, place->role, resume.received);
+  // A program started again has nothing: it rebuilds the match from both players' frames.
+  SendLog(*room, peer, resume.whole ? Member::kSpectator : place->role, resume.received);
   if (wasAway && place->role != Member::kSpectator)
     Tell(*room, Presence{place->role, Presence::State::kBack, 0}, peer);
+  if (place->role != Member::kSpectator) TellOpponent(*room, peer, place->role);
+}
+
+// What the other player did while this one was away was told live, so it may have missed
+// it: where the other stands now (back, away, or no guest any more).
+void ShardCore::TellOpponent(Room& room, PeerId peer, Member role) {
+  const Place* other = role == Member::kHost ? (room.guest ? &*room.guest : nullptr) : &room.host;
+  using State = Presence::State;
+  const State state = !other ? State::kGone : other->peer == 0 ? State::kAway : State::kBack;
+  const Member who = role == Member::kHost ? Member::kGuest : Member::kHost;
+  Send(peer, Presence{who, state, room.Spectators()});
 }
 
 void ShardCore::Refuse(PeerId peer, Refusal why, uint32_t retryAfterS) {

@@ -66,6 +66,7 @@ class ShardCore {
   void Gone(Room& room, Member role, uint64_t token);
   void CloseRoom(Room& room, Refusal why, const std::string& reason);
   void Tell(Room& room, const Presence& presence, PeerId except = 0);
+  void TellOpponent(Room& room, PeerId peer, Member role);  // to a player that resumed
   void SendLog(Room& room, PeerId peer, Member to, uint64_t after);
   Room* RoomOf(const Connection& c);
 

@@ -10,6 +10,12 @@
 //                                       left down, to be released with xdotool keyup
 //   e2e_xkeys type WINDOW TEXT          type UTF-8 TEXT, each character a press and a release,
 //                                       and wait until WINDOW got the last release
+//   e2e_xkeys group N                   lock the keyboard on layout N of its list (0 the first),
+//                                       as a layout switch key does
+//   e2e_xkeys press WINDOW KEYSYM...    press and release each key by its place: the key that
+//                                       has KEYSYM, typed in whichever layout and locks are on
+//                                       (xdotool would switch back to the layout of KEYSYM);
+//                                       waits until WINDOW got the last release
 //
 // Counting works beside the program under test: any number of clients may listen to a window's
 // key events, so this sees exactly the presses the game's window was sent, auto-repeats
@@ -38,7 +44,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: e2e_xkeys repeat DELAY_MS RATE_HZ | repeat off | "
-               "hold WINDOW KEYSYM N [keep] | type WINDOW TEXT\n");
+               "hold WINDOW KEYSYM N [keep] | type WINDOW TEXT | group N | "
+               "press WINDOW KEYSYM...\n");
   return 2;
 }
 
@@ -138,6 +145,21 @@ bool WaitKeys(Display* display, KeyCode code, KeyCode until, int& presses, int t
     if (left <= 0) return false;
     poll(&fd, 1, static_cast<int>(left));
   }
+}
+
+// A press and a release of `code`; false, said on stderr, when the server has no XTEST.
+bool Tap(Display* display, KeyCode code) {
+  if (FakeKey(display, code, true) && FakeKey(display, code, false)) return true;
+  std::fprintf(stderr, "e2e_xkeys: the server has no XTEST extension\n");
+  return false;
+}
+
+// Whether the selected window got the next release of `code` within 30 s.
+bool Released(Display* display, KeyCode code) {
+  int presses = 0;
+  bool released = false;
+  WaitKeys(display, code, code, presses, -1, 30.0, released);
+  return released;
 }
 
 int Hold(Display* display, int argc, char** argv) {
@@ -265,22 +287,54 @@ int Type(Display* display, int argc, char** argv) {
   XSelectInput(display, window, KeyPressMask | KeyReleaseMask);
   XSync(display, False);
   for (KeyCode code : codes) {
-    if (!FakeKey(display, code, true) || !FakeKey(display, code, false)) {
-      std::fprintf(stderr, "e2e_xkeys: the server has no XTEST extension\n");
-      return 1;
-    }
+    if (!Tap(display, code)) return 1;
   }
   // The window's key events come in order: when the last character's release is there, all
   // of them are.
-  int presses = 0;
-  bool released = false;
   for (size_t i = 0; i < codes.size(); ++i) {
-    released = false;
-    WaitKeys(display, codes[i], codes[i], presses, -1, 30.0, released);
-    if (!released) {
+    if (!Released(display, codes[i])) {
       std::fprintf(stderr, "e2e_xkeys: the window never got character %zu of the text\n", i + 1);
       return 1;
     }
+  }
+  return 0;
+}
+
+int Group(Display* display, int argc, char** argv) {
+  if (argc != 3) return Usage();
+  const int group = std::atoi(argv[2]);
+  if (group < 0 || group > 3) return Usage();
+  if (!XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned>(group))) return 1;
+  XSync(display, False);
+  return 0;
+}
+
+int Press(Display* display, int argc, char** argv) {
+  if (argc < 4) return Usage();
+  const Window window = std::strtoul(argv[2], nullptr, 0);
+  std::vector<KeyCode> codes;
+  for (int i = 3; i < argc; ++i) {
+    const KeySym keysym = XStringToKeysym(argv[i]);
+    const KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
+    if (code == 0) {
+      std::fprintf(stderr, "e2e_xkeys: no key has %s\n", argv[i]);
+      return 1;
+    }
+    codes.push_back(code);
+  }
+  if (window == 0) return Usage();
+  XSelectInput(display, window, KeyPressMask | KeyReleaseMask);
+  XSync(display, False);
+  for (KeyCode code : codes) {
+    if (!Tap(display, code)) return 1;
+    if (!Released(display, code)) {
+      std::fprintf(stderr, "e2e_xkeys: the window never got the release of key %d\n", code);
+      return 1;
+    }
+    // A release and a press of one key within the same moment read as the server's repeat to
+    // the game's toolkit, which would drop the release: the next key comes a little later, as
+    // xdotool's --delay does.
+    poll(nullptr, 0, 30);
   }
   return 0;
 }
@@ -302,6 +356,10 @@ int main(int argc, char** argv) {
     status = Hold(display, argc, argv);
   } else if (what == "type") {
     status = Type(display, argc, argv);
+  } else if (what == "group") {
+    status = Group(display, argc, argv);
+  } else if (what == "press") {
+    status = Press(display, argc, argv);
   } else {
     Usage();
   }

@@ -30,6 +30,7 @@ TEST(RelayFrames, EveryFrameRoundTrips) {
       Open{},
       Join{kRelayProtocol, kCode, Member::kSpectator},
       Resume{kRelayProtocol, kCode, Member::kHost, 0xFEDCBA9876543210ull, 42},
+      Resume{kRelayProtocol, kCode, Member::kGuest, 7, 0, true},
       Leave{},
       Dismiss{},
       Data{7, 0, Member::kHost, Payload(kMaxPayloadBytes)},
@@ -57,6 +58,8 @@ TEST(RelayFrames, EveryCutOfAFrameIsRefused) {
     for (size_t n = 0; n < bytes.size(); ++n)
       EXPECT_FALSE(DecodeClient(bytes.data(), n).frame) << "cut at " << n;
     std::vector<uint8_t> longer = bytes;
+    longer.push_back(2);
+    EXPECT_FALSE(DecodeClient(longer.data(), longer.size()).frame);
     longer.push_back(0);
     EXPECT_EQ(DecodeClient(longer.data(), longer.size()).error, "bytes left over after the frame");
   }

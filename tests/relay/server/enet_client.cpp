@@ -6,7 +6,8 @@ namespace relay {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kPatience = std::chrono::seconds(20);
+// Past the relay's 10 s before it counts a silent link as dropped, with room for a busy machine.
+constexpr auto kPatience = std::chrono::seconds(30);
 
 }  // namespace
 

@@ -109,7 +109,7 @@ TEST_F(RelayOverEnet, AMemberWhoseLinkDroppedResumesWithWhatItMissed) {
   ASSERT_TRUE(guest.WaitFor(DataAt(2)));
 
   guest.Drop();
-  // The relay sees the link time out (about 5 s) and tells the host.
+  // The relay sees the link time out (10 s with nothing acknowledged) and tells the host.
   ASSERT_TRUE(host.WaitFor(PresenceOf(Member::kGuest, Presence::State::kAway)));
   host.Send(Data{2, 0, Member::kHost, {2}});
   host.Send(Data{3, 0, Member::kHost, {3}});

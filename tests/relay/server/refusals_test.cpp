@@ -76,6 +76,12 @@ const Case kCases[] = {
        r.rig.Send(p, Resume{kRelayProtocol, r.opened.code, Member::kSpectator, 12345, 0});
        return p;
      }},
+    {"a resume claiming more of the log than the room holds", Refusal::kMalformed,
+     [](Room& r) {
+       PeerId p = r.rig.Connect();  // the log is empty yet
+       r.rig.Send(p, Resume{kRelayProtocol, r.opened.code, Member::kGuest, r.joined.token, 1});
+       return p;
+     }},
     {"another protocol version", Refusal::kProtocol,
      [](Room& r) {
        PeerId p = r.rig.Connect();

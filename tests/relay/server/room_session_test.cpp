@@ -67,6 +67,7 @@ TEST(RelayRoom, PlayersExchangeDataAndASpectatorGetsTheLogFromTheStart) {
   EXPECT_NE(m.joined.token, m.opened.token);
   m.rig.Store(m.host, 1);
   m.rig.Store(m.guest, 1);
+  m.rig.Advance(2000);
   m.rig.Send(m.host, Data{0, 0, Member::kHost, {9}});  // a keep-alive: live, never stored
   m.rig.Store(m.host, 2);
   EXPECT_EQ(DataOf(m.rig.Take(m.guest)),
@@ -80,9 +81,54 @@ TEST(RelayRoom, PlayersExchangeDataAndASpectatorGetsTheLogFromTheStart) {
   ExpectPresence(m.rig.Take(m.host), {{Member::kSpectator, State::kJoined, 1}});
   ExpectPresence(m.rig.Take(m.guest), {{Member::kSpectator, State::kJoined, 1}});
   m.rig.Store(m.guest, 2);
+  m.rig.Advance(2000);
   m.rig.Send(m.guest, Data{0, 0, Member::kGuest, {}});
   EXPECT_EQ(DataOf(m.rig.Take(watcher)), (Entries{{2, 4, Member::kGuest}}));
   EXPECT_EQ(DataOf(m.rig.Take(m.host)), (Entries{{2, 4, Member::kGuest}, {0, 0, Member::kGuest}}));
+}
+
+// A player sent the other's Data within the last 1.5 s hears no keep-alive: the relay tells a
+// dropped link itself. Each step: ms later, who sends (a keep-alive, or stored frame `store`),
+// and whether the other player is sent it.
+TEST(RelayRoom, AKeepAliveGoesOnlyToAPlayerWhoHeardNothingForAWhile) {
+  struct Step {
+    Millis after;
+    bool fromHost;
+    uint64_t store;  // 0: a keep-alive
+    bool forwarded;
+  };
+  // clang-format off
+  const Step steps[] = {
+      {0, true, 0, true},       // the first one: nothing sent yet
+      {100, true, 0, false},    // old clients send one every 500 ms
+      {1399, true, 0, false},   // 1,499 ms after the last
+      {1, true, 0, true},       // 1,500 ms
+      {500, false, 0, true},    // the other way: the host has heard nothing
+      {200, true, 1, true},     // a stored frame always goes
+      {1000, true, 0, false},   // the guest heard that one 1 s ago
+      {600, true, 0, true},     // and 1.6 s ago
+      {0, false, 1, true},      // stored frames reset the host's wait too
+      {1499, false, 0, false},
+      {2000, false, 0, true},   // quiet for long: every keep-alive goes
+      {2000, false, 0, true},
+  };
+  // clang-format on
+  Match m;
+  m.rig.Take(m.guest);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& s = steps[i];
+    m.rig.Advance(s.after);
+    const PeerId from = s.fromHost ? m.host : m.guest;
+    const PeerId to = s.fromHost ? m.guest : m.host;
+    const Member as = s.fromHost ? Member::kHost : Member::kGuest;
+    if (s.store == 0) {
+      m.rig.Send(from, Data{0, 0, as, {7}});
+    } else {
+      m.rig.Store(from, s.store);
+    }
+    EXPECT_EQ(DataOf(m.rig.Take(to)).size(), s.forwarded ? 1u : 0u) << "step " << i;
+    EXPECT_TRUE(m.rig.Take(from).empty()) << "step " << i;
+  }
 }
 
 TEST(RelayRoom, AGuestBackWithinTheWindowGetsWhatItMissedAndTheRelayHoldsWhatItSent) {
@@ -112,16 +158,105 @@ TEST(RelayRoom, AGuestBackWithinTheWindowGetsWhatItMissedAndTheRelayHoldsWhatItS
   EXPECT_EQ(DataOf(m.rig.Take(m.host)), (Entries{{3, 6, Member::kGuest}}));
 }
 
+// A program killed and started again asks for the whole room: both players' frames in log
+// order, its own among them, then live frames as ever; it numbers its next frame from `held`.
+TEST(RelayRoom, AWholeResumeGetsBothPlayersFramesThenLiveOnes) {
+  Match m;
+  m.rig.Store(m.host, 1);
+  m.rig.Store(m.guest, 1);
+  m.rig.Store(m.host, 2);
+  m.rig.Take(m.guest);
+  m.rig.Take(m.host);
+  PeerId again = m.rig.Connect();  // the old connection not yet timed out
+  m.rig.Send(again, Resume{kRelayProtocol, m.opened.code, Member::kGuest, m.joined.token, 0, true});
+  std::vector<RelayFrame> got = m.rig.Take(again);
+  ASSERT_FALSE(got.empty());
+  ASSERT_TRUE(std::holds_alternative<Resumed>(got.front()));
+  EXPECT_EQ(std::get<Resumed>(got.front()).held, 1u);
+  EXPECT_EQ(DataOf(got),
+            (Entries{{1, 1, Member::kHost}, {1, 2, Member::kGuest}, {2, 3, Member::kHost}}));
+  m.rig.Store(m.host, 3);
+  m.rig.Store(again, 2);
+  EXPECT_EQ(DataOf(m.rig.Take(again)), (Entries{{3, 4, Member::kHost}}));
+  EXPECT_EQ(DataOf(m.rig.Take(m.host)), (Entries{{2, 5, Member::kGuest}}));
+}
+
 TEST(RelayRoom, AResumeOnANewConnectionTakesOverFromAnOldOneTheRelayStillHolds) {
   Match m;
   PeerId again = m.rig.Connect();
   m.rig.Send(again, Resume{kRelayProtocol, m.opened.code, Member::kHost, m.opened.token, 0});
-  EXPECT_TRUE(m.rig.Last<Resumed>(again));
+  const std::vector<RelayFrame> got = m.rig.Take(again);
+  ASSERT_FALSE(got.empty());
+  EXPECT_TRUE(std::holds_alternative<Resumed>(got.front()));
+  ExpectPresence(got, {{Member::kGuest, State::kBack, 0}});
   EXPECT_TRUE(m.rig.Closed(m.host));
   ExpectPresence(m.rig.Take(m.guest), {});  // never away, as far as the guest could tell
   m.rig.Store(m.host, 1);                   // the old connection is no member any more
   m.rig.Store(again, 1);
   EXPECT_EQ(DataOf(m.rig.Take(m.guest)), (Entries{{1, 1, Member::kHost}}));
+}
+
+// While a player is away it hears nothing of the other's comings and goings: back, it is told
+// where the other stands now.
+TEST(RelayRoom, APlayerBackHearsWhereTheOtherStandsNow) {
+  struct Case {
+    const char* name;
+    Member first;             // away first
+    bool firstBackMeanwhile;  // resumes while the second is away
+    Millis between;           // from the first's drop to the second's
+    Millis after;             // from the second's drop to its resume
+    Heard want;               // what the second hears of the first
+  } cases[] = {
+      {"the guest came back meanwhile",
+       Member::kGuest,
+       true,
+       1000,
+       1000,
+       {Member::kGuest, State::kBack, 0}},
+      {"the guest is still away",
+       Member::kGuest,
+       false,
+       1000,
+       1000,
+       {Member::kGuest, State::kAway, 0}},
+      {"the guest's place expired",
+       Member::kGuest,
+       false,
+       30000,
+       35000,
+       {Member::kGuest, State::kGone, 0}},
+      {"the host is still away",
+       Member::kHost,
+       false,
+       1000,
+       1000,
+       {Member::kHost, State::kAway, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match m;
+    const bool hostFirst = c.first == Member::kHost;
+    PeerId& first = hostFirst ? m.host : m.guest;
+    PeerId& second = hostFirst ? m.guest : m.host;
+    const uint64_t firstToken = hostFirst ? m.opened.token : m.joined.token;
+    const uint64_t secondToken = hostFirst ? m.joined.token : m.opened.token;
+    const Member secondRole = hostFirst ? Member::kGuest : Member::kHost;
+    m.rig.Drop(first);
+    m.rig.Advance(c.between);
+    m.rig.Drop(second);
+    if (c.firstBackMeanwhile) {
+      first = m.rig.Connect();
+      m.rig.Send(first, Resume{kRelayProtocol, m.opened.code, c.first, firstToken, 0});
+      ASSERT_TRUE(std::holds_alternative<Resumed>(m.rig.Take(first).front()));
+    }
+    m.rig.Advance(c.after);
+    second = m.rig.Connect();
+    m.rig.Send(second, Resume{kRelayProtocol, m.opened.code, secondRole, secondToken, 0});
+    const std::vector<RelayFrame> got = m.rig.Take(second);
+    ASSERT_FALSE(got.empty());
+    ASSERT_TRUE(std::holds_alternative<Resumed>(got.front()));
+    ExpectPresence(got, {c.want});
+  }
 }
 
 TEST(RelayRoom, AGuestAwayPastTheWindowIsGoneAndItsPlaceFree) {
