@@ -1,7 +1,9 @@
 // CBRAMORIIApp: the application object. Its start-up builds the one document, frame and view
 // and shows the window; the view's first paint brings up the title screen. It keeps who plays
-// each side.
+// each side, and tells the launcher when the names dialog changes it.
 #pragma once
+
+#include <functional>
 
 #include "framework/app.h"
 #include "game/match_setup.h"
@@ -14,4 +16,6 @@ class CBRAMORIIApp : public CWinApp {
   bool InitInstance() override;
 
   MatchSetup m_setup;
+  // Told the set-up each time the names dialog is OK'd, for the launcher to remember it.
+  std::function<void(const MatchSetup&)> m_onSetupChosen;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
 #include "app/names_dlg.h"
 #include "framework/afx_services.h"
@@ -64,6 +65,8 @@ void CBRAMORIIView::NewGame() {
     };
     seat(setup->left, left.GetName(), names.m_bFirstComputer, names.m_nFirstLevel);
     seat(setup->right, right.GetName(), names.m_bSecondComputer, names.m_nSecondLevel);
+    const auto* app = static_cast<const CBRAMORIIApp*>(AfxGetApp());
+    if (app->m_onSetupChosen) app->m_onSetupChosen(*setup);
   }
 
   doc.ResetForMatch();

@@ -27,6 +27,7 @@
 #include "framework/test_host/test_host.h"
 #include "game/turn_info.h"
 #include "launcher/language.h"
+#include "launcher/remembered.h"
 #include "net/lockstep_session.h"
 #include "net/network_host.h"
 #include "net/relay_failure_text.h"
@@ -92,6 +93,11 @@ const LaunchOption kOptions[] = {
     {"--nosound", nullptr, nullptr, N_("без звука, и без сообщения об отсутствии звуковой карты"),
      [](LaunchOptions& o, const std::string&) {
        o.sound = false;
+       return std::string();
+     }},
+    {"--sound", nullptr, nullptr, N_("со звуком, даже если запомнен --nosound"),
+     [](LaunchOptions& o, const std::string&) {
+       o.sound = true;
        return std::string();
      }},
     {"--scale", nullptr, "N", N_("окно и его диалоги в N раз больше (от 1 до 4)"),
@@ -350,6 +356,8 @@ std::string ShownAddress(const LaunchOptions& options) {
                                       : options.joinAddress + ":" + std::to_string(options.port);
 }
 
+}  // namespace
+
 std::string ShownRelay(const LaunchOptions& options) {
   const std::string host = options.relayAddress.find(':') != std::string::npos
                                ? "[" + options.relayAddress + "]"
@@ -357,6 +365,8 @@ std::string ShownRelay(const LaunchOptions& options) {
   return options.relayPort == relay::kDefaultPort ? host
                                                   : host + ":" + std::to_string(options.relayPort);
 }
+
+namespace {
 
 net::RelayOptions RelayLink(const LaunchOptions& options, relay::Member as) {
   net::RelayOptions link;
@@ -455,6 +465,10 @@ std::string LaunchUsage() {
   return usage;
 }
 
+bool LaunchOptions::Given(const char* name) const {
+  return std::find(given.begin(), given.end(), name) != given.end();
+}
+
 std::string LaunchVersion() {
   return BRANODOL_NAME " " BRANODOL_VERSION;
 }
@@ -544,6 +558,7 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& opt
     if (option->value && i + 1 < args.size() &&
         !(option->valueOptional && args[i + 1].rfind("-", 0) == 0))
       value = args[++i];
+    options.given.push_back(option->name);
     error = option->apply(options, value);
     if (!error.empty()) return false;
     if (options.help || options.version) return true;
@@ -624,7 +639,7 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
   return result;
 }
 
-int Launch(const LaunchOptions& options) {
+int Launch(const LaunchOptions& options, settings::SettingsStore* store) {
   const tr::EnvLookup env = [](const char* name) { return std::getenv(name); };
   if (std::string why = SelectLanguage(options.language, env); !why.empty()) Complain(why);
   if (options.help) {
@@ -698,6 +713,13 @@ int Launch(const LaunchOptions& options) {
   // The pictures are painted while SDL starts, the title shows and the dialogs wait.
   res::PaintAhead painting;
   SdlHost sdl(SdlHostOptions{options.sound, options.scale, options.fullscreen});
+  if (store && options.replayPath.empty()) {
+    sdl.OnFullscreen([store](bool fullscreen) {
+      settings::Settings next = store->Stored();
+      next.fullscreen = fullscreen;
+      store->Save(next);
+    });
+  }
   if (!sdl.Init()) return 1;
   IHost* host = &sdl;
   const AppMatchProbe match;
@@ -777,6 +799,11 @@ int Launch(const LaunchOptions& options) {
   }
   const ServicesScope services(*host, SharedTtfFontEngine());
   CBRAMORIIApp app(options.setup);
+  if (store && computer) {
+    app.m_onSetupChosen = [store](const MatchSetup& setup) {
+      store->Save(RememberSetup(setup, store->Stored()));
+    };
+  }
   const int status = app.Run();
   if (network) network->Close();  // the close box: tell the peer at once
   if (watcher) watcher->Close();

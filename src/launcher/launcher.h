@@ -10,10 +10,11 @@
 
 #include "game/match_setup.h"
 #include "relay/protocol/room_code.h"
+#include "settings/settings_store.h"
 #include "text/translate.h"
 
 struct LaunchOptions {
-  bool sound = true;
+  bool sound = true;  // --nosound, --sound
   int scale = 1;
   bool fullscreen = false;               // --fullscreen
   std::string recordPath;                // --record FILE
@@ -38,6 +39,12 @@ struct LaunchOptions {
   bool watch = false;                   // --watch CODE: a spectator
   std::string joinValue;                // --join's value as given, read once the relay is known
   std::string watchValue;
+  bool history = true;  // false: the matches played are not kept
+  // The options on the command line by their long names, in order, so the settings file can
+  // tell an option given from one left at its default.
+  std::vector<std::string> given;
+
+  bool Given(const char* name) const;
 };
 
 // Parses the value of --computer: "left" or "right", a colon, a level from 1 to 3.
@@ -63,6 +70,9 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& opt
 bool ParseHostPort(const std::string& text, uint16_t defaultPort, std::string& host,
                    uint16_t& port);
 
+// The relay's address as HOST[:PORT], an IPv6 one in brackets, the default port left out.
+std::string ShownRelay(const LaunchOptions& options);
+
 std::string LaunchUsage();    // a line for each way to run, then every option on one line
 std::string LaunchVersion();  // "branodol 1.0.0"
 
@@ -71,8 +81,10 @@ std::string LaunchVersion();  // "branodol 1.0.0"
 // unseen; a video driver the user chose in SDL_VIDEODRIVER is left to its own judgement.
 std::string MissingDisplay(const tr::EnvLookup& env);
 
-// Chooses the language, then runs the program; returns the process status.
-int Launch(const LaunchOptions& options);
+// Chooses the language, then runs the program; returns the process status. With a store, a
+// local match saves the names dialog's boxes once it is OK'd, and any run but a replay saves
+// the full screen's state at each toggle.
+int Launch(const LaunchOptions& options, settings::SettingsStore* store = nullptr);
 
 struct HeadlessReplay {
   // The program's own exit status, 0 when the log ran out first or the window was closed, 2

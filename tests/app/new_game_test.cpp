@@ -1,7 +1,7 @@
 // The new-game set-up: names from the dialog (defaults, the cut to seven characters counted in
 // letters, not bytes), every field back to its start, fresh pictures, the first frame, and the
 // ways out through Cancel, from the title and in the middle of a match, and where the names
-// dialog puts the focus when the computer plays a side.
+// dialog puts the focus when the computer plays a side; what the dialog's OK tells the launcher.
 #include <map>
 #include <optional>
 #include <string>
@@ -195,7 +195,10 @@ TEST_F(NewGameTest, TheComputerBoxesChooseThePlayersAndNameAnEmptyComputer) {
     SCOPED_TRACE(c.what);
     app.reset();
     host.ClearRecords();
-    app = std::make_unique<CBRAMORIIApp>(c.before);
+    auto game = std::make_unique<CBRAMORIIApp>(c.before);
+    std::vector<MatchSetup> told;  // what the launcher would remember
+    game->m_onSetupChosen = [&told](const MatchSetup& setup) { told.push_back(setup); };
+    app = std::move(game);
     host.ScriptDialog({res::kDlgMenu, {}, res::IDC_MENU_PLAY, {}});
     host.ScriptDialog({res::kDlgNames,
                        {{res::IDC_EDIT_FIRST, c.first}, {res::IDC_EDIT_SECOND, c.second}},
@@ -215,6 +218,11 @@ TEST_F(NewGameTest, TheComputerBoxesChooseThePlayersAndNameAnEmptyComputer) {
     EXPECT_EQ(now.left.level, c.leftLevel);
     EXPECT_EQ(now.right.level, c.rightLevel);
     EXPECT_EQ(now.right.name, c.right);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].left.kind, c.leftKind);
+    EXPECT_EQ(told[0].right.kind, c.rightKind);
+    EXPECT_EQ(told[0].left.level, c.leftLevel);
+    EXPECT_EQ(told[0].right.level, c.rightLevel);
   }
 }
 

@@ -7,6 +7,7 @@ set -uo pipefail
 bin=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+export XDG_CONFIG_HOME="$tmp/config" XDG_STATE_HOME="$tmp/state"  # never the real home
 failures=0
 
 fail() {
@@ -118,6 +119,29 @@ limit=300 check "no display, headless" 0 out "^events " "${nodisplay[@]}" \
   -- --replay "$log" --headless --frame "$tmp/last.png"
 [[ $(head -c 8 "$tmp/last.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
   fail "--frame last.png did not write a PNG file"
+
+# A replay never reads the settings: a file that would change the match (English, a computer
+# for the right tank, whose recorded name is empty) leaves its end state as recorded, and the
+# file as it was, with nothing said of its bad line. A window run reads it, says so in one line,
+# and saves the option it was given.
+settings="$XDG_CONFIG_HOME/branodol/settings.ini"
+mkdir -p "${settings%/*}"
+printf 'language = en\nright.computer = on\nright.level = 1\nbogus\nscale = 9\n' >"$settings"
+cp "$settings" "$tmp/settings.before"
+corpus=$(dirname "$0")/../replays
+limit=300 check "headless replay, settings present" 0 out "^events " "${nodisplay[@]}" \
+  -- --replay "$corpus/new_match.events" --headless
+cmp -s "$tmp/out" "$corpus/new_match.expected" ||
+  fail "the settings changed a headless replay: $(diff "$corpus/new_match.expected" "$tmp/out")"
+[[ ! -s "$tmp/err" ]] || fail "a headless replay said: $(cat "$tmp/err")"
+cmp -s "$settings" "$tmp/settings.before" || fail "a headless replay changed the settings file"
+check "window run, bad settings" 1 err \
+  '^branodol: .*settings.ini: ignored line 4: no "key = value"; line 5: bad value "9" for scale$' \
+  "${nodisplay[@]}" -- --nosound
+[[ $(grep -c settings.ini "$tmp/err") == 1 ]] || fail "bad settings took more than one line"
+grep -qx "sound = off" "$settings" && ! grep -q bogus "$settings" ||
+  fail "--nosound was not saved: $(cat "$settings")"
+rm -r "$XDG_CONFIG_HOME"
 
 # Through a relay: a room code that is none, a relay that is no address, --watch without a
 # relay are refused before anything starts; a relay that does not answer is told in the

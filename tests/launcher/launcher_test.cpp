@@ -247,11 +247,9 @@ TEST(LaunchOptions, TheUsageLinesNameWhatEachWayToRunTakes) {
                                                      {"CODE", "K7R-4MX"}};
   // Taken, but nothing to do there: no window for the headless replay, a replay's own dialog
   // answers for the computer's boxes.
-  const std::set<std::pair<std::string, std::string>> harmless = {{"--replay", "--computer"},
-                                                                  {"--headless", "--nosound"},
-                                                                  {"--headless", "--scale"},
-                                                                  {"--headless", "--fullscreen"},
-                                                                  {"--headless", "--computer"}};
+  const std::set<std::pair<std::string, std::string>> harmless = {
+      {"--replay", "--computer"}, {"--headless", "--nosound"},    {"--headless", "--sound"},
+      {"--headless", "--scale"},  {"--headless", "--fullscreen"}, {"--headless", "--computer"}};
   for (const tr::Language language : {tr::Language::kRussian, tr::Language::kEnglish}) {
     const ScopedLanguage scoped(language);
     const std::string usage = LaunchUsage();
@@ -281,7 +279,7 @@ TEST(LaunchOptions, TheUsageLinesNameWhatEachWayToRunTakes) {
       }
     }
     ASSERT_EQ(lines.size(), 5u);
-    ASSERT_EQ(listed.size(), 14u);
+    ASSERT_EQ(listed.size(), 15u);
     std::set<std::string> needed;
     std::vector<std::pair<std::vector<std::vector<std::string>>, std::set<std::string>>> ways;
     for (const std::string& line : lines) {

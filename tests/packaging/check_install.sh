@@ -10,6 +10,7 @@ build="$1" source_dir="$2" version="$3"
 pkg_require desktop-file-validate appstreamcli file
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+export XDG_CONFIG_HOME="$tmp/config" XDG_STATE_HOME="$tmp/state"  # never the real home
 prefix="$tmp/prefix"
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" ||
   pkg_fail "cmake --install failed: $(cat "$tmp/install.log")"

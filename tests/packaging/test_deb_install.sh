@@ -14,6 +14,7 @@ if dpkg-query -W -f='${Status}' branodol 2>/dev/null | grep -q installed; then
   pkg_skip "branodol is installed already; this test would remove it"
 fi
 tmp=$(mktemp -d)
+export XDG_CONFIG_HOME="$tmp/config" XDG_STATE_HOME="$tmp/state"  # never the real home
 installed=0
 cleanup() {
   if [[ $installed -eq 1 ]]; then

@@ -101,6 +101,7 @@ struct SdlHost::Impl {
   explicit Impl(SdlHostOptions o) : options(o), keys(nullptr) {}
 
   SdlHostOptions options;
+  std::function<void(bool)> tellFullscreen;
   bool sdlStarted = false;
   IHostEvents* events = nullptr;
   std::unique_ptr<SDL_Window, WindowDeleter> window;
@@ -384,6 +385,7 @@ void SdlHost::Impl::ToggleFullscreen() {
   // The size change may come as an event or not at all (no window manager): either way, again.
   Resized();
   PostPaint();
+  if (tellFullscreen) tellFullscreen(fullscreen);
 }
 
 void SdlHost::Impl::DrawMenu() {
@@ -583,6 +585,10 @@ void SdlHost::Impl::RestoreFocus() {
   SDL_SetWindowInputFocus(window.get());
   SDL_StartTextInput();
   UpdateLocks();
+}
+
+void SdlHost::OnFullscreen(std::function<void(bool fullscreen)> tell) {
+  impl_->tellFullscreen = std::move(tell);
 }
 
 SdlHost::SdlHost(SdlHostOptions options) : impl_(std::make_unique<Impl>(options)) {

@@ -23,6 +23,8 @@ class SdlHost : public IHost {
   // Initialises SDL video, audio and fonts. On failure prints a clear message to stderr and
   // returns false.
   bool Init();
+  // Told the new state at each switch between full screen and the window.
+  void OnFullscreen(std::function<void(bool fullscreen)> tell);
   // Who may move now, for the gamepads (gamepad_keys.h); unset, either side may.
   void SetGamepadTurn(std::function<PadTurn()> turn);
 
