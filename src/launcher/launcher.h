@@ -17,6 +17,7 @@ struct LaunchOptions {
   int scale = 1;
   bool fullscreen = false;               // --fullscreen
   std::string recordPath;                // --record FILE
+  bool history = true;                   // --no-history: keep no match of this run
   std::string replayPath;                // --replay FILE
   bool headless = false;                 // --headless (with --replay)
   std::string framePath;                 // --frame OUT.bmp|OUT.png (with --headless)
@@ -71,8 +72,14 @@ std::string LaunchVersion();  // "branodol 1.0.0"
 // unseen; a video driver the user chose in SDL_VIDEODRIVER is left to its own judgement.
 std::string MissingDisplay(const tr::EnvLookup& env);
 
-// Chooses the language, then runs the program; returns the process status.
+// Chooses the language, then runs the program; returns the process status. A kept match chosen
+// from the menu is then shown by the program started anew with --replay (it never returns
+// then, unless that start fails).
 int Launch(const LaunchOptions& options);
+
+// The command line that shows the kept match at `path` as --replay does, in a window like
+// this run's (its scale, full screen, sound and language).
+std::vector<std::string> ReplayArguments(const LaunchOptions& options, const std::string& path);
 
 struct HeadlessReplay {
   // The program's own exit status, 0 when the log ran out first or the window was closed, 2
