@@ -18,6 +18,11 @@ namespace {
 // without end.
 constexpr size_t kMaxOpeningLines = 100000;
 
+bool IsKey(const Message& m) {
+  return m.kind == Message::Kind::kKeyDown || m.kind == Message::Kind::kChar ||
+         m.kind == Message::Kind::kKeyUp;
+}
+
 }  // namespace
 
 MatchRecorder::MatchRecorder(IHost& inner, const IMatchProbe& probe, MatchFolder folder,
@@ -44,7 +49,7 @@ bool MatchRecorder::GetMessage(Message& out) {
     EndMatch();
     Tell();
   } else if (out.kind != Message::Kind::kClose) {
-    Write(FormatMessage(out));
+    Write(FormatMessage(out), IsKey(out));
   }
   return true;
 }
@@ -57,7 +62,7 @@ IHost::Wait MatchRecorder::WaitMessage(Message& out, uint32_t timeoutMs) {
     EndMatch();
     Tell();
   } else if (out.kind != Message::Kind::kClose) {
-    Write(FormatMessage(out));
+    Write(FormatMessage(out), IsKey(out));
   }
   return result;
 }
@@ -76,7 +81,8 @@ void MatchRecorder::RunModal(IDialogModel& dialog) {
     // A new match: what came before it is the opening of every later one too.
     EndMatch();
     openingDone_ = true;
-    startLine_ = line;
+    begun_ = true;
+    held_ = {line};
   } else {
     Write(line);
   }
@@ -88,9 +94,11 @@ void MatchRecorder::ExitProcess(int status) {
   std::abort();  // a host's ExitProcess never returns
 }
 
-void MatchRecorder::Write(const std::string& line) {
-  StartIfDue();
-  if (log_) {
+void MatchRecorder::Write(const std::string& line, bool key) {
+  if (begun_ && key) Start();
+  if (begun_) {
+    if (held_.size() < kMaxOpeningLines) held_.push_back(line);
+  } else if (log_) {
     log_->Write(line);
     if (log_->Failed()) Fail("cannot write " + QuotePath(path_) + ": " + log_->Error());
   } else if (!openingDone_ && !failed_) {
@@ -102,10 +110,10 @@ void MatchRecorder::Write(const std::string& line) {
   }
 }
 
-void MatchRecorder::StartIfDue() {
-  if (startLine_.empty()) return;
-  const std::string line = std::move(startLine_);
-  startLine_.clear();
+void MatchRecorder::Start() {
+  begun_ = false;
+  const std::vector<std::string> held = std::move(held_);
+  held_.clear();
   if (failed_) return;
   const CBRAMORIIDoc* doc = probe_.Match();
   const std::string left = doc ? doc->m_tankLeft.GetName() : std::string();
@@ -126,12 +134,11 @@ void MatchRecorder::StartIfDue() {
   winner_.clear();
   for (const std::string& l : SummaryHead(left, right)) log_->Write(l);
   for (const std::string& l : opening_) log_->Write(l);
-  log_->Write(line);
+  for (const std::string& l : held) log_->Write(l);
   if (log_->Failed()) Fail("cannot write " + QuotePath(path) + ": " + log_->Error());
 }
 
 void MatchRecorder::Watch() {
-  StartIfDue();
   if (log_ && winner_.empty()) {
     const TurnInfo turn = probe_.Turn();
     if (turn.matchOn && !turn.gameOver && turn.leftToMove != leftToMove_) {
@@ -149,7 +156,8 @@ void MatchRecorder::Watch() {
 }
 
 void MatchRecorder::EndMatch() {
-  startLine_.clear();
+  begun_ = false;
+  held_.clear();
   if (!log_) return;
   const long seconds = static_cast<long>((endMs_ - startMs_) / 1000);
   for (const std::string& l : SummaryEnd(winner_, turns_, seconds)) log_->Write(l);

@@ -1,6 +1,8 @@
 // MatchRecorder: keeps every match played in the window, each in a file of its own in the
-// match folder, as the ordinary event log. A file holds what a replay needs to reach the same
-// match from a fresh start: the session's opening (the title's paints and menu answers up to
+// match folder, as the ordinary event log. A match is kept once a key is played in it: one
+// begun and left untouched (the names dialog, then Ctrl+N or the close box) leaves no file, so
+// the newest file stays the last match really played. A file holds what a replay needs to reach the
+// same match from a fresh start: the session's opening (the title's paints and menu answers up to
 // the first names dialog), then the names dialog that began this match and everything the game
 // was given until the match is left (Ctrl+N, the end of the program). Neither the Ctrl+N that
 // leaves it nor the close box is written, so a replay of the file ends on the match's last
@@ -41,9 +43,10 @@ class MatchRecorder : public ForwardingHost, private IHostEvents {
  private:
   void PaintNow() override;  // IHostEvents: the inner host's expose during a dialog
 
-  void Write(const std::string& line);
-  void StartIfDue();  // opens the file of a match whose names dialog was answered
-  void Watch();       // between two messages: turns, the match's end, telling of a failure
+  // `key`: the line is a key's, which makes a match begun worth keeping.
+  void Write(const std::string& line, bool key = false);
+  void Start();  // opens the file of the match begun, with what it held back
+  void Watch();  // between two messages: turns, the match's end, telling of a failure
   void EndMatch();
   void Fail(const std::string& why);
   void Tell();
@@ -54,7 +57,8 @@ class MatchRecorder : public ForwardingHost, private IHostEvents {
   IHostEvents* events_ = nullptr;
   std::vector<std::string> opening_;
   bool openingDone_ = false;
-  std::string startLine_;  // the names dialog's answer of a match to open; empty for none
+  bool begun_ = false;             // a match was begun and has no file yet
+  std::vector<std::string> held_;  // its lines until then, its names dialog's answer first
   std::unique_ptr<EventLogWriter> log_;
   std::string path_;
   long turns_ = 0;

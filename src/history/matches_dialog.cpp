@@ -76,7 +76,8 @@ void MatchesDialog::OnCommand(int id) {
   if (matches_.empty()) return;
   const MatchSummary& match = matches_[static_cast<size_t>(selection_)];
   if (id == res::IDC_MATCH_FILE) {
-    boxes_.MessageBox(std::string(Tr("Файл матча:")) + "\n" + folder_.PathOf(match.name), res::AppTitle(), {});
+    boxes_.MessageBox(std::string(Tr("Файл матча:")) + "\n" + folder_.PathOf(match.name),
+                      res::AppTitle(), {});
   } else if (id == res::IDC_MATCH_WATCH || id == IDOK) {
     if (!match.readable) {
       boxes_.MessageBox(Tr("Этот файл матча не читается."), res::AppTitle(), {});
