@@ -89,6 +89,8 @@ e2e_init() {
   # language passes --lang.
   export LANGUAGE=ru
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/branodol-e2e.XXXXXX") || e2e_fail "no scratch directory"
+  # The program keeps its settings and matches here, never in the real home.
+  export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_STATE_HOME="$E2E_TMP/state"
   trap e2e_cleanup EXIT
   trap 'exit 130' INT TERM
   E2E_SHOT_TOOL=$(e2e_helper "${E2E_SHOT:-}" e2e_shot shot.cpp) || exit

@@ -112,6 +112,8 @@ nn_init() {
   NN_ID="nn$$x$(printf '%04x' $((RANDOM)))"
   # Unix sockets of the switches live here: a short path, whatever TMPDIR is.
   NN_DIR=$(mktemp -d "/tmp/nn.$$.XXXXXX") || nn_fail "no scratch folder"
+  # The program keeps its settings and matches here, never in the real home.
+  export XDG_CONFIG_HOME="$NN_DIR/config" XDG_STATE_HOME="$NN_DIR/state"
   trap nn_on_exit EXIT
   trap 'exit 130' INT
   trap 'nn_log "ended by SIGTERM (the run had $NN_LIMIT s)"; exit 143' TERM
