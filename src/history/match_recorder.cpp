@@ -45,26 +45,24 @@ bool MatchRecorder::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* 
 bool MatchRecorder::GetMessage(Message& out) {
   Watch();
   if (!inner_.GetMessage(out)) return false;
-  if (out.kind == Message::Kind::kCommand && out.code == res::ID_FILE_NEW) {
-    EndMatch();
-    Tell();
-  } else if (out.kind != Message::Kind::kClose) {
-    Write(FormatMessage(out), IsKey(out));
-  }
+  Take(out);
   return true;
 }
 
 IHost::Wait MatchRecorder::WaitMessage(Message& out, uint32_t timeoutMs) {
   Watch();
   const Wait result = inner_.WaitMessage(out, timeoutMs);
-  if (result != Wait::kMessage) return result;
-  if (out.kind == Message::Kind::kCommand && out.code == res::ID_FILE_NEW) {
+  if (result == Wait::kMessage) Take(out);
+  return result;
+}
+
+void MatchRecorder::Take(const Message& m) {
+  if (m.kind == Message::Kind::kCommand && m.code == res::ID_FILE_NEW) {
     EndMatch();
     Tell();
-  } else if (out.kind != Message::Kind::kClose) {
-    Write(FormatMessage(out), IsKey(out));
+  } else if (m.kind != Message::Kind::kClose) {
+    Write(FormatMessage(m), IsKey(m));
   }
-  return result;
 }
 
 void MatchRecorder::PaintNow() {

@@ -45,7 +45,8 @@ class MatchRecorder : public ForwardingHost, private IHostEvents {
 
   // `key`: the line is a key's, which makes a match begun worth keeping.
   void Write(const std::string& line, bool key = false);
-  void Start();  // opens the file of the match begun, with what it held back
+  void Take(const Message& m);  // a message the game is given: written, or it ends the match
+  void Start();                 // opens the file of the match begun, with what it held back
   void Watch();  // between two messages: turns, the match's end, telling of a failure
   void EndMatch();
   void Fail(const std::string& why);

@@ -246,12 +246,11 @@ TEST(LaunchOptions, TheUsageLinesNameWhatEachWayToRunTakes) {
                                                      {"HOST[:PORT]", "relay.example:5000"},
                                                      {"CODE", "K7R-4MX"}};
   // Taken, but nothing to do there: no window for the headless replay, a replay's own dialog
-  // answers for the computer's boxes.
-  const std::set<std::pair<std::string, std::string>> harmless = {{"--replay", "--computer"},
-                                                                  {"--headless", "--nosound"},
-                                                                  {"--headless", "--scale"},
-                                                                  {"--headless", "--fullscreen"},
-                                                                  {"--headless", "--computer"}};
+  // answers for the computer's boxes, and a replay or a spectator keeps no match anyway.
+  const std::set<std::pair<std::string, std::string>> harmless = {
+      {"--replay", "--computer"},     {"--headless", "--nosound"},  {"--headless", "--scale"},
+      {"--headless", "--fullscreen"}, {"--headless", "--computer"}, {"--replay", "--no-history"},
+      {"--headless", "--no-history"}, {"--watch", "--no-history"}};
   for (const tr::Language language : {tr::Language::kRussian, tr::Language::kEnglish}) {
     const ScopedLanguage scoped(language);
     const std::string usage = LaunchUsage();
