@@ -222,7 +222,8 @@ void PaintList(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget& 
   canvas.Fill(bar, kFaceColor);
   if (list.Count() > visible && bar.Height() > 0) {
     const int height = std::max(canvas.Units(8), bar.Height() * visible / list.Count());
-    const int top = bar.top + (bar.Height() - height) * list.Top() / (list.Count() - visible);
+    const int hidden = list.Count() - visible;
+    const int top = bar.top + (bar.Height() - height) * std::min(list.Top(), hidden) / hidden;
     PaintThumb(canvas, {bar.left, top, bar.right, top + height});
   }
 }
