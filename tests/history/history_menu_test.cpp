@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +18,7 @@
 #include "framework/test_host/test_host.h"
 #include "history/match_summary.h"
 #include "history/matches_dialog.h"
+#include "history/scratch_folder.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -28,9 +28,7 @@ namespace fs = std::filesystem;
 class HistoryMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TEST_TMPDIR");
-    root = fs::path(tmp ? tmp : ::testing::TempDir()) / "меню матчей";
-    fs::remove_all(root);
+    root = ScratchFolder("меню матчей");
     fs::create_directories(root / "matches");
     const std::string ours = "branodol-events 1\n# left \"A\"\n# right \"B\"\n";
     std::ofstream(root / "matches" / kOlder) << ours;

@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "history/match_file_name.h"
+#include "history/scratch_folder.h"
 
 namespace {
 
@@ -19,14 +19,7 @@ namespace fs = std::filesystem;
 
 class MatchFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TEST_TMPDIR");
-    root = fs::path(tmp ? tmp : ::testing::TempDir()) /
-           ("папка матчей " +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
+  void SetUp() override { root = ScratchFolder("папка матчей"); }
   void TearDown() override {
     std::error_code ignored;
     fs::permissions(root, fs::perms::owner_all, ignored);

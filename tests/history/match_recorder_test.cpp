@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,6 +25,7 @@
 #include "framework/services.h"
 #include "framework/test_host/test_host.h"
 #include "history/match_summary.h"
+#include "history/scratch_folder.h"
 #include "launcher/launcher.h"
 #include "resources/resource_ids.h"
 
@@ -91,12 +91,7 @@ long FillingWrite(int fd, const void* data, size_t size) {
 class MatchRecorderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TEST_TMPDIR");
-    root =
-        fs::path(tmp ? tmp : ::testing::TempDir()) /
-        ("матчи " + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root);
+    root = ScratchFolder("матчи");
   }
   void TearDown() override { fs::remove_all(root); }
   fs::path root;

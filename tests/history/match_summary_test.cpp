@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "history/matches_dialog.h"
+#include "history/scratch_folder.h"
 #include "support/language.h"
 
 namespace {
@@ -25,10 +25,7 @@ std::string Join(const std::vector<std::string>& lines) {
 }
 
 TEST(MatchSummary, EveryKindOfFileGivesARowAndOursItsFacts) {
-  const char* tmp = std::getenv("TEST_TMPDIR");
-  const fs::path dir = fs::path(tmp ? tmp : ::testing::TempDir()) / "сводки матчей";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ScratchFolder("сводки матчей");
   const std::string ours =
       "branodol-events 1\n" + Join(history::SummaryHead("Вася", "Pe\tt\nя")) + "dialog 224 1012\n";
   const std::string end = Join(history::SummaryEnd("Вася", 12, 95));
