@@ -1,14 +1,15 @@
 // MatchRecorder: keeps every match played in the window, each in a file of its own in the
 // match folder, as the ordinary event log. A match is kept once a key is played in it: one
 // begun and left untouched (the names dialog, then Ctrl+N or the close box) leaves no file, so
-// the newest file stays the last match really played. A file holds what a replay needs to reach the
-// same match from a fresh start: the session's opening (the title's paints and menu answers up to
-// the first names dialog), then the names dialog that began this match and everything the game
-// was given until the match is left (Ctrl+N, the end of the program). Neither the Ctrl+N that
-// leaves it nor the close box is written, so a replay of the file ends on the match's last
-// picture and hands over to the player. A folder or disk that refuses the file never stops the
-// match: keeping stops for the rest of the session, stderr says why at once, and the player is
-// told once in a message box when the match is over (the statistics screen, or Ctrl+N).
+// the newest file stays the last match really played. A file holds what a replay needs to
+// reach the same match from a fresh start: the session's opening (the title's paints and menu
+// answers up to the first names dialog), then the names dialog that began this match and
+// everything the game was given until the match is left (Ctrl+N, the end of the program).
+// Neither the Ctrl+N that leaves it nor the close box is written, so a replay of the file ends
+// on the match's last picture and hands over to the player. A folder or disk that refuses the
+// file never stops the match: keeping stops for the rest of the session, stderr says why at
+// once, and the player is told once in a message box when the match is over (the statistics
+// screen, or Ctrl+N).
 #pragma once
 
 #include <cstdint>
