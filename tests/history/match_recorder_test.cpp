@@ -90,9 +90,7 @@ long FillingWrite(int fd, const void* data, size_t size) {
 
 class MatchRecorderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = ScratchFolder("матчи");
-  }
+  void SetUp() override { root = ScratchFolder("матчи"); }
   void TearDown() override { fs::remove_all(root); }
   fs::path root;
 };
