@@ -36,7 +36,7 @@ std::string WithVersion(std::string text) {
 // Every template of the game, in the current language.
 std::map<int, DialogTemplate> ShownTemplates() {
   std::map<int, DialogTemplate> all;
-  for (int id : {res::kDlgNames, res::kDlgMenu, res::kDlgAbout, res::kDlgHelp}) {
+  for (int id : {res::kDlgNames, res::kDlgMenu, res::kDlgAbout, res::kDlgHelp, res::kDlgMatches}) {
     DialogTemplate t = *res::FindDialogTemplate(id);
     for (DialogControl& c : t.controls) c.text = WithVersion(Tr(c.text));
     all.emplace(id, std::move(t));

@@ -13,6 +13,8 @@ enum class ControlKind {
   kPicture,      // shows the picture `pictureId`
   kCheckBox,     // a box that is ticked or not, with its text to the right
   kRadioButton,  // one of a group: the run of radio buttons next to each other in the template
+  kListBox,      // rows the model gives as its text, one selected; `text` holds the columns'
+                 // left edges in dialog units after the first ("70 150"): a row's '\t' goes there
 };
 
 struct DialogControl {

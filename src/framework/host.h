@@ -42,6 +42,12 @@ class IDialogModel {
     return false;
   }
   virtual void SetItemCheck(int id, bool checked) { (void)id, (void)checked; }
+  // The selected row of list `id` (its rows are its text, '\n' between them); -1 for none.
+  virtual int GetItemSelection(int id) const {
+    (void)id;
+    return -1;
+  }
+  virtual void SetItemSelection(int id, int row) { (void)id, (void)row; }
   // A button was pressed (IDOK for Enter on the default button, IDCANCEL for Escape and the
   // close box). The dialog may end itself through EndDialog.
   virtual void OnCommand(int id) = 0;

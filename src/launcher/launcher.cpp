@@ -2,10 +2,14 @@
 // or without recording, replaying in the window, or replaying headless on the test host.
 #include "launcher/launcher.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string_view>
@@ -26,6 +30,9 @@
 #include "framework/services.h"
 #include "framework/test_host/test_host.h"
 #include "game/turn_info.h"
+#include "history/history_menu.h"
+#include "history/match_folder.h"
+#include "history/match_recorder.h"
 #include "launcher/language.h"
 #include "launcher/remembered.h"
 #include "net/lockstep_session.h"
@@ -116,6 +123,12 @@ const LaunchOption kOptions[] = {
      }},
     {"--record", nullptr, "FILE", N_("записать каждую клавишу, команду и ответ диалога сеанса"),
      [](LaunchOptions& o, const std::string& v) { return FileName(o.recordPath, v, "--record"); },
+     kPlayWay | kNetworkWay},
+    {"--no-history", nullptr, nullptr, N_("не сохранять матчи этого запуска в истории"),
+     [](LaunchOptions& o, const std::string&) {
+       o.history = false;
+       return std::string();
+     },
      kPlayWay | kNetworkWay},
     {"--computer", nullptr, "SIDE:LEVEL",
      N_("за сторону SIDE (left или right) играет компьютер уровня LEVEL от 1 до 3"),
@@ -639,6 +652,36 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
   return result;
 }
 
+std::vector<std::string> ReplayArguments(const LaunchOptions& options, const std::string& path) {
+  std::vector<std::string> args = {"branodol", "--replay", path};
+  if (!options.sound) args.push_back("--nosound");
+  if (options.scale != 1) args.insert(args.end(), {"--scale", std::to_string(options.scale)});
+  if (options.fullscreen) args.push_back("--fullscreen");
+  if (options.language)
+    args.insert(args.end(), {"--lang", *options.language == tr::Language::kEnglish ? "en" : "ru"});
+  return args;
+}
+
+namespace {
+
+int RunSession(const LaunchOptions& options, settings::SettingsStore* store,
+               std::string& watchNext);
+
+// The program itself, started anew: a fresh window, and a process with nothing left of the
+// session. No shell ever sees the path.
+int WatchKeptMatch(const LaunchOptions& options, const std::string& path, int status) {
+  const std::vector<std::string> args = ReplayArguments(options, path);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  execv("/proc/self/exe", argv.data());
+  Complain("cannot start the replay of " + QuotePath(path) + ": " + std::strerror(errno));
+  return status == 0 ? 1 : status;
+}
+
+}  // namespace
+
 int Launch(const LaunchOptions& options, settings::SettingsStore* store) {
   const tr::EnvLookup env = [](const char* name) { return std::getenv(name); };
   if (std::string why = SelectLanguage(options.language, env); !why.empty()) Complain(why);
@@ -650,6 +693,16 @@ int Launch(const LaunchOptions& options, settings::SettingsStore* store) {
     std::puts(LaunchVersion().c_str());
     return 0;
   }
+  std::string watchNext;
+  const int status = RunSession(options, store, watchNext);
+  return watchNext.empty() ? status : WatchKeptMatch(options, watchNext, status);
+}
+
+namespace {
+
+int RunSession(const LaunchOptions& options, settings::SettingsStore* store,
+               std::string& watchNext) {
+  const tr::EnvLookup env = [](const char* name) { return std::getenv(name); };
   EventLogParse events;
   if (!options.replayPath.empty()) {
     std::string text;
@@ -721,20 +774,31 @@ int Launch(const LaunchOptions& options, settings::SettingsStore* store) {
     });
   }
   if (!sdl.Init()) return 1;
-  IHost* host = &sdl;
+  // The kept matches' menu items, in every window; keeping them only where a match is played.
+  std::optional<history::MatchFolder> folder;
+  const bool keep = options.history && options.replayPath.empty() && !options.watch;
+  if (std::string why, path = history::MatchFolderPath(env, why); !path.empty()) {
+    folder.emplace(path);
+  } else if (keep) {
+    Complain(why);
+  }
+  history::HistoryMenu menu(sdl, folder);
+  IHost* host = &menu;
   const AppMatchProbe match;
   std::unique_ptr<ai::ComputerHost> computer;
   std::unique_ptr<net::NetworkHost> network;
   std::unique_ptr<net::WatchHost> watcher;
   std::unique_ptr<RecordingHost> recorder;
   std::unique_ptr<ReplayHost> replayer;
+  std::unique_ptr<history::MatchRecorder> keeper;
+  std::vector<std::string> opening;  // the lines every kept match's file starts with
   if (!options.replayPath.empty()) {
     // A replay plays the computer's and the peer's recorded keys; it never asks either.
-    replayer = std::make_unique<ReplayHost>(sdl, std::move(events), true);
+    replayer = std::make_unique<ReplayHost>(menu, std::move(events), true);
     host = replayer.get();
   } else {
     if (watching) {
-      watcher = std::make_unique<net::WatchHost>(sdl, match, *watching, relayLink->Room());
+      watcher = std::make_unique<net::WatchHost>(menu, match, *watching, relayLink->Room());
       host = watcher.get();
     } else if (options.hostGame || !options.joinValue.empty()) {
       net::NetworkSetup setup;
@@ -757,11 +821,11 @@ int Launch(const LaunchOptions& options, settings::SettingsStore* store) {
           session = std::make_unique<net::LockstepSession>(*relayLink, taken);
           return session.get();
         };
-        network = std::make_unique<net::NetworkHost>(sdl, match, connect, setup);
+        network = std::make_unique<net::NetworkHost>(menu, match, connect, setup);
       } else if (session) {
         setup.role = net::Role::kHost;
         setup.port = transport->Port();
-        network = std::make_unique<net::NetworkHost>(sdl, match, *session, setup);
+        network = std::make_unique<net::NetworkHost>(menu, match, *session, setup);
       } else {
         setup.role = net::Role::kGuest;
         setup.address = ShownAddress(options);
@@ -775,13 +839,13 @@ int Launch(const LaunchOptions& options, settings::SettingsStore* store) {
           session = std::make_unique<net::LockstepSession>(*transport, rules);
           return session.get();
         };
-        network = std::make_unique<net::NetworkHost>(sdl, match, connect, setup);
+        network = std::make_unique<net::NetworkHost>(menu, match, connect, setup);
       }
       host = network.get();
     } else {
       // Any match may get a computer player from the names dialog, so the layer is always there.
       const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
-      computer = std::make_unique<ai::ComputerHost>(sdl, match, seed);
+      computer = std::make_unique<ai::ComputerHost>(menu, match, seed);
       host = computer.get();
       // Two gamepads take a side each. Over the network the side is this machine's anyway, so
       // there every pad plays it and the network host drops what comes out of turn.
@@ -791,10 +855,15 @@ int Launch(const LaunchOptions& options, settings::SettingsStore* store) {
         return turn.leftToMove ? PadTurn::kLeft : PadTurn::kRight;
       });
       if (!options.recordPath.empty()) log.Write(FormatSeed(seed));
+      opening.push_back(FormatSeed(seed));
     }
     if (!options.recordPath.empty()) {
       recorder = std::make_unique<RecordingHost>(*host, log);
       host = recorder.get();
+    }
+    if (keep && folder) {
+      keeper = std::make_unique<history::MatchRecorder>(*host, match, *folder, opening);
+      host = keeper.get();
     }
   }
   const ServicesScope services(*host, SharedTtfFontEngine());
@@ -807,6 +876,9 @@ int Launch(const LaunchOptions& options, settings::SettingsStore* store) {
   const int status = app.Run();
   if (network) network->Close();  // the close box: tell the peer at once
   if (watcher) watcher->Close();
+  watchNext = menu.WatchNext();
   if (replayer && !replayer->Divergence().empty()) return 2;
   return recorder ? recorder->EndStatus(status) : status;
 }
+
+}  // namespace

@@ -18,6 +18,7 @@ struct LaunchOptions {
   int scale = 1;
   bool fullscreen = false;               // --fullscreen
   std::string recordPath;                // --record FILE
+  bool history = true;                   // --no-history, or the settings: keep no match
   std::string replayPath;                // --replay FILE
   bool headless = false;                 // --headless (with --replay)
   std::string framePath;                 // --frame OUT.bmp|OUT.png (with --headless)
@@ -39,7 +40,6 @@ struct LaunchOptions {
   bool watch = false;                   // --watch CODE: a spectator
   std::string joinValue;                // --join's value as given, read once the relay is known
   std::string watchValue;
-  bool history = true;  // false: the matches played are not kept
   // The options on the command line by their long names, in order, so the settings file can
   // tell an option given from one left at its default.
   std::vector<std::string> given;
@@ -83,8 +83,13 @@ std::string MissingDisplay(const tr::EnvLookup& env);
 
 // Chooses the language, then runs the program; returns the process status. With a store, a
 // local match saves the names dialog's boxes once it is OK'd, and any run but a replay saves
-// the full screen's state at each toggle.
+// the full screen's state at each toggle. A kept match chosen from the menu is then shown by
+// the program started anew with --replay (it never returns then, unless that start fails).
 int Launch(const LaunchOptions& options, settings::SettingsStore* store = nullptr);
+
+// The command line that shows the kept match at `path` as --replay does, in a window like
+// this run's (its scale, full screen, sound and language).
+std::vector<std::string> ReplayArguments(const LaunchOptions& options, const std::string& path);
 
 struct HeadlessReplay {
   // The program's own exit status, 0 when the log ran out first or the window was closed, 2

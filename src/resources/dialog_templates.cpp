@@ -1,4 +1,4 @@
-// The four dialogs of the program. Texts are the game's own and stay exactly as written,
+// The dialogs of the program. Texts are the game's own and stay exactly as written,
 // double spaces and typos included. They are Russian, marked for translation; the application
 // translates them when it hands the templates to the framework.
 #include <map>
@@ -121,6 +121,22 @@ std::map<int, DialogTemplate> BuildAll() {
                                   Radio(IDC_LEVEL_SECOND_2, N_("стрелок"), 77, 134, 44, 10),
                                   Radio(IDC_LEVEL_SECOND_3, N_("снайпер"), 122, 134, 44, 10),
                               }));
+  // Ours, not the original's: the kept matches, newest first. The list's columns start where
+  // the headings above it do.
+  all.emplace(
+      kDlgMatches,
+      Make(kDlgMatches, 330, 222,
+           {
+               {K::kListBox, IDC_MATCH_LIST, "78 186 248 282", 7, 19, 316, 172, false, true, 0},
+               Button(IDC_MATCH_WATCH, N_("Смотреть"), 7, 199, 60, 15, true),
+               Button(IDC_MATCH_FILE, N_("Файл..."), 72, 199, 60, 15),
+               Button(IDCANCEL, N_("Закрыть"), 263, 199, 60, 15),
+               Text(N_("Дата"), 10, 8, 70, 10),
+               Text(N_("Игроки"), 88, 8, 100, 10),
+               Text(N_("Победитель"), 196, 8, 60, 10),
+               Text(N_("Ходов"), 258, 8, 34, 10),
+               Text(N_("Время"), 292, 8, 30, 10),
+           }));
   return all;
 }
 

@@ -45,6 +45,7 @@ inline constexpr int kDlgNames = 208;
 inline constexpr int kDlgMenu = 224;
 inline constexpr int kDlgAbout = 226;
 inline constexpr int kDlgHelp = 228;
+inline constexpr int kDlgMatches = 240;  // the kept matches
 
 // Menu, accelerator and strings of the document template.
 inline constexpr int kMainResource = 128;
@@ -67,10 +68,18 @@ inline constexpr int IDC_COMPUTER_SECOND = 1030;
 inline constexpr int IDC_LEVEL_SECOND_1 = 1031;
 inline constexpr int IDC_LEVEL_SECOND_2 = 1032;
 inline constexpr int IDC_LEVEL_SECOND_3 = 1033;
+// The kept matches' dialog: the list, and its buttons to watch a match or show its file.
+inline constexpr int IDC_MATCH_LIST = 1040;
+inline constexpr int IDC_MATCH_WATCH = 1041;
+inline constexpr int IDC_MATCH_FILE = 1042;
 
 // Command ids (ID_APP_EXIT is the framework's).
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_GAME_HELP = 32845;
+// The kept matches: watch the newest, or choose one from the list. They leave the match, so no
+// event log holds them.
+inline constexpr int ID_HISTORY_LAST = 32846;
+inline constexpr int ID_HISTORY_LIST = 32847;
 
 }  // namespace res

@@ -246,10 +246,11 @@ TEST(LaunchOptions, TheUsageLinesNameWhatEachWayToRunTakes) {
                                                      {"HOST[:PORT]", "relay.example:5000"},
                                                      {"CODE", "K7R-4MX"}};
   // Taken, but nothing to do there: no window for the headless replay, a replay's own dialog
-  // answers for the computer's boxes.
+  // answers for the computer's boxes, and a replay or a spectator keeps no match anyway.
   const std::set<std::pair<std::string, std::string>> harmless = {
-      {"--replay", "--computer"}, {"--headless", "--nosound"},    {"--headless", "--sound"},
-      {"--headless", "--scale"},  {"--headless", "--fullscreen"}, {"--headless", "--computer"}};
+      {"--replay", "--computer"},   {"--headless", "--nosound"},    {"--headless", "--sound"},
+      {"--headless", "--scale"},    {"--headless", "--fullscreen"}, {"--headless", "--computer"},
+      {"--replay", "--no-history"}, {"--headless", "--no-history"}, {"--watch", "--no-history"}};
   for (const tr::Language language : {tr::Language::kRussian, tr::Language::kEnglish}) {
     const ScopedLanguage scoped(language);
     const std::string usage = LaunchUsage();
@@ -279,7 +280,7 @@ TEST(LaunchOptions, TheUsageLinesNameWhatEachWayToRunTakes) {
       }
     }
     ASSERT_EQ(lines.size(), 5u);
-    ASSERT_EQ(listed.size(), 15u);
+    ASSERT_EQ(listed.size(), 16u);
     std::set<std::string> needed;
     std::vector<std::pair<std::vector<std::vector<std::string>>, std::set<std::string>>> ways;
     for (const std::string& line : lines) {
@@ -325,6 +326,38 @@ TEST(LaunchOptions, TheUsageLinesNameWhatEachWayToRunTakes) {
         }
       }
     }
+  }
+}
+
+TEST(LaunchOptions, NoHistoryIsAPlayersChoiceAndAKeptMatchIsWatchedInAWindowLikeThisOne) {
+  LaunchOptions options;
+  std::string error;
+  EXPECT_TRUE(options.history);
+  ASSERT_TRUE(ParseLaunchOptions({"--no-history", "--computer", "right:2"}, options, error));
+  EXPECT_FALSE(options.history);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> replay;  // after "branodol --replay PATH"
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{"--nosound", "--scale", "3", "--fullscreen", "--lang", "en", "--no-history"},
+       {"--nosound", "--scale", "3", "--fullscreen", "--lang", "en"}},
+      // What the match was played with is in its file, never on the replay's command line.
+      {{"--computer", "left:1", "--record", "r.events", "--lang", "ru"}, {"--lang", "ru"}},
+  };
+  const std::string path = "/home/вася/.local/state/branodol/matches/a b.events";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    LaunchOptions o;
+    ASSERT_TRUE(ParseLaunchOptions(c.args, o, error)) << error;
+    std::vector<std::string> expected = {"branodol", "--replay", path};
+    expected.insert(expected.end(), c.replay.begin(), c.replay.end());
+    EXPECT_EQ(ReplayArguments(o, path), expected);
+    std::vector<std::string> again(expected.begin() + 1, expected.end());
+    LaunchOptions parsed;
+    EXPECT_TRUE(ParseLaunchOptions(again, parsed, error)) << error;
   }
 }
 

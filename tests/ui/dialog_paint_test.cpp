@@ -248,6 +248,8 @@ TEST_F(DialogPaintTest, LargerScalesDrawTheSameLookWithTheTextsRenderedLarger) {
         return {r.left + 3 * scale, r.top + 3 * scale, r.right - 3 * scale, r.bottom - 3 * scale};
       case ControlKind::kEdit:
         return dlg::EditTextArea(r, scale);
+      case ControlKind::kListBox:
+        return dlg::ListTextArea(r, scale);
       case ControlKind::kStatic:
         return r;
       case ControlKind::kGroupBox:

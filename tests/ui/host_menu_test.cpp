@@ -55,12 +55,14 @@ TEST_F(MenuBarTest, LayoutPutsTitlesSideBySideAndItemsUnderTheirTitle) {
   EXPECT_EQ(drop.top, bar.Height());
   // Wide enough for the longest label and the shortcut text beside it.
   EXPECT_GT(drop.Width(), FixedMeasure("Новая игра").x + FixedMeasure("Ctrl+N").x);
-  const CRect first = bar.ItemRect(0);
-  const CRect second = bar.ItemRect(1);
-  EXPECT_TRUE(Inside(drop, first));
-  EXPECT_TRUE(Inside(drop, second));
-  EXPECT_EQ(second.top, first.bottom);
-  EXPECT_TRUE(bar.ItemRect(2).IsEmpty());
+  EXPECT_GT(drop.Width(), FixedMeasure("Повтор последнего матча").x);
+  for (int item = 0; item < 4; ++item) {
+    EXPECT_TRUE(Inside(drop, bar.ItemRect(item))) << item;
+    if (item > 0) {
+      EXPECT_EQ(bar.ItemRect(item).top, bar.ItemRect(item - 1).bottom) << item;
+    }
+  }
+  EXPECT_TRUE(bar.ItemRect(4).IsEmpty());
 }
 
 TEST(MenuBarLayout, DropDownStaysInsideANarrowWindow) {
@@ -82,14 +84,16 @@ TEST_F(MenuBarTest, KeyboardOpensMovesChoosesAndCloses) {
   const Case cases[] = {
       {{}, 0, 0, 0},
       {{vk::kDown}, 0, 1, 0},
-      {{vk::kDown, vk::kDown}, 0, 0, 0},  // wraps
-      {{vk::kUp}, 0, 1, 0},               // wraps upwards
+      {{vk::kDown, vk::kDown, vk::kDown, vk::kDown}, 0, 0, 0},  // wraps
+      {{vk::kUp}, 0, 3, 0},                                     // wraps upwards
       {{vk::kRight}, 1, 0, 0},
       {{vk::kRight, vk::kRight}, 0, 0, 0},
       {{vk::kLeft}, 1, 0, 0},
       {{vk::kDown, vk::kLeft, vk::kDown}, 1, 1, 0},
       {{vk::kReturn}, -1, -1, res::ID_FILE_NEW},
-      {{vk::kDown, vk::kReturn}, -1, -1, ID_APP_EXIT},
+      {{vk::kDown, vk::kReturn}, -1, -1, res::ID_HISTORY_LAST},
+      {{vk::kDown, vk::kDown, vk::kReturn}, -1, -1, res::ID_HISTORY_LIST},
+      {{vk::kUp, vk::kReturn}, -1, -1, ID_APP_EXIT},
       {{vk::kRight, vk::kReturn}, -1, -1, res::ID_APP_ABOUT},
       {{vk::kRight, vk::kUp, vk::kReturn}, -1, -1, res::ID_GAME_HELP},
       {{vk::kEscape}, -1, -1, 0},
@@ -132,9 +136,9 @@ TEST_F(MenuBarTest, MouseClicksTitlesAndItems) {
 
   bar.MouseMove(CenterX(file), CenterY(file));  // sliding to another title switches
   EXPECT_EQ(bar.OpenPopup(), 0);
-  const CRect exit = bar.ItemRect(1);
+  const CRect exit = bar.ItemRect(3);
   bar.MouseMove(CenterX(exit), CenterY(exit));
-  EXPECT_EQ(bar.Highlighted(), 1);
+  EXPECT_EQ(bar.Highlighted(), 3);
   bar.MouseMove(900, 500);
   EXPECT_EQ(bar.Highlighted(), -1);
 

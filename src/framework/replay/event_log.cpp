@@ -204,6 +204,12 @@ std::string QuoteText(std::string_view text) {
   return out + "\"";
 }
 
+bool UnquoteText(std::string_view quoted, std::string& out) {
+  out.clear();
+  LineReader r(quoted);
+  return r.Quoted(out) && r.AtEnd();
+}
+
 std::string ExcerptText(std::string_view text, size_t maxChars) {
   std::string out;
   size_t pos = 0;

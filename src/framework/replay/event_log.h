@@ -75,6 +75,8 @@ std::string FormatDialog(const DialogAnswer& answer);
 std::string FormatSeed(uint64_t seed);
 // A text in double quotes with the log's escapes; any bytes survive the round trip.
 std::string QuoteText(std::string_view text);
+// The text of a QuoteText'ed `quoted`, the whole of it; false when it is not one.
+bool UnquoteText(std::string_view quoted, std::string& out);
 // A piece of untrusted text for a message: at most `maxChars` characters, escaped as inside
 // QuoteText (without the quotes), bytes that are not UTF-8 as \xHH, "..." where it was cut.
 std::string ExcerptText(std::string_view text, size_t maxChars = 80);

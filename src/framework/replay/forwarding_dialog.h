@@ -14,6 +14,8 @@ class ForwardingDialog : public IDialogModel {
   void SetItemText(int id, const std::string& text) override { inner_.SetItemText(id, text); }
   bool GetItemCheck(int id) const override { return inner_.GetItemCheck(id); }
   void SetItemCheck(int id, bool checked) override { inner_.SetItemCheck(id, checked); }
+  int GetItemSelection(int id) const override { return inner_.GetItemSelection(id); }
+  void SetItemSelection(int id, int row) override { inner_.SetItemSelection(id, row); }
   void OnCommand(int id) override { inner_.OnCommand(id); }
   bool Ended() const override { return inner_.Ended(); }
   void OnIdle() override { inner_.OnIdle(); }

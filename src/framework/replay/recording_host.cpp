@@ -1,36 +1,9 @@
 // The recording host's watchers: the message loop, the host's repaint callback, and the
-// dialogs, whose answers are caught at the button that ends them.
+// dialogs.
 #include "framework/replay/recording_host.h"
 
-#include "framework/replay/forwarding_dialog.h"
+#include "framework/replay/watched_dialog.h"
 #include "text/translate.h"
-
-namespace {
-
-// Sees which button ended the dialog, the edits' texts and the ticks at that moment.
-class WatchedDialog : public ForwardingDialog {
- public:
-  explicit WatchedDialog(IDialogModel& inner) : ForwardingDialog(inner) {}
-
-  void OnCommand(int id) override {
-    if (!inner_.Ended()) {
-      answer_.button = id;
-      answer_.texts.clear();
-      answer_.checks.clear();
-      for (const DialogControl& c : inner_.Template().controls) {
-        if (c.kind == ControlKind::kEdit) answer_.texts[c.id] = inner_.GetItemText(c.id);
-        // Only what is ticked: a control the log does not name is unticked.
-        const bool toggle = c.kind == ControlKind::kCheckBox || c.kind == ControlKind::kRadioButton;
-        if (toggle && inner_.GetItemCheck(c.id)) answer_.checks[c.id] = true;
-      }
-    }
-    inner_.OnCommand(id);
-  }
-
-  DialogAnswer answer_;
-};
-
-}  // namespace
 
 bool RecordingHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) {
   events_ = events;
@@ -59,9 +32,8 @@ void RecordingHost::PaintNow() {
 
 void RecordingHost::RunModal(IDialogModel& dialog) {
   WatchedDialog watched(dialog);
-  watched.answer_.templateId = dialog.Template().id;
   inner_.RunModal(watched);
-  log_.Write(FormatDialog(watched.answer_));
+  log_.Write(FormatDialog(watched.Answer()));
   TellOfFailure();
 }
 

@@ -138,6 +138,18 @@ bool ToDialogKey(SDL_Keycode sym, dlg::DialogKey* key) {
     case SDLK_DELETE:
       *key = K::kDelete;
       return true;
+    case SDLK_UP:
+      *key = K::kUp;
+      return true;
+    case SDLK_DOWN:
+      *key = K::kDown;
+      return true;
+    case SDLK_PAGEUP:
+      *key = K::kPageUp;
+      return true;
+    case SDLK_PAGEDOWN:
+      *key = K::kPageDown;
+      return true;
     default:
       return false;
   }
@@ -169,13 +181,16 @@ bool HandleOwnEvent(const SDL_Event& e, dlg::DialogWidgets& widgets) {
       return true;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button != SDL_BUTTON_LEFT) return false;
-      widgets.OnMouseDown({e.button.x, e.button.y});
+      widgets.OnMouseDown({e.button.x, e.button.y}, e.button.clicks);
       return true;
     case SDL_MOUSEMOTION:
       return widgets.OnMouseMove({e.motion.x, e.motion.y});
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT) return false;
       widgets.OnMouseUp({e.button.x, e.button.y});
+      return true;
+    case SDL_MOUSEWHEEL:
+      widgets.OnWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y);
       return true;
     default:
       return false;

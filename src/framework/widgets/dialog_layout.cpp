@@ -2,6 +2,7 @@
 #include "framework/widgets/dialog_layout.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "framework/framework_ids.h"
 
@@ -46,6 +47,18 @@ std::vector<Widget> BuildWidgets(const DialogTemplate& t, int scale) {
     w.tabStop = c.tabStop;
     w.defaultButton = c.kind == ControlKind::kPushButton && c.defaultButton;
     w.pictureId = c.pictureId;
+    if (c.kind == ControlKind::kListBox) {
+      // The column edges, dialog units from the list's left.
+      const char* at = c.text.c_str();
+      while (*at) {
+        char* end = nullptr;
+        const long x = std::strtol(at, &end, 10);
+        if (end == at) break;
+        w.tabs.push_back(DluToPixelsX(static_cast<int>(x)) * ClampScale(scale));
+        at = end;
+      }
+      w.text.clear();
+    }
     widgets.push_back(std::move(w));
   }
   return widgets;
@@ -92,6 +105,13 @@ CRect EditTextArea(const CRect& r, int scale) {
   // Two pixels of sunken border, then one of margin on the left and right.
   const int s = ClampScale(scale);
   return {r.left + 3 * s, r.top + 2 * s, r.right - 3 * s, r.bottom - 2 * s};
+}
+
+CRect ListTextArea(const CRect& r, int scale) {
+  // The scroll bar's place is kept whether it shows or not, so the columns never move.
+  const int s = ClampScale(scale);
+  const int right = std::max(r.left + 2 * s, r.right - (2 + kScrollBarWidth) * s);
+  return {r.left + 2 * s, r.top + 2 * s, right, r.bottom - 2 * s};
 }
 
 }  // namespace dlg

@@ -47,5 +47,8 @@ CPoint LayoutMessageBox(std::string_view text, ITextMetrics& metrics, std::vecto
 
 // Where an edit draws its text: inside the sunken border with a small margin.
 CRect EditTextArea(const CRect& editRect, int scale = 1);
+// Where a list draws its rows: inside the sunken border, left of the scroll bar's place.
+CRect ListTextArea(const CRect& listRect, int scale = 1);
+inline constexpr int kScrollBarWidth = 16;  // a list's scroll bar, pixels at scale 1
 
 }  // namespace dlg

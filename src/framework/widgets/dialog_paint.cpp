@@ -177,6 +177,57 @@ void PaintToggle(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget
   }
 }
 
+// Raised like a button's face, without the black outer edge.
+void PaintThumb(Canvas& canvas, const CRect& r) {
+  canvas.Fill(r, kFaceColor);
+  canvas.Bevel(r, kFaceColor, kDarkShadowColor);
+  canvas.Bevel(Inset(r, canvas.Unit()), kHighlightColor, kShadowColor);
+}
+
+// A sunken white box of rows, the selected one in the selection's colours (framed by dots while
+// the list has the focus), each row's columns at the list's column edges, cut at the next one.
+// A bar on the right shows which part of a longer list is in view.
+void PaintList(Canvas& canvas, CBitmap& target, DialogFont& font, const Widget& w, int visible,
+               bool focused) {
+  const int u = canvas.Unit();
+  canvas.Fill(w.rect, kWindowColor);
+  canvas.Bevel(w.rect, kShadowColor, kHighlightColor);
+  canvas.Bevel(Inset(w.rect, u), kDarkShadowColor, kFaceColor);
+  const CRect area = ListTextArea(w.rect, u);
+  const ListBox& list = w.list;
+  const int line = font.LineHeight();
+  for (int row = list.Top(), y = area.top; row < list.Count() && row < list.Top() + visible;
+       ++row, y += line) {
+    const bool selected = row == list.Selection();
+    const CRect band{area.left, y, area.right, std::min(y + line, area.bottom)};
+    if (selected) canvas.Fill(band, kSelectionColor);
+    const std::string_view text = list.Rows()[row];
+    size_t start = 0;
+    for (size_t column = 0;; ++column) {
+      const size_t tab = text.find('\t', start);
+      const auto edge = [&](size_t c) {
+        return c == 0 ? 0 : c - 1 < w.tabs.size() ? w.tabs[c - 1] : area.Width();
+      };
+      const int x = area.left + edge(column) + 2 * u;
+      const int right = std::min(area.right, area.left + edge(column + 1));
+      font.Draw(target, {x, band.top, std::max(x, right - u), band.bottom}, x, y,
+                text.substr(start, tab == std::string_view::npos ? tab : tab - start),
+                selected ? kSelectedTextColor : kTextColor);
+      if (tab == std::string_view::npos) break;
+      start = tab + 1;
+    }
+    if (selected && focused) canvas.DottedFrame(band, kSelectedTextColor);
+  }
+  const CRect bar{area.right, area.top, w.rect.right - 2 * u, area.bottom};
+  canvas.Fill(bar, kFaceColor);
+  if (list.Count() > visible && bar.Height() > 0) {
+    const int height = std::max(canvas.Units(8), bar.Height() * visible / list.Count());
+    const int hidden = list.Count() - visible;
+    const int top = bar.top + (bar.Height() - height) * std::min(list.Top(), hidden) / hidden;
+    PaintThumb(canvas, {bar.left, top, bar.right, top + height});
+  }
+}
+
 void PaintStatic(CBitmap& target, DialogFont& font, const Widget& w) {
   int y = w.rect.top;
   bool first = true;
@@ -256,6 +307,9 @@ void PaintDialog(const DialogWidgets& dialog, CBitmap& target, DialogFont& font)
       case ControlKind::kCheckBox:
       case ControlKind::kRadioButton:
         PaintToggle(canvas, target, font, w, i == dialog.PressedIndex(), focused);
+        break;
+      case ControlKind::kListBox:
+        PaintList(canvas, target, font, w, dialog.VisibleRows(i), focused);
         break;
       case ControlKind::kGroupBox:
         break;

@@ -15,6 +15,8 @@ inline constexpr COLORREF kShadowColor = RGB(128, 128, 128);
 inline constexpr COLORREF kDarkShadowColor = RGB(0, 0, 0);
 inline constexpr COLORREF kWindowColor = RGB(255, 255, 255);  // inside of edits
 inline constexpr COLORREF kTextColor = RGB(0, 0, 0);
+inline constexpr COLORREF kSelectionColor = RGB(10, 36, 106);  // a list's selected row
+inline constexpr COLORREF kSelectedTextColor = RGB(255, 255, 255);
 
 // Draws the whole client area of `dialog` into `target`, which has the client's size. Lines
 // are dialog.Scale() pixels thick; `font` is the font of that scale.

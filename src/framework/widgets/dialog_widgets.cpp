@@ -1,6 +1,8 @@
 // Focus, keys, mouse and button presses of an open dialog.
 #include "framework/widgets/dialog_widgets.h"
 
+#include <algorithm>
+
 #include "framework/framework_ids.h"
 #include "framework/widgets/dialog_layout.h"
 
@@ -19,6 +21,11 @@ DialogWidgets::DialogWidgets(IDialogModel& model, std::vector<Widget> widgets,
   for (size_t i = 0; i < widgets_.size(); ++i) {
     Widget& w = widgets_[i];
     if (IsToggle(static_cast<int>(i))) w.checked = model_.GetItemCheck(w.id);
+    if (IsList(static_cast<int>(i))) {
+      w.list.SetRows(model_.GetItemText(w.id));
+      w.list.Select(std::max(0, model_.GetItemSelection(w.id)), VisibleRows(static_cast<int>(i)));
+      model_.SetItemSelection(w.id, w.list.Selection());
+    }
     if (w.kind != ControlKind::kEdit) continue;
     w.edit.SetText(model_.GetItemText(w.id));
     KeepCaretVisible(static_cast<int>(i));
@@ -50,6 +57,23 @@ bool DialogWidgets::IsButton(int index) const {
 bool DialogWidgets::IsEdit(int index) const {
   return index >= 0 && index < static_cast<int>(widgets_.size()) &&
          widgets_[index].kind == ControlKind::kEdit;
+}
+
+bool DialogWidgets::IsList(int index) const {
+  return index >= 0 && index < static_cast<int>(widgets_.size()) &&
+         widgets_[index].kind == ControlKind::kListBox;
+}
+
+int DialogWidgets::VisibleRows(int index) const {
+  if (!IsList(index)) return 0;
+  return std::max(
+      1, ListTextArea(widgets_[index].rect, scale_).Height() / std::max(1, metrics_.LineHeight()));
+}
+
+void DialogWidgets::SelectRow(int index, int row) {
+  Widget& w = widgets_[index];
+  w.list.Select(row, VisibleRows(index));
+  model_.SetItemSelection(w.id, w.list.Selection());
 }
 
 bool DialogWidgets::IsToggle(int index) const {
@@ -97,7 +121,7 @@ int DialogWidgets::DefaultIndex() const {
 
 int DialogWidgets::HitTest(CPoint p) const {
   for (int i = static_cast<int>(widgets_.size()) - 1; i >= 0; --i) {
-    if ((IsButton(i) || IsEdit(i) || IsToggle(i)) && IsEnabled(i) &&
+    if ((IsButton(i) || IsEdit(i) || IsToggle(i) || IsList(i)) && IsEnabled(i) &&
         Contains(widgets_[i].rect, p)) {
       return i;
     }
@@ -160,6 +184,26 @@ void DialogWidgets::OnKey(DialogKey key, bool shift, bool repeat) {
     default:
       break;
   }
+  if (IsList(focus_) && IsEnabled(focus_)) {
+    const int page = std::max(1, VisibleRows(focus_) - 1);
+    const ListBox& list = widgets_[focus_].list;
+    switch (key) {
+      case DialogKey::kUp:
+        return SelectRow(focus_, list.Selection() - 1);
+      case DialogKey::kDown:
+        return SelectRow(focus_, list.Selection() + 1);
+      case DialogKey::kPageUp:
+        return SelectRow(focus_, list.Selection() - page);
+      case DialogKey::kPageDown:
+        return SelectRow(focus_, list.Selection() + page);
+      case DialogKey::kHome:
+        return SelectRow(focus_, 0);
+      case DialogKey::kEnd:
+        return SelectRow(focus_, list.Count() - 1);
+      default:
+        return;
+    }
+  }
   if (!IsEdit(focus_) || !IsEnabled(focus_)) return;
   EditControl& edit = widgets_[focus_].edit;
   switch (key) {
@@ -205,9 +249,21 @@ void DialogWidgets::OnText(std::string_view utf8) {
   KeepCaretVisible(focus_);
 }
 
-void DialogWidgets::OnMouseDown(CPoint p) {
+void DialogWidgets::OnMouseDown(CPoint p, int clicks) {
   const int index = HitTest(p);
   if (index < 0) return;
+  if (IsList(index)) {
+    SetFocus(index);
+    const CRect area = ListTextArea(widgets_[index].rect, scale_);
+    const ListBox& list = widgets_[index].list;
+    const int row =
+        p.y < area.top ? -1 : list.Top() + (p.y - area.top) / std::max(1, metrics_.LineHeight());
+    if (!Contains(area, p) || row >= list.Count()) return;
+    SelectRow(index, row);
+    // A double click on a row does what Enter does.
+    if (clicks >= 2 && DefaultIndex() >= 0) Press(widgets_[DefaultIndex()].id);
+    return;
+  }
   if (IsEdit(index)) {
     const CRect area = EditTextArea(widgets_[index].rect, scale_);
     widgets_[index].edit.SetCaretFromX(p.x - area.left, metrics_);
@@ -235,6 +291,14 @@ void DialogWidgets::OnMouseUp(CPoint p) {
   pressed_ = -1;
   pressedInside_ = false;
   if (inside) Activate(index);
+}
+
+void DialogWidgets::OnWheel(int rows) {
+  int index = IsList(focus_) ? focus_ : -1;
+  for (int i = 0; i < static_cast<int>(widgets_.size()) && index < 0; ++i) {
+    if (IsList(i)) index = i;
+  }
+  if (index >= 0) widgets_[index].list.Scroll(rows, VisibleRows(index));
 }
 
 void DialogWidgets::OnClose() {

@@ -12,6 +12,7 @@
 #include "framework/host.h"
 #include "framework/widgets/dialog_edit.h"
 #include "framework/widgets/dialog_text.h"
+#include "framework/widgets/list_box.h"
 #include "render/raster/colorref.h"
 
 namespace dlg {
@@ -25,8 +26,10 @@ struct Widget {
   bool tabStop = false;
   bool defaultButton = false;
   int pictureId = 0;
-  EditControl edit;      // the state of an edit field; unused by other kinds
-  bool checked = false;  // a check box or radio button is ticked
+  EditControl edit;       // the state of an edit field; unused by other kinds
+  bool checked = false;   // a check box or radio button is ticked
+  ListBox list;           // the rows of a list; unused by other kinds
+  std::vector<int> tabs;  // a list's column edges after the first, pixels from its text's left
 };
 
 enum class DialogKey {
@@ -39,7 +42,11 @@ enum class DialogKey {
   kHome,
   kEnd,
   kBackspace,
-  kDelete
+  kDelete,
+  kUp,
+  kDown,
+  kPageUp,
+  kPageDown
 };
 
 class DialogWidgets {
@@ -58,8 +65,11 @@ class DialogWidgets {
   // radio button is ticked the same way, and by a click.
   void OnKeyUp(DialogKey key);
   void OnText(std::string_view utf8);  // typed text, for the focused edit
-  void OnMouseDown(CPoint p);          // left button
-  bool OnMouseMove(CPoint p);          // true when the look changed
+  // Left button; `clicks` 2 for a double click, which on a list's row presses the default
+  // button.
+  void OnMouseDown(CPoint p, int clicks = 1);
+  void OnWheel(int rows);      // scrolls the focused list (else the first) by `rows`, down positive
+  bool OnMouseMove(CPoint p);  // true when the look changed
   void OnMouseUp(CPoint p);
   void OnClose();  // the close box: IDCANCEL
 
@@ -73,6 +83,7 @@ class DialogWidgets {
   // The button, check box, radio button or edit under `p`, -1 for none. Later controls lie on
   // top of earlier ones.
   int HitTest(CPoint p) const;
+  int VisibleRows(int index) const;  // of a list: the rows that fit in its box
   // The model lets the user change that control. A disabled one takes no focus, no clicks and
   // no typing, and keeps the text the model gave it.
   bool IsEnabled(int index) const;
@@ -81,7 +92,9 @@ class DialogWidgets {
   bool IsButton(int index) const;
   bool IsEdit(int index) const;
   bool IsToggle(int index) const;  // a check box or a radio button
-  void Activate(int index);        // presses a button, ticks a check box or radio button
+  bool IsList(int index) const;
+  void SelectRow(int index, int row);
+  void Activate(int index);  // presses a button, ticks a check box or radio button
   void Toggle(int index);
   void MoveFocus(bool backwards);
   void SetFocus(int index);
