@@ -126,10 +126,13 @@ e2e_start_app() {
   E2E_AUDIO_FILE="$E2E_TMP/audio.$run.raw"
   E2E_STATUS_FILE="$E2E_TMP/app.$run.status"
   local pidfile="$E2E_TMP/app.$run.pid"
-  # The seat record of a match through a relay stays in the test's folder, one for each name:
-  # a side started again under its name finds the record its last run left.
+  # A named side (the two players of one match) keeps its state, its seat record in a relay's
+  # room among it, in a folder of its own: started again under its name, it finds what its last
+  # run left. Unnamed, the program has the test's XDG_STATE_HOME.
+  local state=$XDG_STATE_HOME
+  [[ -n "${E2E_APP_NAME:-}" ]] && state="$E2E_TMP/state.$E2E_APP_NAME"
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_AUDIO_FILE" \
-    XDG_STATE_HOME="$E2E_TMP/state.${E2E_APP_NAME:-app}" \
+    XDG_STATE_HOME="$state" \
     sh -c 'pidfile=$0 statusfile=$1; shift
       "$@" &
       echo $! >"$pidfile.tmp" && mv "$pidfile.tmp" "$pidfile"
