@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "text/lines.h"
 #include "text/utf8.h"
 
 namespace settings {
@@ -136,18 +137,12 @@ std::string ReadLine(std::string_view line, Settings& settings, std::vector<bool
 SettingsParse ParseSettings(std::string_view text) {
   SettingsParse parse;
   std::vector<bool> seen(std::size(kKeys), false);
-  size_t number = 0;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  text::Lines lines(text);
+  for (std::string_view line; lines.Next(line);) {
     const std::string_view content = Trim(line);
     if (content.empty() || content[0] == '#') continue;
     if (std::string why = ReadLine(content, parse.settings, seen); !why.empty())
-      parse.problems.push_back("line " + std::to_string(number) + ": " + why);
+      parse.problems.push_back("line " + std::to_string(lines.Number()) + ": " + why);
   }
   return parse;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "framework/framework_ids.h"
+#include "text/lines.h"
 #include "text/utf8.h"
 
 namespace {
@@ -285,13 +286,9 @@ EventLogParse ParseEventLog(std::string_view text, const IAppResources& resource
   if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
   // At most one event a line: reserved at once, the list never holds twice what it needs.
   result.events.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  text::Lines lines(text);
+  for (std::string_view line; lines.Next(line);) {
+    lineNo = static_cast<int>(lines.Number());
     if (line.find_first_not_of(' ') == std::string_view::npos || line[0] == '#') continue;
     LineReader r(line);
     std::string_view word;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <iterator>
 
+#include "text/lines.h"
+
 namespace {
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -108,23 +110,17 @@ std::vector<PadStep> ParsePadScript(std::string_view text, std::string& error) {
     return {};
   }
   int attached = 0;
-  int lineNumber = 0;
-  for (size_t pos = 0; pos < text.size();) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++lineNumber;
+  text::Lines lines(text);
+  for (std::string_view line; lines.Next(line);) {
     if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
       line = line.substr(0, hash);
     }
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::vector<std::string_view> words = Words(line);
     if (words.empty()) continue;
     PadStep step;
     std::string why;
     if (!ParseStep(words, attached, step, why)) {
-      error = "line " + std::to_string(lineNumber) + ": " + why;
+      error = "line " + std::to_string(lines.Number()) + ": " + why;
       return {};
     }
     if (steps.size() == kPadScriptMaxSteps) {
