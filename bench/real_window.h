@@ -29,6 +29,7 @@
 #include "framework/services.h"
 #include "game/bramorii_doc.h"
 #include "render/raster/gdi_objects.h"
+#include "resources/hurrying_host.h"
 #include "resources/paint_ahead.h"
 #include "resources/resource_ids.h"
 
@@ -122,7 +123,7 @@ class RealGame {
  public:
   // The pictures are painted ahead, as the program does.
   explicit RealGame(int holdNamesMs = 0, bool showMenu = false)
-      : sdl_(SdlHostOptions{false, 1}), host_(sdl_) {
+      : sdl_(SdlHostOptions{false, 1}), hurrying_(sdl_, painting_), host_(hurrying_) {
     host_.holdNamesMs = holdNamesMs;
     host_.showMenu = showMenu;
   }
@@ -170,6 +171,7 @@ class RealGame {
 
   res::PaintAhead painting_;
   SdlHost sdl_;
+  res::HurryingHost hurrying_;
   CountingHost host_;
   std::optional<ServicesScope> services_;
   std::unique_ptr<CBRAMORIIApp> app_;

@@ -7,7 +7,8 @@
 // recorded matches: the cannon duel of tests/replays in the window, against the pauses its
 // headless replay reports, and a whole match in the window and headless for peak memory (the
 // kernel's maximum resident set). Needs a display.
-// `startup_bench --match-log FILE` writes that match's log and does nothing else.
+// `startup_bench --match-log FILE` writes that match's log and does nothing else;
+// `startup_bench --startup-only [benchmark flags]` times only the starts.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -215,6 +216,13 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--boot") {
     return BootChild(std::atoll(argv[2]), std::atoi(argv[3]));
   }
+  // "--startup-only": the starts and nothing after them, for runs that compare builds.
+  bool startupOnly = false;
+  if (argc >= 2 && std::string(argv[1]) == "--startup-only") {
+    startupOnly = true;
+    argv[1] = argv[0];
+    --argc, ++argv;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RatioReporter reporter;
@@ -248,6 +256,10 @@ int main(int argc, char** argv) {
         verdict(afterOk.median, row.afterOkTarget));
   }
 
+  if (startupOnly) {
+    benchmark::Shutdown();
+    return 0;
+  }
   const std::string program = bench::ProgramPath();
   const std::string logPath = "/tmp/branodol-bench-match-" + std::to_string(getpid()) + ".log";
   std::ofstream(logPath) << MatchLog();
