@@ -21,6 +21,7 @@
 #include "app/bramorii_view.h"
 #include "framework/framework_ids.h"
 #include "framework/host.h"
+#include "framework/replay/forwarding_dialog.h"
 #include "framework/replay/forwarding_host.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/sdl/sdl_host.h"
@@ -28,6 +29,7 @@
 #include "framework/services.h"
 #include "game/bramorii_doc.h"
 #include "render/raster/gdi_objects.h"
+#include "resources/hurrying_host.h"
 #include "resources/paint_ahead.h"
 #include "resources/resource_ids.h"
 
@@ -40,8 +42,23 @@ inline double Seconds(Clock::duration d) {
 }
 
 // Forwards everything to the SDL host; answers the two dialogs of a start ("ИГРА", then two
-// names and OK) without showing them; counts presents and pauses.
+// names and OK) without showing them, or the menu once it is on the screen if asked to; counts
+// presents and pauses.
 class CountingHost : public ForwardingHost {
+  // The menu, answered at its first present.
+  class ShownMenu : public ForwardingDialog {
+   public:
+    ShownMenu(IDialogModel& inner, Clock::time_point& shown)
+        : ForwardingDialog(inner), shown_(shown) {}
+    void OnShown() override {
+      shown_ = Clock::now();
+      inner_.OnCommand(res::IDC_MENU_PLAY);
+    }
+
+   private:
+    Clock::time_point& shown_;
+  };
+
  public:
   explicit CountingHost(IHost& inner) : ForwardingHost(inner) {}
 
@@ -60,7 +77,12 @@ class CountingHost : public ForwardingHost {
   void RunModal(IDialogModel& dialog) override {
     switch (dialog.Template().id) {
       case res::kDlgMenu:
-        dialog.OnCommand(res::IDC_MENU_PLAY);
+        if (showMenu) {
+          ShownMenu shown(dialog, menuShown);
+          inner_.RunModal(shown);
+        } else {
+          dialog.OnCommand(res::IDC_MENU_PLAY);
+        }
         break;
       case res::kDlgNames:
         // As long as players take to type their names, if asked to.
@@ -88,6 +110,8 @@ class CountingHost : public ForwardingHost {
   double slept = 0;                  // seconds the pauses really took
   Clock::time_point firstPresent{};  // the title on the screen
   int holdNamesMs = 0;               // how long the names dialog stays up before its OK
+  bool showMenu = false;             // the menu shows, answered at its first present
+  Clock::time_point menuShown{};     // then: the menu on the screen
   bool namesAnswered = false;
   Clock::time_point namesOk{};
   Clock::time_point firstFrame{};  // the first present after the names dialog's OK
@@ -98,8 +122,10 @@ class CountingHost : public ForwardingHost {
 class RealGame {
  public:
   // The pictures are painted ahead, as the program does.
-  explicit RealGame(int holdNamesMs = 0) : sdl_(SdlHostOptions{false, 1}), host_(sdl_) {
+  explicit RealGame(int holdNamesMs = 0, bool showMenu = false)
+      : sdl_(SdlHostOptions{false, 1}), hurrying_(sdl_, painting_), host_(hurrying_) {
     host_.holdNamesMs = holdNamesMs;
+    host_.showMenu = showMenu;
   }
   ~RealGame() {
     app_.reset();
@@ -145,6 +171,7 @@ class RealGame {
 
   res::PaintAhead painting_;
   SdlHost sdl_;
+  res::HurryingHost hurrying_;
   CountingHost host_;
   std::optional<ServicesScope> services_;
   std::unique_ptr<CBRAMORIIApp> app_;

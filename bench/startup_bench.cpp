@@ -1,13 +1,17 @@
 // Start-up and memory. Each start is a fresh process (this program again, with --boot), timed
-// from just before it is started: to the title's first present, and to the first frame of the
-// match after the names dialog's OK, with the dialogs answered at once and with the names
-// dialog up for a second as players typing their names keep it. Then the real program on
+// from just before it is started: to the title's first present, to the menu's first present (the
+// menu is shown and answered once it is on the screen), and to the first frame of the match after
+// the names dialog's OK, with the names dialog answered at once and up for a second as players
+// typing their names keep it. Each start is pinned to 1, 2 or all of the processors this
+// benchmark may use (the first of them; pick them with taskset). Then the real program on
 // recorded matches: the cannon duel of tests/replays in the window, against the pauses its
 // headless replay reports, and a whole match in the window and headless for peak memory (the
 // kernel's maximum resident set). Needs a display.
-// `startup_bench --match-log FILE` writes that match's log and does nothing else.
+// `startup_bench --match-log FILE` writes that match's log and does nothing else;
+// `startup_bench --startup-only [benchmark flags]` times only the starts.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,18 +35,37 @@ long long Nanoseconds(bench::Clock::time_point t) {
 }
 
 // The child: boots the game and prints how long after `startNs` (on the same monotonic clock)
-// the title and the first frame appeared, and the first frame after the names dialog's OK.
+// the title, the menu and the first frame appeared, and the first frame after the names dialog's
+// OK.
 int BootChild(long long startNs, int holdNamesMs) {
   const auto since = [startNs](bench::Clock::time_point t) {
     return (Nanoseconds(t) - startNs) / 1e6;
   };
-  bench::RealGame game(holdNamesMs);
+  bench::RealGame game(holdNamesMs, true);
   if (!game.Boot()) return 1;
   const bench::CountingHost& host = game.Host();
-  std::printf("%.3f %.3f %.3f\n", since(host.firstPresent), since(host.firstFrame),
-              bench::Seconds(host.firstFrame - host.namesOk) * 1e3);
+  std::printf("%.3f %.3f %.3f %.3f\n", since(host.firstPresent), since(host.menuShown),
+              since(host.firstFrame), bench::Seconds(host.firstFrame - host.namesOk) * 1e3);
   std::fflush(stdout);
   return 0;
+}
+
+// The first `cores` processors this process may run on, all of them for 0.
+cpu_set_t FirstCores(int cores) {
+  cpu_set_t allowed, chosen;
+  CPU_ZERO(&allowed);
+  CPU_ZERO(&chosen);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return allowed;
+  if (cores == 0) return allowed;
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &chosen), ++taken;
+  }
+  return chosen;
+}
+
+int AllowedCores() {
+  const cpu_set_t all = FirstCores(0);
+  return CPU_COUNT(&all);
 }
 
 std::string SelfPath() {
@@ -51,19 +74,25 @@ std::string SelfPath() {
   return n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
 }
 
-// One fresh start; false when the child did not report.
-bool StartOnce(int holdNamesMs, double& title, double& frame, double& afterOk) {
+struct Start {
+  double title = 0, menu = 0, frame = 0, afterOk = 0;
+};
+
+// One fresh start on the first `cores` processors; false when the child did not report.
+bool StartOnce(int cores, int holdNamesMs, Start& start) {
   int out[2];
   if (pipe(out) != 0) return false;
   const std::string self = SelfPath();
-  const std::string start = std::to_string(Nanoseconds(bench::Clock::now()));
+  const cpu_set_t pinned = FirstCores(cores);
+  const std::string at = std::to_string(Nanoseconds(bench::Clock::now()));
   const std::string hold = std::to_string(holdNamesMs);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
-    execl(self.c_str(), self.c_str(), "--boot", start.c_str(), hold.c_str(),
+    if (sched_setaffinity(0, sizeof pinned, &pinned) != 0) _exit(126);
+    execl(self.c_str(), self.c_str(), "--boot", at.c_str(), hold.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -79,32 +108,39 @@ bool StartOnce(int holdNamesMs, double& title, double& frame, double& afterOk) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-         std::sscanf(text.c_str(), "%lf %lf %lf", &title, &frame, &afterOk) == 3;
+         std::sscanf(text.c_str(), "%lf %lf %lf %lf", &start.title, &start.menu, &start.frame,
+                     &start.afterOk) == 4;
 }
 
-// range(0): how long the names dialog stays up, ms.
+// range(0): the processors, 0 for all; range(1): how long the names dialog stays up, ms.
 void BM_Startup(benchmark::State& state) {
-  double title = 0, frame = 0, afterOk = 0;
+  Start sum;
   for (auto _ : state) {
-    double t = 0, f = 0, a = 0;
-    if (!StartOnce(static_cast<int>(state.range(0)), t, f, a)) {
+    Start one;
+    if (!StartOnce(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), one)) {
       state.SkipWithError("the game did not start");
       return;
     }
-    title += t, frame += f, afterOk += a;
+    sum.title += one.title, sum.menu += one.menu, sum.frame += one.frame;
+    sum.afterOk += one.afterOk;
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["title_ms"] = title / n;
-  state.counters["first_frame_ms"] = frame / n;
-  state.counters["after_ok_ms"] = afterOk / n;
+  state.counters["title_ms"] = sum.title / n;
+  state.counters["menu_ms"] = sum.menu / n;
+  state.counters["first_frame_ms"] = sum.frame / n;
+  state.counters["after_ok_ms"] = sum.afterOk / n;
 }
+constexpr int kStartRepetitions = 9;
 BENCHMARK(BM_Startup)
-    ->Arg(0)
-    ->Arg(1000)
+    ->ArgNames({"cores", "names_ms"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({0, 0})
+    ->Args({2, 1000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(kStartRepetitions)
     ->ComputeStatistics("min", bench::Least);
 
 // The whole match as the event log of a session: the left player aims (barrel 17, 47) and
@@ -180,23 +216,50 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--boot") {
     return BootChild(std::atoll(argv[2]), std::atoi(argv[3]));
   }
+  // "--startup-only": the starts and nothing after them, for runs that compare builds.
+  bool startupOnly = false;
+  if (argc >= 2 && std::string(argv[1]) == "--startup-only") {
+    startupOnly = true;
+    argv[1] = argv[0];
+    --argc, ++argv;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nstart-up in a fresh process, ms (min / median of 3):\n");
-  for (const char* name : {"BM_Startup/0", "BM_Startup/1000"}) {
-    const bench::Spread title = reporter.CounterSpread(name, "title_ms");
-    const bench::Spread frame = reporter.CounterSpread(name, "first_frame_ms");
-    const bench::Spread afterOk = reporter.CounterSpread(name, "after_ok_ms");
+  std::printf(
+      "\nstart-up in a fresh process on 1, 2 and all %d processors, ms (min / median of "
+      "%d):\n",
+      AllowedCores(), kStartRepetitions);
+  struct Row {
+    const char* name;
+    double menuTarget;  // at most, by the median; 0: none
+    double afterOkTarget;
+  };
+  for (const Row& row :
+       {Row{"BM_Startup/cores:1/names_ms:0", 130, 0}, Row{"BM_Startup/cores:2/names_ms:0", 100, 50},
+        Row{"BM_Startup/cores:0/names_ms:0", 0, 0},
+        Row{"BM_Startup/cores:2/names_ms:1000", 0, 50}}) {
+    const bench::Spread title = reporter.CounterSpread(row.name, "title_ms");
+    const bench::Spread menu = reporter.CounterSpread(row.name, "menu_ms");
+    const bench::Spread frame = reporter.CounterSpread(row.name, "first_frame_ms");
+    const bench::Spread afterOk = reporter.CounterSpread(row.name, "after_ok_ms");
     if (title.count == 0) continue;
+    const auto verdict = [](double median, double target) {
+      return target == 0 ? "" : median <= target ? " (met)" : " (MISSED)";
+    };
     std::printf(
-        "  %-16s title %.1f / %.1f (target at most 100: %s), first match frame %.1f / %.1f, "
-        "of it after the names' OK %.1f / %.1f (target at most 50: %s)\n",
-        name, title.min, title.median, title.median <= 100 ? "met" : "MISSED", frame.min,
-        frame.median, afterOk.min, afterOk.median, afterOk.median <= 50 ? "met" : "MISSED");
+        "  %-33s title %.1f / %.1f, menu %.1f / %.1f%s, first match frame %.1f / %.1f, of it "
+        "after the names' OK %.1f / %.1f%s\n",
+        row.name, title.min, title.median, menu.min, menu.median,
+        verdict(menu.median, row.menuTarget), frame.min, frame.median, afterOk.min, afterOk.median,
+        verdict(afterOk.median, row.afterOkTarget));
   }
 
+  if (startupOnly) {
+    benchmark::Shutdown();
+    return 0;
+  }
   const std::string program = bench::ProgramPath();
   const std::string logPath = "/tmp/branodol-bench-match-" + std::to_string(getpid()) + ".log";
   std::ofstream(logPath) << MatchLog();

@@ -57,6 +57,9 @@ class IDialogModel {
   // network peer) may then end the dialog or change its texts.
   static constexpr uint32_t kDialogIdleMs = 50;
   virtual void OnIdle() {}
+  // A host with a screen has just shown the dialog for the first time (its first present done),
+  // for those who time the way to it. The dialog may end itself here.
+  virtual void OnShown() {}
   // The control the focus starts on, 0 for the first edit (the first tab stop without one).
   virtual int InitialFocus() const { return 0; }
   // A control the user cannot change (drawn greyed, skipped by the focus). All are enabled

@@ -45,6 +45,7 @@
 #include "net/watch_session.h"
 #include "render/raster/bmp_file.h"
 #include "render/raster/png_file.h"
+#include "resources/hurrying_host.h"
 #include "resources/paint_ahead.h"
 #include "resources/resource_ids.h"
 #include "resources/version.h"
@@ -782,7 +783,8 @@ int RunSession(const LaunchOptions& options, settings::SettingsStore* store,
   } else if (keep) {
     Complain(why);
   }
-  history::HistoryMenu menu(sdl, folder);
+  res::HurryingHost hurrying(sdl, painting);
+  history::HistoryMenu menu(hurrying, folder);
   IHost* host = &menu;
   const AppMatchProbe match;
   std::unique_ptr<ai::ComputerHost> computer;

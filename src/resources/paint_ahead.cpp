@@ -1,5 +1,10 @@
 #include "resources/paint_ahead.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -9,6 +14,19 @@
 #include "resources/resource_ids.h"
 
 namespace res {
+namespace {
+
+// The match's pictures are not needed before the title and its menu are on the screen, so their
+// painters take only what the program and everything else on the machine leave over: the waits
+// for the X server while SDL starts, and the dialogs waiting for the players. Once lowered, a
+// thread without privileges cannot be raised again; those needing a picture never wait for one.
+void LowerOwnPriority() {
+  const sched_param none{};
+  if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) == 0) return;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+}
+
+}  // namespace
 
 PaintAhead::PaintAhead() {
 #ifdef __GLIBC__
@@ -22,12 +40,27 @@ PaintAhead::PaintAhead() {
   }
   // The statistics panel is the largest of the rest and the last one a match needs.
   std::stable_partition(rest.begin(), rest.end(), [](int id) { return id != kPicStats; });
-  const auto paint = [](std::vector<int> ids) {
-    for (int id : ids) FindPicture(id);
+  matchPictures_.push_back(kPicField);
+  matchPictures_.insert(matchPictures_.end(), rest.begin(), rest.end());
+  const auto paintAhead = [](std::vector<int> ids) {
+    LowerOwnPriority();
+    for (int id : ids) PaintPictureAhead(id, true);
   };
-  workers_.emplace_back(paint, std::vector<int>{kPicTitle});
-  workers_.emplace_back(paint, std::vector<int>{kPicField});
-  workers_.emplace_back(paint, std::move(rest));
+  // The title is the first thing on the screen: its worker keeps the program's priority.
+  workers_.emplace_back([] { FindPicture(kPicTitle); });
+  workers_.emplace_back(paintAhead, std::vector<int>{kPicField});
+  workers_.emplace_back(paintAhead, std::move(rest));
+}
+
+void PaintAhead::Hurry() {
+  if (hurried_) return;
+  hurried_ = true;
+  workers_.emplace_back([ids = matchPictures_] {
+    // First what nobody has started, then again, for itself, what a low-priority worker
+    // started but may not have finished.
+    for (int id : ids) PaintPictureAhead(id, false);
+    for (int id : ids) FindPicture(id);
+  });
 }
 
 PaintAhead::~PaintAhead() {

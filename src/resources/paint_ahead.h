@@ -2,9 +2,12 @@
 // to paint and the baked scenes tens of milliseconds each to decode, which the program would
 // otherwise spend between the names dialog's OK and the first frame of the match (or, for the
 // title, before it shows); worker threads make them instead while SDL opens the display, the
-// title shows and the dialogs wait for the players. Whoever asks FindPicture for a picture still
-// being made waits for that one only, so the first frame is never drawn from a half-made
-// picture, and the pixels are the same whichever thread makes them.
+// title shows and the dialogs wait for the players. Only the title's worker runs at the
+// program's priority; the match's pictures are painted at the lowest, so that they never delay
+// the title and its menu, until Hurry. Whoever asks FindPicture for a picture still being made
+// waits for that one only, or paints it itself rather than wait for a low-priority thread, so
+// the first frame is never drawn from a half-made picture, and the pixels are the same whichever
+// thread makes them.
 #pragma once
 
 #include <thread>
@@ -15,15 +18,23 @@ namespace res {
 class PaintAhead {
  public:
   // Starts the workers: the title on its own (it is needed first), the battlefield on another,
-  // every other picture on a third.
+  // every other picture on a third, both of these at the lowest priority.
   PaintAhead();
   // Waits for the workers: the pictures they paint live as long as the process.
   ~PaintAhead();
   PaintAhead(const PaintAhead&) = delete;
   PaintAhead& operator=(const PaintAhead&) = delete;
 
+  // Once the title and its menu are on the screen: one more worker, at the program's priority,
+  // paints what the low-priority ones have not, so that the match's pictures are ready in time
+  // on a busy machine too, where those may hardly run. Called from the owner's thread; only the
+  // first call counts.
+  void Hurry();
+
  private:
+  std::vector<int> matchPictures_;  // all but the title, in the order the match needs them
   std::vector<std::thread> workers_;
+  bool hurried_ = false;
 };
 
 }  // namespace res

@@ -11,6 +11,11 @@ namespace res {
 // Thread-safe; each picture is painted once and kept for the life of the process.
 const Picture* FindPicture(int id);
 
+// For a thread making pictures ahead: paints the picture unless it is done or being painted;
+// never waits. `lowest`: the thread runs at the lowest priority, and those who need the picture
+// meanwhile paint it themselves rather than wait for it (picture_slot.h).
+void PaintPictureAhead(int id, bool lowest);
+
 // Every resource number FindPicture knows, in increasing order.
 const std::vector<int>& PictureIds();
 

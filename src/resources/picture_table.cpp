@@ -1,10 +1,10 @@
 // The look-up of built-in pictures by resource number. Each is painted on first use, or, for the
 // scenes the build baked, decoded from the baked copy.
 #include <map>
-#include <mutex>  // std::once_flag
 
 #include "resources/baked/baked_pictures.h"
 #include "resources/picture.h"
+#include "resources/picture_slot.h"
 #include "resources/pictures/painters.h"
 #include "resources/resource_ids.h"
 
@@ -49,19 +49,13 @@ const std::map<int, Painter>& Painters() {
   return table;
 }
 
-// One slot per picture, made once with the table: each is painted at most once, by whichever
-// thread asks first, while others asking for the same picture wait and those asking for other
-// pictures go on (the painters share no state).
-struct Slot {
-  Painter painter;
-  std::once_flag painted;
-  Picture picture;
-};
-
-std::map<int, Slot>& Slots() {
-  static std::map<int, Slot> slots = [] {
-    std::map<int, Slot> made;
-    for (const auto& [id, painter] : Painters()) made[id].painter = painter;
+// One slot per picture, made with the table: each picture is painted once, by whichever thread
+// asks first, while others asking for the same picture wait and those asking for other pictures
+// go on (the painters share no state).
+std::map<int, PictureSlot>& Slots() {
+  static std::map<int, PictureSlot> slots = [] {
+    std::map<int, PictureSlot> made;
+    for (const auto& [id, painter] : Painters()) made.try_emplace(id, painter);
     return made;
   }();
   return slots;
@@ -71,16 +65,19 @@ std::map<int, Slot>& Slots() {
 
 const Picture* FindPicture(int id) {
   auto slot = Slots().find(id);
-  if (slot == Slots().end()) return nullptr;
-  Slot& s = slot->second;
-  std::call_once(s.painted, [&s] { s.picture = s.painter(); });
-  return &s.picture;
+  return slot == Slots().end() ? nullptr : &slot->second.Get();
+}
+
+void PaintPictureAhead(int id, bool lowest) {
+  if (auto slot = Slots().find(id); slot != Slots().end()) slot->second.PaintAhead(lowest);
 }
 
 const std::vector<int>& PictureIds() {
+  // The slots too, so that a thread making pictures ahead never holds their first making, which
+  // a thread needing a picture would have to wait for.
   static const std::vector<int> ids = [] {
     std::vector<int> all;
-    for (const auto& [id, painter] : Painters()) all.push_back(id);
+    for (const auto& [id, slot] : Slots()) all.push_back(id);
     return all;
   }();
   return ids;

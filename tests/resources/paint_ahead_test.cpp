@@ -1,4 +1,4 @@
-// The pictures painted ahead by worker threads, three at a time, are the very pictures the
+// The pictures painted ahead by worker threads, up to four at a time, are the very pictures the
 // program painted one by one in a single thread: each compared by hash with the list made by
 // the single-threaded painting before the workers existed (the English statistics heading, 233,
 // by the single-threaded painting of the build that added it).
@@ -36,6 +36,9 @@ uint64_t Hash(const res::Picture& p) {
     res::PaintAhead painting;
     // Asked for while the workers run: waits for the one picture, whoever paints it.
     if (Hash(*res::FindPicture(218)) != expected.at(218)) ++wrong;
+    // And the worker of the program's priority beside the lowest ones, painting again what
+    // they have started.
+    painting.Hurry();
   }
   for (int id : res::PictureIds()) {
     const res::Picture* picture = res::FindPicture(id);

@@ -19,6 +19,7 @@ class ForwardingDialog : public IDialogModel {
   void OnCommand(int id) override { inner_.OnCommand(id); }
   bool Ended() const override { return inner_.Ended(); }
   void OnIdle() override { inner_.OnIdle(); }
+  void OnShown() override { inner_.OnShown(); }
   int InitialFocus() const override { return inner_.InitialFocus(); }
   bool IsItemEnabled(int id) const override { return inner_.IsItemEnabled(id); }
 

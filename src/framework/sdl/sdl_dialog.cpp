@@ -250,10 +250,16 @@ void RunWindow(IDialogModel& model, std::vector<dlg::Widget> controls, CPoint si
   SDL_StartTextInput();
 
   bool dirty = true;
+  bool shown = false;
   while (!model.Ended()) {
     if (dirty) {
       Present(self);
       dirty = false;
+      if (!shown) {
+        shown = true;
+        model.OnShown();
+        continue;  // it may have ended there
+      }
     }
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, IDialogModel::kDialogIdleMs) == 0) {
