@@ -695,8 +695,14 @@ int Launch(const LaunchOptions& options, settings::SettingsStore* store) {
     return 0;
   }
   std::string watchNext;
-  const int status = RunSession(options, store, watchNext);
-  return watchNext.empty() ? status : WatchKeptMatch(options, watchNext, status);
+  int status = RunSession(options, store, watchNext);
+  if (!watchNext.empty()) status = WatchKeptMatch(options, watchNext, status);
+  if (res::PaintAhead::LeftPainting()) {
+    // A starved painter still reads the static tables the orderly exit would destroy.
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }
 
 namespace {

@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -26,9 +30,17 @@ void LowerOwnPriority() {
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
 }
 
+std::atomic<bool> g_leftPainting{false};
+
 }  // namespace
 
-PaintAhead::PaintAhead() {
+struct PaintAhead::Lowest {
+  std::mutex mutex;
+  std::condition_variable done;
+  int running = 0;
+};
+
+PaintAhead::PaintAhead() : lowestState_(std::make_shared<Lowest>()) {
 #ifdef __GLIBC__
   // One heap for all threads: each worker would otherwise get a heap of its own, which keeps
   // the painters' scratch memory after they are done, a few megabytes the game never uses.
@@ -42,14 +54,18 @@ PaintAhead::PaintAhead() {
   std::stable_partition(rest.begin(), rest.end(), [](int id) { return id != kPicStats; });
   matchPictures_.push_back(kPicField);
   matchPictures_.insert(matchPictures_.end(), rest.begin(), rest.end());
-  const auto paintAhead = [](std::vector<int> ids) {
+  const auto paintAhead = [state = lowestState_](std::vector<int> ids) {
     LowerOwnPriority();
     for (int id : ids) PaintPictureAhead(id, true);
+    const std::lock_guard<std::mutex> lock(state->mutex);
+    --state->running;
+    state->done.notify_all();
   };
   // The title is the first thing on the screen: its worker keeps the program's priority.
   workers_.emplace_back([] { FindPicture(kPicTitle); });
-  workers_.emplace_back(paintAhead, std::vector<int>{kPicField});
-  workers_.emplace_back(paintAhead, std::move(rest));
+  lowestState_->running = 2;
+  lowest_.emplace_back(paintAhead, std::vector<int>{kPicField});
+  lowest_.emplace_back(paintAhead, std::move(rest));
 }
 
 void PaintAhead::Hurry() {
@@ -65,6 +81,22 @@ void PaintAhead::Hurry() {
 
 PaintAhead::~PaintAhead() {
   for (std::thread& worker : workers_) worker.join();
+  std::unique_lock<std::mutex> lock(lowestState_->mutex);
+  const bool done = lowestState_->done.wait_for(lock, std::chrono::milliseconds(kExitWaitMs),
+                                                [this] { return lowestState_->running == 0; });
+  lock.unlock();
+  for (std::thread& worker : lowest_) {
+    if (done) {
+      worker.join();
+    } else {
+      worker.detach();
+    }
+  }
+  if (!done) g_leftPainting = true;
+}
+
+bool PaintAhead::LeftPainting() {
+  return g_leftPainting;
 }
 
 }  // namespace res

@@ -10,6 +10,7 @@
 // thread makes them.
 #pragma once
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -20,7 +21,10 @@ class PaintAhead {
   // Starts the workers: the title on its own (it is needed first), the battlefield on another,
   // every other picture on a third, both of these at the lowest priority.
   PaintAhead();
-  // Waits for the workers: the pictures they paint live as long as the process.
+  // Waits for the workers: the pictures they paint live as long as the process. A low-priority
+  // worker may still be painting a copy nobody needs, and on a machine kept busy it may hardly
+  // run for a minute: after kExitWaitMs it is left running, and the process must then end
+  // without running static destructors (LeftPainting), as the painters read static tables.
   ~PaintAhead();
   PaintAhead(const PaintAhead&) = delete;
   PaintAhead& operator=(const PaintAhead&) = delete;
@@ -31,9 +35,16 @@ class PaintAhead {
   // first call counts.
   void Hurry();
 
+  // Whether a worker was left running by a PaintAhead gone.
+  static bool LeftPainting();
+  static constexpr int kExitWaitMs = 500;
+
  private:
-  std::vector<int> matchPictures_;  // all but the title, in the order the match needs them
-  std::vector<std::thread> workers_;
+  struct Lowest;  // what the low-priority workers share with the owner, gone or not
+  std::vector<int> matchPictures_;    // all but the title, in the order the match needs them
+  std::vector<std::thread> workers_;  // at the program's priority
+  std::vector<std::thread> lowest_;
+  std::shared_ptr<Lowest> lowestState_;
   bool hurried_ = false;
 };
 
