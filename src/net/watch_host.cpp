@@ -1,5 +1,6 @@
 #include "net/watch_host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,8 +44,11 @@ class WatchHost::ReadyMenu : public ForwardingDialog {
   void OnCommand(int id) override {
     if (id == res::IDC_MENU_EXIT || id == IDCANCEL) inner_.OnCommand(id);
   }
+  uint32_t IdleDueMs() const override {
+    return std::min(inner_.IdleDueMs(), host_.session_.IdleMs());
+  }
   void OnIdle() override {
-    host_.session_.Pump(kPollMs);
+    host_.session_.Pump(NetworkWaitMs(host_.inner_));
     if (!host_.session_.Started()) {
       host_.FailIfOver();
     } else if (!inner_.Ended()) {
@@ -58,7 +62,14 @@ class WatchHost::ReadyMenu : public ForwardingDialog {
 
 WatchHost::WatchHost(IHost& inner, const IMatchProbe& match, WatchSession& session,
                      std::string room)
-    : ForwardingHost(inner), match_(match), session_(session), room_(std::move(room)) {}
+    : ForwardingHost(inner), match_(match), session_(session), room_(std::move(room)) {
+  // The link's thread ends the window's wait as soon as it has something for the session.
+  session_.SetWake([&inner] { inner.Wake(); });
+}
+
+WatchHost::~WatchHost() {
+  session_.SetWake({});
+}
 
 void WatchHost::Close() {
   session_.Close(kGoodbyeMs);
@@ -81,7 +92,7 @@ IHost::Wait WatchHost::WaitMessage(Message& out, uint32_t timeoutMs) {
   session_.Settle(now.moment);
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
-  for (uint32_t wait = 0;; wait = kPollMs) {
+  for (uint32_t wait = 0;; wait = NetworkWaitMs(inner_)) {
     session_.Pump(wait);
     if (const std::optional<GameInput> event = session_.TakeEvent()) {
       ++applied_;
@@ -89,8 +100,14 @@ IHost::Wait WatchHost::WaitMessage(Message& out, uint32_t timeoutMs) {
       return Wait::kMessage;
     }
     FailIfOver();
+    uint32_t rest = WindowWaitMs(inner_, session_.IdleMs());
+    if (timeoutMs != kWaitForever) {
+      const auto spent =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+      rest = static_cast<uint32_t>(std::clamp<int64_t>(timeoutMs - spent, 0, rest));
+    }
     Message local;
-    const Wait got = inner_.WaitMessage(local, 0);
+    const Wait got = inner_.WaitMessage(local, rest);
     if (got == Wait::kClosed) return got;
     if (got == Wait::kMessage) {
       if (IsLocal(local)) {
@@ -119,12 +136,15 @@ void WatchHost::RunModal(IDialogModel& dialog) {
 
 void WatchHost::AnswerNames(IDialogModel& dialog, uint32_t round) {
   std::optional<std::pair<std::string, std::string>> names;
-  const bool came = AwaitNames(inner_, events_, [&] {
-    if ((names = session_.TakeNames(round))) return true;
-    FailIfOver();
-    session_.Pump(kPollMs);
-    return false;
-  });
+  const bool came = AwaitNames(
+      inner_, events_,
+      [&] {
+        if ((names = session_.TakeNames(round))) return true;
+        FailIfOver();
+        session_.Pump(NetworkWaitMs(inner_));
+        return false;
+      },
+      [this] { return session_.IdleMs(); });
   if (!came) ExitProcess(0);
   FillNames(dialog, names->first, names->second);
 }

@@ -19,6 +19,7 @@ class ForwardingDialog : public IDialogModel {
   void OnCommand(int id) override { inner_.OnCommand(id); }
   bool Ended() const override { return inner_.Ended(); }
   void OnIdle() override { inner_.OnIdle(); }
+  uint32_t IdleDueMs() const override { return inner_.IdleDueMs(); }
   int InitialFocus() const override { return inner_.InitialFocus(); }
   bool IsItemEnabled(int id) const override { return inner_.IsItemEnabled(id); }
 

@@ -1,0 +1,30 @@
+// How a network layer waits on its window and its network together. On a host that a wake-up
+// reaches (the real window: IHost::CanWake), the transport wakes the window's wait as a packet
+// comes, so the layer takes the network without waiting and then sleeps on the window until
+// the session's next timer: a key is seen at once and a match at rest sleeps. On a host that
+// cannot be woken (the test host, whose waits take no time), the layer waits on the network a
+// little and looks at the window without waiting, in turns, as it always did.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "framework/host.h"
+
+namespace net {
+
+inline constexpr uint32_t kPollMs = 2;  // the longest a key waits to be seen, where nothing wakes
+// The longest sleep on the window: a timer nobody told of is late by no more.
+inline constexpr uint32_t kLongestRestMs = 10000;
+
+// How long to wait on the network before a look at the window.
+inline uint32_t NetworkWaitMs(const IHost& host) {
+  return host.CanWake() ? 0 : kPollMs;
+}
+
+// How long the look at the window may wait, for a session whose Pump is due in `dueMs`.
+inline uint32_t WindowWaitMs(const IHost& host, uint32_t dueMs) {
+  return host.CanWake() ? std::min(dueMs, kLongestRestMs) : 0;
+}
+
+}  // namespace net
