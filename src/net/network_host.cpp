@@ -291,8 +291,7 @@ void NetworkHost::Settle() {
 
 IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
   Settle();
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
+  const RestTimer timer(inner_, timeoutMs);
   for (uint32_t wait = 0;; wait = NetworkWaitMs(inner_)) {
     Idle(wait, /*drain=*/true);
     if (const std::optional<GameInput> event =
@@ -301,14 +300,8 @@ IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
       out = ToMessage(*event);
       return Wait::kMessage;
     }
-    uint32_t rest = WindowWaitMs(inner_, IdleMs());
-    if (timeoutMs != kWaitForever) {
-      const auto spent =
-          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-      rest = static_cast<uint32_t>(std::clamp<int64_t>(timeoutMs - spent, 0, rest));
-    }
     Message local;
-    const Wait got = inner_.WaitMessage(local, rest);
+    const Wait got = inner_.WaitMessage(local, timer.WindowMs(IdleMs()));
     if (got == Wait::kClosed) return got;
     if (got == Wait::kMessage) {
       switch (RouteLocal(local)) {
@@ -332,8 +325,7 @@ IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
       wait = 0;
       continue;
     }
-    if (timeoutMs != kWaitForever && Clock::now() - start >= std::chrono::milliseconds(timeoutMs))
-      return Wait::kTimeout;
+    if (timer.Expired()) return Wait::kTimeout;
   }
 }
 

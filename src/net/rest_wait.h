@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "framework/host.h"
@@ -26,5 +27,24 @@ inline uint32_t NetworkWaitMs(const IHost& host) {
 inline uint32_t WindowWaitMs(const IHost& host, uint32_t dueMs) {
   return host.CanWake() ? std::min(dueMs, kLongestRestMs) : 0;
 }
+
+// A caller's time-out (IHost::kWaitForever for none) over the turns of such a wait. It runs on
+// the clock the waits take their time on: the host's where they sleep on the window, the
+// steady clock where they wait on the network.
+class RestTimer {
+ public:
+  RestTimer(const IHost& host, uint32_t timeoutMs);
+  // WindowWaitMs, and no longer than what is left of the time-out.
+  uint32_t WindowMs(uint32_t dueMs) const;
+  bool Expired() const;
+
+ private:
+  uint64_t SpentMs() const;
+
+  const IHost& host_;
+  uint32_t timeoutMs_;
+  uint64_t hostStart_;
+  std::chrono::steady_clock::time_point start_;
+};
 
 }  // namespace net

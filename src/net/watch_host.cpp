@@ -1,7 +1,6 @@
 #include "net/watch_host.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -90,8 +89,7 @@ IHost::Wait WatchHost::WaitMessage(Message& out, uint32_t timeoutMs) {
   const TurnCounter::Now now = turns_.Settle(match_, applied_);
   if (now.ended) session_.Check(*now.ended);
   session_.Settle(now.moment);
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
+  const RestTimer timer(inner_, timeoutMs);
   for (uint32_t wait = 0;; wait = NetworkWaitMs(inner_)) {
     session_.Pump(wait);
     if (const std::optional<GameInput> event = session_.TakeEvent()) {
@@ -100,14 +98,8 @@ IHost::Wait WatchHost::WaitMessage(Message& out, uint32_t timeoutMs) {
       return Wait::kMessage;
     }
     FailIfOver();
-    uint32_t rest = WindowWaitMs(inner_, session_.IdleMs());
-    if (timeoutMs != kWaitForever) {
-      const auto spent =
-          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-      rest = static_cast<uint32_t>(std::clamp<int64_t>(timeoutMs - spent, 0, rest));
-    }
     Message local;
-    const Wait got = inner_.WaitMessage(local, rest);
+    const Wait got = inner_.WaitMessage(local, timer.WindowMs(session_.IdleMs()));
     if (got == Wait::kClosed) return got;
     if (got == Wait::kMessage) {
       if (IsLocal(local)) {
@@ -117,8 +109,7 @@ IHost::Wait WatchHost::WaitMessage(Message& out, uint32_t timeoutMs) {
       wait = 0;
       continue;
     }
-    if (timeoutMs != kWaitForever && Clock::now() - start >= std::chrono::milliseconds(timeoutMs))
-      return Wait::kTimeout;
+    if (timer.Expired()) return Wait::kTimeout;
   }
 }
 

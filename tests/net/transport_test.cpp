@@ -1,9 +1,9 @@
 // The ENet transport over the loopback interface: packets arrive whole and in order, each event
 // wakes a caller that sleeps elsewhere, a second connection is reported apart from the first,
-// disconnects are noticed, and every way of not getting a connection says why. Against strangers: what waits for a caller that does not read
-// is bounded, for each connection and for all together, silent and half-open connects give their
-// places back to a real guest, and an oversized packet breaks its connection at once. Every wait is
-// bounded.
+// disconnects are noticed, and every way of not getting a connection says why. Against strangers:
+// what waits for a caller that does not read is bounded, for each connection and for all together,
+// silent and half-open connects give their places back to a real guest, and an oversized packet
+// breaks its connection at once. Every wait is bounded.
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
