@@ -26,6 +26,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "enet_link/resend_bound.h"
 #include "net/note_limiter.h"
@@ -83,9 +84,8 @@ struct EnetTransport::Impl {
   std::thread thread;
   std::atomic<bool> stop{false};
 
-  std::mutex mutex;  // guards the six below
+  std::mutex mutex;  // guards the five below
   std::condition_variable changed;
-  std::function<void()> wakeCaller;  // SetWake's
   std::deque<TransportEvent> incoming;
   std::map<PeerId, Backlog> backlog;
   size_t backlogBytes = 0;  // of every connection together
@@ -161,9 +161,20 @@ struct EnetTransport::Impl {
     ++connected;
   }
 
-  // Under the mutex: something changed that the caller waits for.
+  // SetWake's, called once a round of the service thread that queued something, outside the
+  // mutex: the caller it wakes goes straight for that.
+  std::mutex wakeMutex;
+  std::function<void()> wakeCaller;
+  bool queued = false;  // the service thread's: this round queued an event
+
+  // Under the mutex: an event came for the caller.
   void Notify() {
     changed.notify_all();
+    queued = true;
+  }
+  void WakeCaller() {
+    if (!std::exchange(queued, false)) return;
+    std::lock_guard lock(wakeMutex);
     if (wakeCaller) wakeCaller();
   }
 
@@ -423,7 +434,7 @@ struct EnetTransport::Impl {
 
   // How long the service thread may sleep when nothing arrives: until the first of ENet's
   // timers (a resend of what is not acknowledged, a ping of a silent peer) and ours (a
-  // keep-alive, a limit in time, a held note) is due.
+  // keep-alive, a limit in time, a held note) is due; -1 (for ever) when nothing is.
   int SleepMs(Clock::time_point now) const {
     int64_t ms = kLongestSleepMs;
     const auto until = [&ms](int64_t dueMs) { ms = std::min(ms, std::max<int64_t>(dueMs, 0)); };
@@ -434,9 +445,11 @@ struct EnetTransport::Impl {
     const auto enetUntil = [&](enet_uint32 due) {
       until(ENET_TIME_LESS(enetNow, due) ? ENET_TIME_DIFFERENCE(due, enetNow) : 0);
     };
+    bool anyPeer = false;
     for (size_t i = 0; i < host->peerCount; ++i) {
       const ENetPeer& peer = host->peers[i];
       if (peer.state == ENET_PEER_STATE_DISCONNECTED) continue;
+      anyPeer = true;
       if (!enet_list_empty(&peer.sentReliableCommands)) {
         enetUntil(peer.nextTimeout);
         until(kResendCheckMs);  // BoundResends shortens the waits of commands lost again
@@ -464,6 +477,8 @@ struct EnetTransport::Impl {
     }
     if (const std::optional<uint64_t> note = notes.NextFlushMs()) {
       until(static_cast<int64_t>(*note) - static_cast<int64_t>(MsOf(now)));
+    } else if (!anyPeer) {
+      return -1;  // a listener nobody has reached yet: only a datagram or a command wakes it
     }
     return static_cast<int>(ms);
   }
@@ -521,6 +536,7 @@ struct EnetTransport::Impl {
       oversized.clear();
       Enforce(Clock::now());
       notes.Flush(MsOf(Clock::now()));
+      WakeCaller();
     }
   }
 
@@ -659,7 +675,7 @@ bool EnetTransport::Next(TransportEvent& out, uint32_t waitMs) {
 }
 
 void EnetTransport::SetWake(std::function<void()> wake) {
-  std::lock_guard lock(impl_->mutex);
+  std::lock_guard lock(impl_->wakeMutex);
   impl_->wakeCaller = std::move(wake);
 }
 
