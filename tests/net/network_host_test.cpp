@@ -17,6 +17,7 @@
 #include "framework/test_host/test_host.h"
 #include "net/fake_transport.h"
 #include "net/network_host.h"
+#include "net/no_match.h"
 #include "net/watch_host.h"
 #include "resources/resource_ids.h"
 
@@ -28,16 +29,6 @@ constexpr PeerId kGuestAtHost = 7;
 constexpr PeerId kHostAtGuest = 1;
 const std::string kListening = "Ожидание подключения на порту 47810…";
 const std::string kWaiting = "Ожидание соперника…";
-
-// No match yet: nobody is to move.
-class NoMatch : public IMatchProbe {
- public:
-  TurnInfo Turn() const override { return {}; }
-  const MatchSetup* Setup() const override { return nullptr; }
-  const CBRAMORIIDoc* Match() const override { return nullptr; }
-  uint64_t FrameHash() const override { return 0; }
-  std::string StateText() const override { return {}; }
-};
 
 // The test host that keeps every status text shown and what a dialog let the user change.
 class WatchingHost : public TestHost {

@@ -13,6 +13,7 @@
 #include "framework/test_host/test_host.h"
 #include "net/fake_transport.h"
 #include "net/network_host.h"
+#include "net/no_match.h"
 #include "net/watch_host.h"
 #include "resources/resource_ids.h"
 
@@ -23,15 +24,6 @@ const Versions kVersions{"1.0.0", kProtocolVersion, 1, "ru"};
 constexpr PeerId kHostAtGuest = 1;
 constexpr uint32_t kStallMs = 3000;  // the session's defaults
 constexpr uint32_t kTimeoutMs = 15000;
-
-class NoMatch : public IMatchProbe {
- public:
-  TurnInfo Turn() const override { return {}; }
-  const MatchSetup* Setup() const override { return nullptr; }
-  const CBRAMORIIDoc* Match() const override { return nullptr; }
-  uint64_t FrameHash() const override { return 0; }
-  std::string StateText() const override { return {}; }
-};
 
 // The test host as a window that Wake reaches: a wait with nothing queued runs `whileAsleep`
 // (a packet arriving meanwhile), then ends at once if that woke it, else when its time is up.
