@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
       g_windowSeconds, kWindows, sysconf(_SC_NPROCESSORS_ONLN));
   for (const Screen& s : kScreens) {
     const std::string name = std::string("BM_Idle/") + s.id + "/";
-    for (const char* label : {"app", "host", "guest"}) {
+    for (const char* label : {"app", "host", "guest", "watcher"}) {
       const bench::Spread cpu = reporter.CounterSpread(name, std::string(label) + "_cpu_pct");
       const bench::Spread wake = reporter.CounterSpread(name, std::string(label) + "_wakeups");
       if (cpu.count == 0) continue;

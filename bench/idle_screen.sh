@@ -26,6 +26,14 @@ statistics_shown() {
     $(g_q "$shot" count 200 400 420 35 000000) > 100))
 }
 
+# labels_shown: both players' name labels in the view, as in a match.
+labels_shown() {
+  local shot
+  shot=$(g_shot labels)
+  (($(g_q "$shot" count 0 500 1010 60 "$G_LABEL_LEFT") > 0 &&
+    $(g_q "$shot" count 0 500 1010 60 "$G_LABEL_RIGHT") > 0))
+}
+
 case "$screen" in
   title)
     n_start app
@@ -90,8 +98,9 @@ case "$screen" in
     n_menu_play guest
     n_wait_match host host_match
     n_wait_match guest guest_match
+    # The spectator may be in the match by the time its window is drawn.
     n_start watcher --relay "127.0.0.1:$port" --watch "$code"
-    n_wait_match watcher watcher_match
+    e2e_wait_for 60 labels_shown || e2e_fail "the spectator shows no match"
     ;;
   *)
     e2e_fail "no screen '$screen'"

@@ -4,6 +4,10 @@
 // the host's session puts it into the stream, and the guest (the real game with its network
 // layer, in a child process) applies it and presents the frame, which the child reports
 // through a pipe. The difference is what the network adds; the target is at most 5 ms.
+// BM_LocalKeyWindow and BM_LocalKeyThroughNetwork time a local key typed while the game's thread
+// sleeps on a window that wakes as the SDL host's does, until WaitMessage returns it: straight
+// from the window, and through a host's network layer. The difference is what the layer adds to
+// a local key; the target is at most 0.2 ms.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,10 +15,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "app/app_match_probe.h"
 #include "app/bramorii_app.h"
@@ -184,8 +192,96 @@ void BM_NetworkKeyToFrame(benchmark::State& state) {
   }
 }
 
+// A window that sleeps for real until a message comes from another thread or Wake is called, as
+// the SDL host does: for the time from a local key to the game through the network layer.
+class SleepingWindow : public TestHost {
+ public:
+  bool CanWake() const override { return true; }
+  void Wake() override {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+    changed_.notify_all();
+  }
+  Wait WaitMessage(Message& out, uint32_t timeoutMs) override {
+    std::unique_lock lock(mutex_);
+    asleep_ = true;
+    changed_.notify_all();
+    const auto due = [&] { return !queue_.empty() || woken_; };
+    if (timeoutMs == kWaitForever) {
+      changed_.wait(lock, due);
+    } else {
+      changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), due);
+    }
+    asleep_ = woken_ = false;
+    if (queue_.empty()) return Wait::kTimeout;
+    out = queue_.front();
+    queue_.pop_front();
+    return Wait::kMessage;
+  }
+  // From the other thread, once the game's thread sleeps: the key, and when it was typed.
+  std::chrono::steady_clock::time_point TypeWhenAsleep(const Message& m) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return asleep_; });
+    const auto typed = std::chrono::steady_clock::now();
+    queue_.push_back(m);
+    changed_.notify_all();
+    return typed;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Message> queue_;
+  bool asleep_ = false;
+  bool woken_ = false;
+};
+
+class NoMatch : public IMatchProbe {
+ public:
+  TurnInfo Turn() const override { return {}; }
+  const MatchSetup* Setup() const override { return nullptr; }
+  const CBRAMORIIDoc* Match() const override { return nullptr; }
+  uint64_t FrameHash() const override { return 0; }
+  std::string StateText() const override { return {}; }
+};
+
+// A local command (one the network layer passes on, as it does the menu's) typed while the
+// game's thread sleeps, until WaitMessage returns it: straight from the window, or through the
+// network layer of a host listening on 127.0.0.1. The difference is what the layer adds.
+void LocalKeyWoken(benchmark::State& state, bool throughNetwork) {
+  SleepingWindow window;
+  std::string error;
+  auto transport = net::EnetTransport::Listen("127.0.0.1", 0, {}, error);
+  if (!transport) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  net::LockstepSession::Options rules;
+  rules.versions = kVersions;
+  net::LockstepSession session(*transport, rules);
+  const NoMatch match;
+  net::NetworkHost network(window, match, session, net::NetworkSetup{});
+  IHost& waiter = throughNetwork ? static_cast<IHost&>(network) : window;
+  const Message key{Message::Kind::kCommand, static_cast<uint32_t>(res::ID_GAME_HELP)};
+  for (auto _ : state) {
+    std::chrono::steady_clock::time_point typed;
+    std::thread typist([&] { typed = window.TypeWhenAsleep(key); });
+    Message m;
+    const IHost::Wait got = waiter.WaitMessage(m, IHost::kWaitForever);
+    const auto seen = std::chrono::steady_clock::now();
+    typist.join();
+    if (got != IHost::Wait::kMessage || m.code != key.code) {
+      state.SkipWithError("the key did not come through");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(seen - typed).count());
+  }
+}
+
 BENCHMARK(BM_LocalKeyToFrame)->UseRealTime();
 BENCHMARK(BM_NetworkKeyToFrame)->UseRealTime();
+BENCHMARK_CAPTURE(LocalKeyWoken, BM_LocalKeyWindow, false)->UseManualTime();
+BENCHMARK_CAPTURE(LocalKeyWoken, BM_LocalKeyThroughNetwork, true)->UseManualTime();
 
 }  // namespace
 
@@ -204,6 +300,15 @@ int main(int argc, char** argv) {
         "\nadded by the network: %.3f ms (%.3f ms key to frame on the other side, %.3f ms "
         "locally; target at most 5 ms: %s)\n",
         added, network * 1e3, local * 1e3, added <= 5.0 ? "met" : "MISSED");
+  }
+  const double window = reporter.Seconds("LocalKeyWoken/BM_LocalKeyWindow");
+  const double through = reporter.Seconds("LocalKeyWoken/BM_LocalKeyThroughNetwork");
+  if (window > 0 && through > 0) {
+    const double added = (through - window) * 1e3;
+    std::printf(
+        "local key woken: %.4f ms through the network layer, %.4f ms from the window; added "
+        "%.4f ms (target at most 0.2 ms: %s)\n",
+        through * 1e3, window * 1e3, added, added <= 0.2 ? "met" : "MISSED");
   }
   StopRemote(remote);
   benchmark::Shutdown();
