@@ -30,6 +30,7 @@
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/services.h"
 #include "framework/test_host/test_host.h"
+#include "game/no_match_probe.h"
 #include "net/network_host.h"
 #include "net/transport.h"
 #include "ratio_reporter.h"
@@ -236,15 +237,6 @@ class SleepingWindow : public TestHost {
   bool woken_ = false;
 };
 
-class NoMatch : public IMatchProbe {
- public:
-  TurnInfo Turn() const override { return {}; }
-  const MatchSetup* Setup() const override { return nullptr; }
-  const CBRAMORIIDoc* Match() const override { return nullptr; }
-  uint64_t FrameHash() const override { return 0; }
-  std::string StateText() const override { return {}; }
-};
-
 // A local command (one the network layer passes on, as it does the menu's) typed while the
 // game's thread sleeps, until WaitMessage returns it: straight from the window, or through the
 // network layer of a host listening on 127.0.0.1. The difference is what the layer adds.
@@ -259,7 +251,7 @@ void LocalKeyWoken(benchmark::State& state, bool throughNetwork) {
   net::LockstepSession::Options rules;
   rules.versions = kVersions;
   net::LockstepSession session(*transport, rules);
-  const NoMatch match;
+  const NoMatchProbe match;
   net::NetworkHost network(window, match, session, net::NetworkSetup{});
   IHost& waiter = throughNetwork ? static_cast<IHost&>(network) : window;
   const Message key{Message::Kind::kCommand, static_cast<uint32_t>(res::ID_GAME_HELP)};
@@ -283,6 +275,18 @@ BENCHMARK(BM_NetworkKeyToFrame)->UseRealTime();
 BENCHMARK_CAPTURE(LocalKeyWoken, BM_LocalKeyWindow, false)->UseManualTime();
 BENCHMARK_CAPTURE(LocalKeyWoken, BM_LocalKeyThroughNetwork, true)->UseManualTime();
 
+// What `with` takes beyond `without`, in milliseconds, against the target.
+void PrintAdded(const bench::RatioReporter& reporter, const char* what, const char* with,
+                const char* withText, const char* without, const char* withoutText,
+                double targetMs) {
+  const double a = reporter.Seconds(with), b = reporter.Seconds(without);
+  if (a <= 0 || b <= 0) return;
+  const double added = (a - b) * 1e3;
+  std::printf("%s: %.4f ms (%.4f ms %s, %.4f ms %s; target at most %g ms: %s)\n", what, added,
+              a * 1e3, withText, b * 1e3, withoutText, targetMs,
+              added <= targetMs ? "met" : "MISSED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -292,24 +296,11 @@ int main(int argc, char** argv) {
   if (StartRemote(remote)) g_remote = &remote;
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double local = reporter.Seconds("BM_LocalKeyToFrame");
-  const double network = reporter.Seconds("BM_NetworkKeyToFrame");
-  if (local > 0 && network > 0) {
-    const double added = (network - local) * 1e3;
-    std::printf(
-        "\nadded by the network: %.3f ms (%.3f ms key to frame on the other side, %.3f ms "
-        "locally; target at most 5 ms: %s)\n",
-        added, network * 1e3, local * 1e3, added <= 5.0 ? "met" : "MISSED");
-  }
-  const double window = reporter.Seconds("LocalKeyWoken/BM_LocalKeyWindow");
-  const double through = reporter.Seconds("LocalKeyWoken/BM_LocalKeyThroughNetwork");
-  if (window > 0 && through > 0) {
-    const double added = (through - window) * 1e3;
-    std::printf(
-        "local key woken: %.4f ms through the network layer, %.4f ms from the window; added "
-        "%.4f ms (target at most 0.2 ms: %s)\n",
-        through * 1e3, window * 1e3, added, added <= 0.2 ? "met" : "MISSED");
-  }
+  PrintAdded(reporter, "added by the network", "BM_NetworkKeyToFrame",
+             "key to frame on the other side", "BM_LocalKeyToFrame", "locally", 5.0);
+  PrintAdded(reporter, "added to a local key by the network layer",
+             "LocalKeyWoken/BM_LocalKeyThroughNetwork", "through the layer",
+             "LocalKeyWoken/BM_LocalKeyWindow", "from the window alone", 0.2);
   StopRemote(remote);
   benchmark::Shutdown();
   return 0;

@@ -11,9 +11,9 @@
 
 #include "framework/framework_ids.h"
 #include "framework/test_host/test_host.h"
+#include "game/no_match_probe.h"
 #include "net/fake_transport.h"
 #include "net/network_host.h"
-#include "net/no_match.h"
 #include "net/watch_host.h"
 #include "resources/resource_ids.h"
 
@@ -92,7 +92,7 @@ struct Guest {
   WakingHost test;
   WakingTransport link;
   LockstepSession session{link, GuestRules(test)};
-  const NoMatch match;
+  const NoMatchProbe match;
   std::optional<NetworkHost> network;
 
   Guest() {
@@ -194,7 +194,7 @@ TEST(RestWait, ASpectatorSleepsUntilTheStreamComes) {
   WakingHost test;
   WakingTransport link;
   WatchSession session(link, kVersions);
-  const NoMatch match;
+  const NoMatchProbe match;
   WatchHost watch(test, match, session, "K7R-4MX");
   EXPECT_TRUE(link.Wakes());
   test.whileAsleep = [&] { link.Comes(kWatchedHost, kNewMatch); };

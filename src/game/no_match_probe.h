@@ -1,4 +1,5 @@
-// NoMatch: the match probe of a network layer's tests before any match: nobody is to move.
+// NoMatchProbe: the match probe of a layer that runs before any match, or without one (a
+// network layer's tests and benchmarks): nobody is to move, and there is nothing to read.
 #pragma once
 
 #include <cstdint>
@@ -6,9 +7,7 @@
 
 #include "game/match_probe.h"
 
-namespace net {
-
-class NoMatch : public IMatchProbe {
+class NoMatchProbe : public IMatchProbe {
  public:
   TurnInfo Turn() const override { return {}; }
   const MatchSetup* Setup() const override { return nullptr; }
@@ -16,5 +15,3 @@ class NoMatch : public IMatchProbe {
   uint64_t FrameHash() const override { return 0; }
   std::string StateText() const override { return {}; }
 };
-
-}  // namespace net
