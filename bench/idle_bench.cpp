@@ -2,11 +2,11 @@
 // threads) and the wake-ups a second (context switches, voluntary and involuntary, of all
 // threads) of `branodol` in a real window, over windows of a few seconds while nobody touches
 // it: the title menu, the help, about and names dialogs, a match waiting for a key, the
-// statistics screen after a replayed match, a network host waiting for its guest, and a host and
-// a guest in a network match. bench/idle_screen.sh brings the program to each screen with the
-// end-to-end tests' helpers (each program on an Xvfb display of its own), so this needs Xvfb and
-// xdotool but no display of its own. Each repetition is one window; the figures are reported
-// as min and median.
+// statistics screen after a replayed match, a network host waiting for its guest, a host and a
+// guest in a network match, and a host, a guest and a spectator in a match through the relay.
+// bench/idle_screen.sh brings the program to each screen with the end-to-end tests' helpers (each
+// program on an Xvfb display of its own), so this needs Xvfb and xdotool but no display of its own.
+// Each repetition is one window; the figures are reported as min and median.
 //   idle_bench [--window=SECONDS] [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -53,6 +53,7 @@ constexpr Screen kScreens[] = {
     {"statistics", "statistics screen"},
     {"host_waiting", "network host waiting for a guest"},
     {"network_match", "network match waiting for a key"},
+    {"relay_match", "match through a relay waiting for a key"},
 };
 
 // One run of idle_screen.sh in a process group of its own: the programs it started on their
@@ -271,7 +272,7 @@ int main(int argc, char** argv) {
       g_windowSeconds, kWindows, sysconf(_SC_NPROCESSORS_ONLN));
   for (const Screen& s : kScreens) {
     const std::string name = std::string("BM_Idle/") + s.id + "/";
-    for (const char* label : {"app", "host", "guest"}) {
+    for (const char* label : {"app", "host", "guest", "watcher"}) {
       const bench::Spread cpu = reporter.CounterSpread(name, std::string(label) + "_cpu_pct");
       const bench::Spread wake = reporter.CounterSpread(name, std::string(label) + "_wakeups");
       if (cpu.count == 0) continue;

@@ -7,8 +7,9 @@
 #
 #   idle_screen.sh SCREEN BINARY
 #
-# SCREEN: title, help, about, names, match, statistics, host_waiting or network_match. Exits 77
-# when a tool is missing, as the end-to-end tests do.
+# SCREEN: title, help, about, names, match, statistics, host_waiting, network_match or
+# relay_match (a host, a guest and a spectator through the relay on 127.0.0.1). Exits 77 when a
+# tool is missing, as the end-to-end tests do.
 set -u
 source "$(dirname "$0")/../tests/e2e/tools/net.sh"
 screen="${1:-}"
@@ -23,6 +24,14 @@ statistics_shown() {
   shot=$(g_shot statistics)
   (($(g_q "$shot" count 100 50 688 624 "$G_PANEL") > 100000 &&
     $(g_q "$shot" count 200 400 420 35 000000) > 100))
+}
+
+# labels_shown: both players' name labels in the view, as in a match.
+labels_shown() {
+  local shot
+  shot=$(g_shot labels)
+  (($(g_q "$shot" count 0 500 1010 60 "$G_LABEL_LEFT") > 0 &&
+    $(g_q "$shot" count 0 500 1010 60 "$G_LABEL_RIGHT") > 0))
 }
 
 case "$screen" in
@@ -70,6 +79,28 @@ case "$screen" in
     n_menu_play guest
     n_wait_match host host_match
     n_wait_match guest guest_match
+    ;;
+  relay_match)
+    # Through the relay on 127.0.0.1 (built beside the program), with a spectator watching.
+    relay="$(dirname "$2")/branodol-relay"
+    [[ -x "$relay" ]] || e2e_skip "no branodol-relay beside the program"
+    port=$(n_free_port)
+    "$relay" --bind 127.0.0.1 --port "$port" --shards 1 2>"$E2E_TMP/relay.log" &
+    relay_pid=$!
+    trap 'kill -9 $relay_pid 2>/dev/null; n_cleanup' EXIT
+    e2e_wait_for 20 grep -q "listening on UDP" "$E2E_TMP/relay.log" ||
+      e2e_fail "the relay does not listen"
+    n_start host --relay "127.0.0.1:$port" --host --name "Хозяин"
+    e2e_wait_for 30 grep -q "^room: " "$E2E_TMP/host.stderr" || e2e_fail "the host has no room"
+    code=$(sed -n 's/^room: \([0-9A-Z-]*\)$/\1/p' "$E2E_TMP/host.stderr" | head -1)
+    n_start guest --relay "127.0.0.1:$port" --join "$code" --name "Гость"
+    n_menu_play host
+    n_menu_play guest
+    n_wait_match host host_match
+    n_wait_match guest guest_match
+    # The spectator may be in the match by the time its window is drawn.
+    n_start watcher --relay "127.0.0.1:$port" --watch "$code"
+    e2e_wait_for 60 labels_shown || e2e_fail "the spectator shows no match"
     ;;
   *)
     e2e_fail "no screen '$screen'"

@@ -4,6 +4,10 @@
 // the host's session puts it into the stream, and the guest (the real game with its network
 // layer, in a child process) applies it and presents the frame, which the child reports
 // through a pipe. The difference is what the network adds; the target is at most 5 ms.
+// BM_LocalKeyWindow and BM_LocalKeyThroughNetwork time a local key typed while the game's thread
+// sleeps on a window that wakes as the SDL host's does, until WaitMessage returns it: straight
+// from the window, and through a host's network layer. The difference is what the layer adds to
+// a local key; the target is at most 0.2 ms.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,10 +15,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "app/app_match_probe.h"
 #include "app/bramorii_app.h"
@@ -22,6 +30,7 @@
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/services.h"
 #include "framework/test_host/test_host.h"
+#include "game/no_match_probe.h"
 #include "net/network_host.h"
 #include "net/transport.h"
 #include "ratio_reporter.h"
@@ -184,8 +193,99 @@ void BM_NetworkKeyToFrame(benchmark::State& state) {
   }
 }
 
+// A window that sleeps for real until a message comes from another thread or Wake is called, as
+// the SDL host does: for the time from a local key to the game through the network layer.
+class SleepingWindow : public TestHost {
+ public:
+  bool CanWake() const override { return true; }
+  void Wake() override {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+    changed_.notify_all();
+  }
+  Wait WaitMessage(Message& out, uint32_t timeoutMs) override {
+    std::unique_lock lock(mutex_);
+    asleep_ = true;
+    changed_.notify_all();
+    const auto due = [&] { return !queue_.empty() || woken_; };
+    if (timeoutMs == kWaitForever) {
+      changed_.wait(lock, due);
+    } else {
+      changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), due);
+    }
+    asleep_ = woken_ = false;
+    if (queue_.empty()) return Wait::kTimeout;
+    out = queue_.front();
+    queue_.pop_front();
+    return Wait::kMessage;
+  }
+  // From the other thread, once the game's thread sleeps: the key, and when it was typed.
+  std::chrono::steady_clock::time_point TypeWhenAsleep(const Message& m) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return asleep_; });
+    const auto typed = std::chrono::steady_clock::now();
+    queue_.push_back(m);
+    changed_.notify_all();
+    return typed;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Message> queue_;
+  bool asleep_ = false;
+  bool woken_ = false;
+};
+
+// A local command (one the network layer passes on, as it does the menu's) typed while the
+// game's thread sleeps, until WaitMessage returns it: straight from the window, or through the
+// network layer of a host listening on 127.0.0.1. The difference is what the layer adds.
+void LocalKeyWoken(benchmark::State& state, bool throughNetwork) {
+  SleepingWindow window;
+  std::string error;
+  auto transport = net::EnetTransport::Listen("127.0.0.1", 0, {}, error);
+  if (!transport) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  net::LockstepSession::Options rules;
+  rules.versions = kVersions;
+  net::LockstepSession session(*transport, rules);
+  const NoMatchProbe match;
+  net::NetworkHost network(window, match, session, net::NetworkSetup{});
+  IHost& waiter = throughNetwork ? static_cast<IHost&>(network) : window;
+  const Message key{Message::Kind::kCommand, static_cast<uint32_t>(res::ID_GAME_HELP)};
+  for (auto _ : state) {
+    std::chrono::steady_clock::time_point typed;
+    std::thread typist([&] { typed = window.TypeWhenAsleep(key); });
+    Message m;
+    const IHost::Wait got = waiter.WaitMessage(m, IHost::kWaitForever);
+    const auto seen = std::chrono::steady_clock::now();
+    typist.join();
+    if (got != IHost::Wait::kMessage || m.code != key.code) {
+      state.SkipWithError("the key did not come through");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(seen - typed).count());
+  }
+}
+
 BENCHMARK(BM_LocalKeyToFrame)->UseRealTime();
 BENCHMARK(BM_NetworkKeyToFrame)->UseRealTime();
+BENCHMARK_CAPTURE(LocalKeyWoken, BM_LocalKeyWindow, false)->UseManualTime();
+BENCHMARK_CAPTURE(LocalKeyWoken, BM_LocalKeyThroughNetwork, true)->UseManualTime();
+
+// What `with` takes beyond `without`, in milliseconds, against the target.
+void PrintAdded(const bench::RatioReporter& reporter, const char* what, const char* with,
+                const char* withText, const char* without, const char* withoutText,
+                double targetMs) {
+  const double a = reporter.Seconds(with), b = reporter.Seconds(without);
+  if (a <= 0 || b <= 0) return;
+  const double added = (a - b) * 1e3;
+  std::printf("%s: %.4f ms (%.4f ms %s, %.4f ms %s; target at most %g ms: %s)\n", what, added,
+              a * 1e3, withText, b * 1e3, withoutText, targetMs,
+              added <= targetMs ? "met" : "MISSED");
+}
 
 }  // namespace
 
@@ -196,15 +296,11 @@ int main(int argc, char** argv) {
   if (StartRemote(remote)) g_remote = &remote;
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double local = reporter.Seconds("BM_LocalKeyToFrame");
-  const double network = reporter.Seconds("BM_NetworkKeyToFrame");
-  if (local > 0 && network > 0) {
-    const double added = (network - local) * 1e3;
-    std::printf(
-        "\nadded by the network: %.3f ms (%.3f ms key to frame on the other side, %.3f ms "
-        "locally; target at most 5 ms: %s)\n",
-        added, network * 1e3, local * 1e3, added <= 5.0 ? "met" : "MISSED");
-  }
+  PrintAdded(reporter, "added by the network", "BM_NetworkKeyToFrame",
+             "key to frame on the other side", "BM_LocalKeyToFrame", "locally", 5.0);
+  PrintAdded(reporter, "added to a local key by the network layer",
+             "LocalKeyWoken/BM_LocalKeyThroughNetwork", "through the layer",
+             "LocalKeyWoken/BM_LocalKeyWindow", "from the window alone", 0.2);
   StopRemote(remote);
   benchmark::Shutdown();
   return 0;

@@ -52,14 +52,19 @@ class IDialogModel {
   // close box). The dialog may end itself through EndDialog.
   virtual void OnCommand(int id) = 0;
   virtual bool Ended() const = 0;
-  // While the dialog is open the host calls this at least every kDialogIdleMs, and also after a
-  // button that did not end it: an input source that is not the person at the keyboard (a
-  // network peer) may then end the dialog or change its texts.
-  static constexpr uint32_t kDialogIdleMs = 50;
+  // While the dialog is open the host calls this after every input it takes (a button that did
+  // not end it, a key), after a wake-up (IHost::Wake) and once IdleDueMs has passed: an input
+  // source that is not the person at the keyboard (a network peer) may then end the dialog or
+  // change its texts. A dialog at rest costs nothing: no call comes unless one of those does.
   virtual void OnIdle() {}
   // A host with a screen has just shown the dialog for the first time (its first present done),
   // for those who time the way to it. The dialog may end itself here.
   virtual void OnShown() {}
+  // How long from now the model needs OnIdle even if nothing comes; IHost::kWaitForever (the
+  // default) for never.
+  virtual uint32_t IdleDueMs() const { return UINT32_MAX; }
+  // The test host's step of virtual time between two calls of OnIdle while a dialog idles.
+  static constexpr uint32_t kDialogIdleMs = 50;
   // The control the focus starts on, 0 for the first edit (the first tab stop without one).
   virtual int InitialFocus() const { return 0; }
   // A control the user cannot change (drawn greyed, skipped by the focus). All are enabled
@@ -92,7 +97,16 @@ class IHost {
   // kWaitForever waits as GetMessage does.
   enum class Wait { kMessage, kTimeout, kClosed };
   static constexpr uint32_t kWaitForever = UINT32_MAX;
+  // A wake-up (Wake) ends a wait with a time-out as kTimeout, before the time is up; it does not
+  // end a wait for ever.
   virtual Wait WaitMessage(Message& out, uint32_t timeoutMs) = 0;
+  // Safe from any thread: ends the wait in progress (or the next one) of WaitMessage with a
+  // time-out and calls an open dialog's OnIdle, so that a network's packet is taken as it
+  // comes instead of on a timer. Several before the wait ends count as one.
+  virtual void Wake() {}
+  // Whether Wake does so. A host that cannot (the test host, whose waits take no time at all)
+  // leaves those who wait on it and on something else to look at both in turn.
+  virtual bool CanWake() const { return false; }
   // The host's clock in milliseconds: real time in a window, the virtual clock in tests.
   virtual uint64_t NowMs() const = 0;
   // Whether a drop-down menu of the main window is open. It takes every key meanwhile, so an

@@ -1,5 +1,6 @@
 #include "net/lockstep_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -189,6 +190,23 @@ void LockstepSession::Pump(uint32_t waitMs) {
                                               std::to_string(options_.timeoutMs / 1000) + " s"};
     transport_.Close(opponent_);
   }
+}
+
+uint32_t LockstepSession::IdleMs() const {
+  const uint64_t now = Now();
+  uint64_t due = UINT64_MAX;
+  const auto at = [&due](uint64_t t) { due = std::min(due, t); };
+  for (const auto& [id, stranger] : strangers_) at(stranger.since + options_.helloMs);
+  if (const std::optional<uint64_t> note = refusals_.NextFlushMs()) at(*note);
+  if (opponent_ != 0 && !Over() && !away_) {
+    if (now - lastHeard_ < options_.stallMs) at(lastHeard_ + options_.stallMs);
+    at(lastHeard_ + options_.timeoutMs);
+  }
+  const uint32_t own =
+      due == UINT64_MAX
+          ? ITransport::kNoTimer
+          : static_cast<uint32_t>(std::min<uint64_t>(due > now ? due - now : 0, UINT32_MAX - 1));
+  return std::min(own, transport_.IdleMs());
 }
 
 bool LockstepSession::Stalled() const {

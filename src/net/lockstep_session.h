@@ -99,6 +99,11 @@ class LockstepSession {
 
   // Takes every event the transport has, waiting up to `waitMs` for the first.
   void Pump(uint32_t waitMs);
+  // How long from now Pump is due even when nothing comes (a stranger's hello, the opponent's
+  // silence noticed, a held note, the transport's own timers); ITransport::kNoTimer for never.
+  uint32_t IdleMs() const;
+  // Calls `wake` (on any thread) whenever the transport has something for Pump.
+  void SetWake(std::function<void()> wake) { transport_.SetWake(std::move(wake)); }
 
   bool HasOpponent() const { return opponent_ != 0; }
   std::string Room() const { return transport_.Room(); }

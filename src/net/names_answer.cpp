@@ -1,14 +1,16 @@
 #include "net/names_answer.h"
 
 #include "framework/framework_ids.h"
+#include "net/rest_wait.h"
 #include "resources/resource_ids.h"
 
 namespace net {
 
-bool AwaitNames(IHost& host, IHostEvents* events, const std::function<bool()>& done) {
+bool AwaitNames(IHost& host, IHostEvents* events, const std::function<bool()>& done,
+                const std::function<uint32_t()>& dueMs) {
   while (!done()) {
     Message m;
-    const IHost::Wait got = host.WaitMessage(m, 0);
+    const IHost::Wait got = host.WaitMessage(m, WindowWaitMs(host, dueMs()));
     if (got == IHost::Wait::kClosed ||
         (got == IHost::Wait::kMessage && m.kind == Message::Kind::kClose))
       return false;

@@ -11,8 +11,10 @@
 namespace net {
 
 // Runs `done` (which takes what the network brought) until it says the names are there, with
-// the window kept drawn between two calls. False when the window was closed meanwhile.
-bool AwaitNames(IHost& host, IHostEvents* events, const std::function<bool()>& done);
+// the window kept drawn between two calls, each wait on it as long as `dueMs` says the network
+// can wait (rest_wait.h). False when the window was closed meanwhile.
+bool AwaitNames(IHost& host, IHostEvents* events, const std::function<bool()>& done,
+                const std::function<uint32_t()>& dueMs);
 
 // Fills the dialog with both players' names, the computer playing neither side, and ends it.
 void FillNames(IDialogModel& dialog, const std::string& left, const std::string& right);

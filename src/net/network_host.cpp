@@ -1,5 +1,6 @@
 #include "net/network_host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +65,7 @@ class NetworkHost::ReadyMenu : public ForwardingDialog {
     inner_.OnCommand(id);
   }
   void OnIdle() override {
-    host_.Idle(kPollMs);
+    host_.Idle(NetworkWaitMs(host_.inner_));
     // Chosen before this program was started again.
     if (host_.Joined() && host_.session_->LocalReady()) host_.localReady_ = true;
     if (host_.localReady_ && host_.PeerReady() && !inner_.Ended()) {
@@ -72,6 +73,7 @@ class NetworkHost::ReadyMenu : public ForwardingDialog {
       inner_.OnCommand(res::IDC_MENU_PLAY);
     }
   }
+  uint32_t IdleDueMs() const override { return std::min(inner_.IdleDueMs(), host_.IdleMs()); }
 
  private:
   NetworkHost& host_;
@@ -103,9 +105,10 @@ class NetworkHost::OwnNameDialog : public ForwardingDialog {
     TryToEnd();
   }
   void OnIdle() override {
-    host_.Idle(kPollMs);
+    host_.Idle(NetworkWaitMs(host_.inner_));
     TryToEnd();
   }
+  uint32_t IdleDueMs() const override { return std::min(inner_.IdleDueMs(), host_.IdleMs()); }
 
  private:
   void TryToEnd() {
@@ -133,6 +136,7 @@ class NetworkHost::ServedDialog : public ForwardingDialog {
     inner_.OnIdle();
     host_.Serve();
   }
+  uint32_t IdleDueMs() const override { return std::min(inner_.IdleDueMs(), host_.IdleMs()); }
 
  private:
   NetworkHost& host_;
@@ -144,7 +148,9 @@ NetworkHost::NetworkHost(IHost& inner, const IMatchProbe& match, LockstepSession
       match_(match),
       session_(&session),
       setup_(std::move(setup)),
-      joined_(true) {}
+      joined_(true) {
+  WakeOnArrival();
+}
 
 NetworkHost::NetworkHost(IHost& inner, const IMatchProbe& match, Connector connect,
                          NetworkSetup setup)
@@ -153,7 +159,28 @@ NetworkHost::NetworkHost(IHost& inner, const IMatchProbe& match, Connector conne
       setup_(std::move(setup)),
       connect_(std::move(connect)) {}
 
-NetworkHost::~NetworkHost() = default;  // waits for a connection still being opened
+NetworkHost::~NetworkHost() {
+  if (connecting_.valid()) session_ = connecting_.get().session;  // waits for it to be opened
+  if (session_) session_->SetWake({});
+}
+
+// The transport's thread ends the window's wait as soon as it has something for the session.
+void NetworkHost::WakeOnArrival() {
+  IHost& inner = inner_;
+  session_->SetWake([&inner] { inner.Wake(); });
+}
+
+uint32_t NetworkHost::IdleMs() const {
+  if (!session_) return kConnectLookMs;
+  if (!joined_) {
+    const uint64_t now = inner_.NowMs();
+    return std::min(session_->IdleMs(), welcomeDue_ > now
+                                            ? static_cast<uint32_t>(std::min<uint64_t>(
+                                                  welcomeDue_ - now, kLongestRestMs))
+                                            : 0);
+  }
+  return session_->IdleMs();
+}
 
 void NetworkHost::Close() {
   if (connecting_.valid()) session_ = connecting_.get().session;
@@ -194,6 +221,7 @@ void NetworkHost::Join(uint32_t waitMs) {
       return;
     }
     session_ = c.session;
+    WakeOnArrival();
     if (setup_.role == Role::kHost) {  // its room is open: the guest greets
       joined_ = true;
       if (localReady_) session_->SendReady();
@@ -263,9 +291,8 @@ void NetworkHost::Settle() {
 
 IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
   Settle();
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
-  for (uint32_t wait = 0;; wait = kPollMs) {
+  const RestTimer timer(inner_, timeoutMs);
+  for (uint32_t wait = 0;; wait = NetworkWaitMs(inner_)) {
     Idle(wait, /*drain=*/true);
     if (const std::optional<GameInput> event =
             Joined() ? session_->TakeEvent() : std::optional<GameInput>()) {
@@ -274,7 +301,7 @@ IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
       return Wait::kMessage;
     }
     Message local;
-    const Wait got = inner_.WaitMessage(local, 0);
+    const Wait got = inner_.WaitMessage(local, timer.WindowMs(IdleMs()));
     if (got == Wait::kClosed) return got;
     if (got == Wait::kMessage) {
       switch (RouteLocal(local)) {
@@ -298,8 +325,7 @@ IHost::Wait NetworkHost::WaitMessage(Message& out, uint32_t timeoutMs) {
       wait = 0;
       continue;
     }
-    if (timeoutMs != kWaitForever && Clock::now() - start >= std::chrono::milliseconds(timeoutMs))
-      return Wait::kTimeout;
+    if (timer.Expired()) return Wait::kTimeout;
   }
 }
 
@@ -349,11 +375,14 @@ void NetworkHost::AnswerNamesInAdvance(IDialogModel& dialog, uint32_t round,
   session_->SendName(round, own);
   waiting_ = true;
   std::optional<std::string> peer;
-  const bool came = AwaitNames(inner_, events_, [&] {
-    if ((peer = session_->TakePeerName(round))) return true;
-    Idle(kPollMs);
-    return false;
-  });
+  const bool came = AwaitNames(
+      inner_, events_,
+      [&] {
+        if ((peer = session_->TakePeerName(round))) return true;
+        Idle(NetworkWaitMs(inner_));
+        return false;
+      },
+      [this] { return IdleMs(); });
   if (!came) ExitProcess(0);
   FillOwnAndPeer(dialog, own, *peer);
 }

@@ -28,6 +28,7 @@
 #include "framework/replay/forwarding_host.h"
 #include "game/match_probe.h"
 #include "net/lockstep_session.h"
+#include "net/rest_wait.h"
 #include "net/turn_counter.h"
 
 namespace net {
@@ -46,10 +47,12 @@ using Connector = std::function<LockstepSession*(std::string& error)>;
 
 class NetworkHost : public ForwardingHost {
  public:
-  static constexpr uint32_t kPollMs = 2;       // the longest a key waits to be seen
   static constexpr uint32_t kGoodbyeMs = 300;  // how long an ending program waits to be heard
 
   static constexpr uint32_t kJoinMs = 5000;  // a guest's wait for the host's welcome
+  // How often a guest looks whether its connection is open yet (it opens on a thread of its
+  // own, which wakes nobody).
+  static constexpr uint32_t kConnectLookMs = 50;
 
   // A host's session, or a guest's that has joined already.
   NetworkHost(IHost& inner, const IMatchProbe& match, LockstepSession& session, NetworkSetup setup);
@@ -93,6 +96,9 @@ class NetworkHost : public ForwardingHost {
   void Idle(uint32_t waitMs, bool drain = false);
   // Inside a dialog of the game's: what Idle does, but a problem waits for the dialog to close.
   void Serve();
+  // When Idle is due with nothing coming (rest_wait.h), and who the network wakes meanwhile.
+  uint32_t IdleMs() const;
+  void WakeOnArrival();
   bool Joined() const { return session_ && joined_; }
   bool PeerReady() const { return Joined() && session_->PeerReady(); }
   bool CatchingUp() const { return Joined() && session_->CatchingUp(); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace net {
@@ -20,6 +21,11 @@ class NoteLimiter {
   void Note(const std::string& line, uint64_t nowMs);
   // Says how many lines were held back, if any, once the interval has passed since the last.
   void Flush(uint64_t nowMs);
+  // When Flush has a count to say; nothing while none is held back.
+  std::optional<uint64_t> NextFlushMs() const {
+    if (unsaid_ == 0) return std::nullopt;
+    return said_ ? last_ + kIntervalMs : 0;
+  }
 
  private:
   bool Due(uint64_t nowMs) const { return !said_ || nowMs - last_ >= kIntervalMs; }

@@ -18,6 +18,8 @@ constexpr size_t kMaxStoredFrames = 65536;
 constexpr size_t kMaxStoredBytes = 1 << 20;
 // Many thousands of players share a relay, and every keep-alive costs it four datagrams.
 constexpr uint32_t kRelayKeepAliveMs = 2000;
+// How often a caller at rest looks in while the link is broken: Next's own wait for a try.
+constexpr uint32_t kRetryLookMs = 10;
 
 using Reason = TransportEvent::Reason;
 
@@ -256,6 +258,22 @@ bool RelayTransport::Next(TransportEvent& out, uint32_t waitMs) {
   }
 }
 
+void RelayTransport::SetWake(std::function<void()> wake) {
+  wake_ = std::move(wake);
+  if (link_) link_->SetWake(wake_);
+}
+
+uint32_t RelayTransport::IdleMs() const {
+  // While the link is broken, Next tries again and takes what a try brought on its own turns.
+  if (ended_) return kNoTimer;
+  if (!link_ || trying_.valid()) return kRetryLookMs;
+  if (options_.seatPath.empty() || seatFailed_) return kNoTimer;
+  const auto since =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - seatWritten_);
+  const int64_t left = static_cast<int64_t>(options_.seatRefreshMs) - since.count();
+  return static_cast<uint32_t>(std::max<int64_t>(left, 0));
+}
+
 void RelayTransport::Take(const TransportEvent& event) {
   switch (event.kind) {
     case TransportEvent::Kind::kReceived: {
@@ -449,6 +467,7 @@ void RelayTransport::CheckTry() {
 
 void RelayTransport::Resumed(std::unique_ptr<EnetTransport> link, uint64_t held) {
   link_ = std::move(link);
+  link_->SetWake(wake_);
   StartKeepAlive();
   while (!stored_.empty() && stored_.front().seq <= held) {
     storedBytes_ -= stored_.front().packet.size();

@@ -78,6 +78,9 @@ class RelayTransport : public ITransport {
   PeerId Self() const { return options_.as == relay::Member::kHost ? kHostPeer : kGuestPeer; }
 
   bool Next(TransportEvent& out, uint32_t waitMs) override;
+  // The link's events wake the caller; a try in the background and the seat record are timed.
+  void SetWake(std::function<void()> wake) override;
+  uint32_t IdleMs() const override;
   // Host: to its guest; guest: to the host (peer 1). A spectator's packets are dropped.
   void Send(PeerId peer, std::vector<uint8_t> packet) override;
   // Host: lets its guest go (the relay frees its place for another); guest: leaves the room.
@@ -140,7 +143,8 @@ class RelayTransport : public ITransport {
   bool whole_ = false;  // the place was taken back: every resume asks for own frames too
   uint64_t held_ = 0;
   Clock::time_point seatWritten_;
-  bool seatFailed_ = false;  // said once
+  std::function<void()> wake_;  // SetWake's, handed to every link
+  bool seatFailed_ = false;     // said once
 };
 
 }  // namespace net

@@ -2,10 +2,13 @@
 // commands and takes events, both under one mutex; every ENet call happens on the service
 // thread (after the constructor), since ENet is not thread-safe. The thread sleeps in poll()
 // on ENet's socket and on a wake-up pipe the caller writes to when it queues a command, so a
-// packet leaves as soon as it is sent and is taken as soon as it arrives.
+// packet leaves as soon as it is sent and is taken as soon as it arrives; with nothing coming,
+// it sleeps until the next of its timers and ENet's (a resend, a ping, a keep-alive, a limit in
+// time), not on a period.
 #include "net/transport.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -20,14 +23,21 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "enet_link/resend_bound.h"
 #include "net/note_limiter.h"
 
 namespace net {
 namespace {
+
+// The service thread's sleep, at most: a timer missed by SleepMs is late by no more.
+constexpr int64_t kLongestSleepMs = 1000;
+constexpr int64_t kResendCheckMs = 250;  // while a reliable command is not acknowledged
+constexpr int64_t kBusyMs = 5;           // while ENet has more to send than it sent
 
 bool InitEnet() {
   static const bool ok = enet_initialize() == 0;
@@ -151,10 +161,27 @@ struct EnetTransport::Impl {
     ++connected;
   }
 
+  // SetWake's, called once a round of the service thread that queued something, outside the
+  // mutex: the caller it wakes goes straight for that.
+  std::mutex wakeMutex;
+  std::function<void()> wakeCaller;
+  bool queued = false;  // the service thread's: this round queued an event
+
+  // Under the mutex: an event came for the caller.
+  void Notify() {
+    changed.notify_all();
+    queued = true;
+  }
+  void WakeCaller() {
+    if (!std::exchange(queued, false)) return;
+    std::lock_guard lock(wakeMutex);
+    if (wakeCaller) wakeCaller();
+  }
+
   void Push(TransportEvent event) {
     std::lock_guard lock(mutex);
     incoming.push_back(std::move(event));
-    changed.notify_all();
+    Notify();
   }
 
   // Drops what `id` has waiting (under the mutex).
@@ -184,7 +211,7 @@ struct EnetTransport::Impl {
     backlogBytes += data.size();
     b.tailIsKeepAlive = keepAlive;
     incoming.push_back({TransportEvent::Kind::kReceived, id, std::move(data), {}});
-    changed.notify_all();
+    Notify();
     return true;
   }
 
@@ -223,7 +250,7 @@ struct EnetTransport::Impl {
     std::lock_guard lock(mutex);
     Forget(id);
     incoming.push_back({TransportEvent::Kind::kBroken, id, {}, why});
-    changed.notify_all();
+    Notify();
   }
 
   // Ends a connection at once, without waiting for the peer to acknowledge.
@@ -241,7 +268,7 @@ struct EnetTransport::Impl {
     std::lock_guard lock(mutex);
     --connected;
     if (report) incoming.push_back({TransportEvent::Kind::kDisconnected, id, {}, {}});
-    changed.notify_all();
+    Notify();
   }
 
   void SendNow(PeerId id, const std::vector<uint8_t>& data) {
@@ -405,13 +432,62 @@ struct EnetTransport::Impl {
     }
   }
 
+  // How long the service thread may sleep when nothing arrives: until the first of ENet's
+  // timers (a resend of what is not acknowledged, a ping of a silent peer) and ours (a
+  // keep-alive, a limit in time, a held note) is due; -1 (for ever) when nothing is.
+  int SleepMs(Clock::time_point now) const {
+    int64_t ms = kLongestSleepMs;
+    const auto until = [&ms](int64_t dueMs) { ms = std::min(ms, std::max<int64_t>(dueMs, 0)); };
+    const auto since = [now](Clock::time_point t) {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(now - t).count();
+    };
+    const enet_uint32 enetNow = enet_time_get();
+    const auto enetUntil = [&](enet_uint32 due) {
+      until(ENET_TIME_LESS(enetNow, due) ? ENET_TIME_DIFFERENCE(due, enetNow) : 0);
+    };
+    bool anyPeer = false;
+    for (size_t i = 0; i < host->peerCount; ++i) {
+      const ENetPeer& peer = host->peers[i];
+      if (peer.state == ENET_PEER_STATE_DISCONNECTED) continue;
+      anyPeer = true;
+      if (!enet_list_empty(&peer.sentReliableCommands)) {
+        enetUntil(peer.nextTimeout);
+        until(kResendCheckMs);  // BoundResends shortens the waits of commands lost again
+      }
+      if (!enet_list_empty(&peer.outgoingCommands) || !enet_list_empty(&peer.acknowledgements))
+        until(kBusyMs);  // more than one datagram could hold, or held back by ENet's window
+      if (peer.state == ENET_PEER_STATE_CONNECTED)
+        enetUntil(peer.lastReceiveTime + peer.pingInterval);
+      // The limits of Enforce.
+      const Slot& slot = slots[i];
+      const PeerId id = IdOf(&peer);
+      const int64_t limit = options.greetingMs;
+      if (auto c = closing.find(id); id != 0 && c != closing.end()) {
+        until(limit - since(c->second));
+      } else if (auto b = broken.find(id); id != 0 && b != broken.end()) {
+        until(limit - since(b->second));
+      } else if (listening && slot.used && (id == 0 || !slot.greeted)) {
+        until(limit - since(slot.since));
+      } else if (!slot.used || slot.connectID != peer.connectID) {
+        until(kBusyMs);  // not yet seen by Enforce: its clock starts on the next round
+      }
+    }
+    if (!options.keepAlive.empty()) {
+      for (const auto& [id, sent] : lastSent) until(options.keepAliveMs - since(sent));
+    }
+    if (const std::optional<uint64_t> note = notes.NextFlushMs()) {
+      until(static_cast<int64_t>(*note) - static_cast<int64_t>(MsOf(now)));
+    } else if (!anyPeer) {
+      return -1;  // a listener nobody has reached yet: only a datagram or a command wakes it
+    }
+    return static_cast<int>(ms);
+  }
+
   void Run() {
     servicing = this;
     while (!stop) {
-      // ENet's timers (resends, pings, time-outs) need a call now and then even when nothing
-      // arrives; 5 ms is far below any of them.
       pollfd fds[2] = {{static_cast<int>(host->socket), POLLIN, 0}, {wake[0], POLLIN, 0}};
-      poll(fds, 2, 5);
+      poll(fds, 2, SleepMs(Clock::now()));
       char drain[64];
       while (read(wake[0], drain, sizeof drain) > 0) {
       }
@@ -460,6 +536,7 @@ struct EnetTransport::Impl {
       oversized.clear();
       Enforce(Clock::now());
       notes.Flush(MsOf(Clock::now()));
+      WakeCaller();
     }
   }
 
@@ -595,6 +672,11 @@ bool EnetTransport::Next(TransportEvent& out, uint32_t waitMs) {
     }
   }
   return true;
+}
+
+void EnetTransport::SetWake(std::function<void()> wake) {
+  std::lock_guard lock(impl_->wakeMutex);
+  impl_->wakeCaller = std::move(wake);
 }
 
 void EnetTransport::Send(PeerId peer, std::vector<uint8_t> packet) {

@@ -50,6 +50,14 @@ class ITransport {
   // Closes every connection and waits up to `waitMs` for the peers to acknowledge, so that a
   // program about to end tells its peer at once rather than by a time-out.
   virtual void CloseAll(uint32_t waitMs) = 0;
+  // Called whenever an event comes for Next, on whatever thread it comes (the service
+  // thread's), so that the caller can sleep on something else meanwhile (its window) and be
+  // woken. It must be quick and safe from any thread; empty: no call.
+  virtual void SetWake(std::function<void()> wake) { (void)wake; }
+  // How long from now Next must be called even when no event comes (the transport's own timers
+  // run on the caller's thread); kNoTimer when it need not be.
+  static constexpr uint32_t kNoTimer = UINT32_MAX;
+  virtual uint32_t IdleMs() const { return kNoTimer; }
   // Through a relay: the room's code as shown ("K7R-4MX"), and how many spectators watch.
   virtual std::string Room() const { return {}; }
   virtual uint32_t Spectators() const { return 0; }
@@ -98,6 +106,7 @@ class EnetTransport : public ITransport {
   void KeepAlive(std::vector<uint8_t> packet);
 
   bool Next(TransportEvent& out, uint32_t waitMs) override;
+  void SetWake(std::function<void()> wake) override;
   void Send(PeerId peer, std::vector<uint8_t> packet) override;
   void Close(PeerId peer) override;
   void CloseAll(uint32_t waitMs) override;

@@ -1,6 +1,6 @@
 #include "net/watch_host.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,8 +43,11 @@ class WatchHost::ReadyMenu : public ForwardingDialog {
   void OnCommand(int id) override {
     if (id == res::IDC_MENU_EXIT || id == IDCANCEL) inner_.OnCommand(id);
   }
+  uint32_t IdleDueMs() const override {
+    return std::min(inner_.IdleDueMs(), host_.session_.IdleMs());
+  }
   void OnIdle() override {
-    host_.session_.Pump(kPollMs);
+    host_.session_.Pump(NetworkWaitMs(host_.inner_));
     if (!host_.session_.Started()) {
       host_.FailIfOver();
     } else if (!inner_.Ended()) {
@@ -58,7 +61,14 @@ class WatchHost::ReadyMenu : public ForwardingDialog {
 
 WatchHost::WatchHost(IHost& inner, const IMatchProbe& match, WatchSession& session,
                      std::string room)
-    : ForwardingHost(inner), match_(match), session_(session), room_(std::move(room)) {}
+    : ForwardingHost(inner), match_(match), session_(session), room_(std::move(room)) {
+  // The link's thread ends the window's wait as soon as it has something for the session.
+  session_.SetWake([&inner] { inner.Wake(); });
+}
+
+WatchHost::~WatchHost() {
+  session_.SetWake({});
+}
 
 void WatchHost::Close() {
   session_.Close(kGoodbyeMs);
@@ -79,9 +89,8 @@ IHost::Wait WatchHost::WaitMessage(Message& out, uint32_t timeoutMs) {
   const TurnCounter::Now now = turns_.Settle(match_, applied_);
   if (now.ended) session_.Check(*now.ended);
   session_.Settle(now.moment);
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
-  for (uint32_t wait = 0;; wait = kPollMs) {
+  const RestTimer timer(inner_, timeoutMs);
+  for (uint32_t wait = 0;; wait = NetworkWaitMs(inner_)) {
     session_.Pump(wait);
     if (const std::optional<GameInput> event = session_.TakeEvent()) {
       ++applied_;
@@ -90,7 +99,7 @@ IHost::Wait WatchHost::WaitMessage(Message& out, uint32_t timeoutMs) {
     }
     FailIfOver();
     Message local;
-    const Wait got = inner_.WaitMessage(local, 0);
+    const Wait got = inner_.WaitMessage(local, timer.WindowMs(session_.IdleMs()));
     if (got == Wait::kClosed) return got;
     if (got == Wait::kMessage) {
       if (IsLocal(local)) {
@@ -100,8 +109,7 @@ IHost::Wait WatchHost::WaitMessage(Message& out, uint32_t timeoutMs) {
       wait = 0;
       continue;
     }
-    if (timeoutMs != kWaitForever && Clock::now() - start >= std::chrono::milliseconds(timeoutMs))
-      return Wait::kTimeout;
+    if (timer.Expired()) return Wait::kTimeout;
   }
 }
 
@@ -119,12 +127,15 @@ void WatchHost::RunModal(IDialogModel& dialog) {
 
 void WatchHost::AnswerNames(IDialogModel& dialog, uint32_t round) {
   std::optional<std::pair<std::string, std::string>> names;
-  const bool came = AwaitNames(inner_, events_, [&] {
-    if ((names = session_.TakeNames(round))) return true;
-    FailIfOver();
-    session_.Pump(kPollMs);
-    return false;
-  });
+  const bool came = AwaitNames(
+      inner_, events_,
+      [&] {
+        if ((names = session_.TakeNames(round))) return true;
+        FailIfOver();
+        session_.Pump(NetworkWaitMs(inner_));
+        return false;
+      },
+      [this] { return session_.IdleMs(); });
   if (!came) ExitProcess(0);
   FillNames(dialog, names->first, names->second);
 }

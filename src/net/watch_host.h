@@ -13,6 +13,7 @@
 
 #include "framework/replay/forwarding_host.h"
 #include "game/match_probe.h"
+#include "net/rest_wait.h"
 #include "net/turn_counter.h"
 #include "net/watch_session.h"
 
@@ -20,11 +21,11 @@ namespace net {
 
 class WatchHost : public ForwardingHost {
  public:
-  static constexpr uint32_t kPollMs = 2;       // the longest a close box waits to be seen
   static constexpr uint32_t kGoodbyeMs = 300;  // how long an ending program waits to be heard
 
   // `room`: the match's room code as shown ("K7R-4MX"), for the status bar.
   WatchHost(IHost& inner, const IMatchProbe& match, WatchSession& session, std::string room);
+  ~WatchHost() override;
 
   // The program ends by its message loop: the link is closed at once.
   void Close();

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ class WatchSession {
 
   // Takes every event the transport has, waiting up to `waitMs` for the first.
   void Pump(uint32_t waitMs);
+  // As LockstepSession's: when Pump is due with nothing coming, and who is woken when it comes.
+  uint32_t IdleMs() const { return transport_.IdleMs(); }
+  void SetWake(std::function<void()> wake) { transport_.SetWake(std::move(wake)); }
 
   const Problem& GetProblem() const { return problem_; }
   bool Started() const { return hostReady_ && guestReady_; }  // both players chose ИГРА

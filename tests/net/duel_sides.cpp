@@ -56,6 +56,8 @@ class StreamRecorder : public net::ITransport {
     if (!IsHeartbeat(packet)) packets_.push_back({peer, true, packet});
     inner_.Send(peer, std::move(packet));
   }
+  void SetWake(std::function<void()> wake) override { inner_.SetWake(std::move(wake)); }
+  uint32_t IdleMs() const override { return inner_.IdleMs(); }
   void Close(net::PeerId peer) override { inner_.Close(peer); }
   void CloseAll(uint32_t waitMs) override { inner_.CloseAll(waitMs); }
   std::string Room() const override { return inner_.Room(); }

@@ -15,6 +15,7 @@
 #include "app/game_resources.h"
 #include "framework/framework_ids.h"
 #include "framework/test_host/test_host.h"
+#include "game/no_match_probe.h"
 #include "net/fake_transport.h"
 #include "net/network_host.h"
 #include "net/watch_host.h"
@@ -28,16 +29,6 @@ constexpr PeerId kGuestAtHost = 7;
 constexpr PeerId kHostAtGuest = 1;
 const std::string kListening = "Ожидание подключения на порту 47810…";
 const std::string kWaiting = "Ожидание соперника…";
-
-// No match yet: nobody is to move.
-class NoMatch : public IMatchProbe {
- public:
-  TurnInfo Turn() const override { return {}; }
-  const MatchSetup* Setup() const override { return nullptr; }
-  const CBRAMORIIDoc* Match() const override { return nullptr; }
-  uint64_t FrameHash() const override { return 0; }
-  std::string StateText() const override { return {}; }
-};
 
 // The test host that keeps every status text shown and what a dialog let the user change.
 class WatchingHost : public TestHost {
@@ -157,7 +148,7 @@ TEST(NetworkHost, HostSaysItWaitsForAGuestAndWaitsOnWhenOneLeavesBeforeTheStart)
   WatchingHost test;
   TimedTransport link(test);
   LockstepSession session(link, Rules(Role::kHost, test));
-  const NoMatch match;
+  const NoMatchProbe match;
   NetworkSetup setup;
   setup.port = 47810;
   NetworkHost network(test, match, session, setup);
@@ -200,7 +191,7 @@ TEST(NetworkHost, HostShowsItsRoomAndWaitsForAnOpponentAway) {
   WatchingHost test;
   RoomTransport link(test);
   LockstepSession session(link, Rules(Role::kHost, test));
-  const NoMatch match;
+  const NoMatchProbe match;
   NetworkHost network(test, match, session, NetworkSetup{});
   network.SetStatusText("Ready");
   ASSERT_TRUE(network.CreateMainWindow(WindowSpec{}, nullptr));
@@ -255,7 +246,7 @@ TEST(NetworkHost, GuestSaysItConnectsAndTellsAFailedJoinInAMessageBox) {
     FakeTransport link;
     for (const WireMessage& m : c.answer) link.Arrive(kHostAtGuest, m);
     LockstepSession session(link, Rules(Role::kGuest, test));
-    const NoMatch match;
+    const NoMatchProbe match;
     NetworkSetup setup;
     setup.role = Role::kGuest;
     setup.address = "10.0.0.1:5000";
@@ -311,7 +302,7 @@ TEST(NetworkHost, ServesTheSessionWhileThePlayerReads) {
     link.Arrive(kGuestAtHost, Hello{kVersions});
     session.Pump(0);
     ASSERT_TRUE(session.HasOpponent());
-    const NoMatch match;
+    const NoMatchProbe match;
     NetworkHost network(test, match, session, NetworkSetup{});
     network.SetStatusText("Ready");
     // A heartbeat every half second, but none for five seconds in the middle.
@@ -355,7 +346,7 @@ TEST(NetworkHost, APeerThatLeftDuringAReadIsToldOnceItIsClosed) {
     session.Greet();
     link.Arrive(kHostAtGuest, Welcome{kVersions});
     session.Pump(0);
-    const NoMatch match;
+    const NoMatchProbe match;
     NetworkSetup setup;
     setup.role = Role::kGuest;
     NetworkHost network(test, match, session, setup);
@@ -393,7 +384,7 @@ TEST(NetworkHost, NamesDialogLeavesTheComputerOut) {
     }
     link.Arrive(peer, Names{1, "Петя"});
     session.Pump(0);
-    const NoMatch match;
+    const NoMatchProbe match;
     NetworkSetup setup;
     setup.role = role;
     NetworkHost network(test, match, session, setup);
@@ -432,7 +423,7 @@ TEST(NetworkHost, SaysHowManyWatchWhenAnybodyDoes) {
   link.Arrive(Connected(kGuestAtHost));
   link.Arrive(kGuestAtHost, Hello{kVersions});
   session.Pump(0);
-  const NoMatch match;
+  const NoMatchProbe match;
   NetworkHost network(test, match, session, NetworkSetup{});
   network.SetStatusText("Ready");
   ASSERT_TRUE(network.CreateMainWindow(WindowSpec{}, nullptr));
@@ -470,7 +461,7 @@ TEST(WatchHost, TitleMenuWaitsForBothPlayersAndOnlyItsExitWorks) {
     link.At(5000, kWatchedGuest, Hello{kVersions});
     link.At(5000, kWatchedGuest, Ready{});
     WatchSession session(link, kVersions);
-    const NoMatch match;
+    const NoMatchProbe match;
     WatchHost watch(test, match, session, "K7R-4MX");
     ASSERT_TRUE(watch.CreateMainWindow(WindowSpec{}, nullptr));
     watch.SetStatusText("Ready");
@@ -495,7 +486,7 @@ TEST(WatchHost, KeysActOnNothingButClosingTheWindow) {
   link.Arrive(kWatchedHost, Names{1, "Вася"});
   link.Arrive(kWatchedGuest, Names{1, "Петя"});
   WatchSession session(link, kVersions);
-  const NoMatch match;
+  const NoMatchProbe match;
   WatchHost watch(test, match, session, "K7R-4MX");
 
   // The names dialog does not open: the players' names of the round answer it.

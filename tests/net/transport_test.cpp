@@ -1,14 +1,15 @@
-// The ENet transport over the loopback interface: packets arrive whole and in order, a second
-// connection is reported apart from the first, disconnects are noticed, and every way of not
-// getting a connection says why. Against strangers: what waits for a caller that does not read
-// is bounded, for each connection and for all together, silent and half-open connects give their
-// places back to a real guest, and an oversized packet breaks its connection at once. Every wait is
-// bounded.
+// The ENet transport over the loopback interface: packets arrive whole and in order, each event
+// wakes a caller that sleeps elsewhere, a second connection is reported apart from the first,
+// disconnects are noticed, and every way of not getting a connection says why. Against strangers:
+// what waits for a caller that does not read is bounded, for each connection and for all together,
+// silent and half-open connects give their places back to a real guest, and an oversized packet
+// breaks its connection at once. Every wait is bounded.
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -116,6 +117,54 @@ TEST(EnetTransport, CarriesPacketsInOrderBothWays) {
   server->Send(guest, {42});
   ASSERT_TRUE(WaitFor(*client, Kind::kReceived, ev));
   EXPECT_EQ(ev.data, std::vector<uint8_t>{42});
+}
+
+// The caller may sleep on something else (its window): every event queued for it wakes it, after
+// it is queued, so that Next without waiting finds it; once the wake is taken away none comes.
+TEST(EnetTransport, WakesItsCallerForEveryEventItQueues) {
+  auto server = ListenLoopback();
+  ASSERT_TRUE(server);
+  std::mutex mutex;
+  std::condition_variable woken;
+  int wakes = 0;
+  server->SetWake([&] {
+    std::lock_guard lock(mutex);
+    ++wakes;
+    woken.notify_all();
+  });
+  // Waits (bounded) for the next wake-up, then takes an event without waiting.
+  const auto wokenWith = [&](Kind kind) {
+    TransportEvent ev;
+    for (int tries = 0; tries < 100; ++tries) {
+      {
+        std::unique_lock lock(mutex);
+        if (!woken.wait_for(lock, std::chrono::seconds(3), [&] { return wakes > 0; })) break;
+        wakes = 0;
+      }
+      while (server->Next(ev, 0)) {
+        if (ev.kind == kind) return ev;
+      }
+    }
+    ADD_FAILURE() << "no wake-up brought an event of kind " << static_cast<int>(kind);
+    return ev;
+  };
+  auto client = ConnectTo(server->Port());
+  ASSERT_TRUE(client);
+  const PeerId guest = wokenWith(Kind::kConnected).peer;
+  client->Send(1, {7});
+  EXPECT_EQ(wokenWith(Kind::kReceived).data, std::vector<uint8_t>{7});
+
+  server->SetWake({});
+  {
+    std::lock_guard lock(mutex);
+    wakes = 0;
+  }
+  client->Send(1, {8});
+  TransportEvent ev;
+  ASSERT_TRUE(WaitFor(*server, Kind::kReceived, ev));
+  EXPECT_EQ(ev.peer, guest);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(wakes, 0);
 }
 
 TEST(EnetTransport, KeepsAConnectionAliveAndReportsItsEnd) {

@@ -20,6 +20,7 @@ class ForwardingDialog : public IDialogModel {
   bool Ended() const override { return inner_.Ended(); }
   void OnIdle() override { inner_.OnIdle(); }
   void OnShown() override { inner_.OnShown(); }
+  uint32_t IdleDueMs() const override { return inner_.IdleDueMs(); }
   int InitialFocus() const override { return inner_.InitialFocus(); }
   bool IsItemEnabled(int id) const override { return inner_.IsItemEnabled(id); }
 

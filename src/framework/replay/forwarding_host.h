@@ -18,6 +18,8 @@ class ForwardingHost : public IHost {
   Wait WaitMessage(Message& out, uint32_t timeoutMs) override {
     return inner_.WaitMessage(out, timeoutMs);
   }
+  void Wake() override { inner_.Wake(); }
+  bool CanWake() const override { return inner_.CanWake(); }
   uint64_t NowMs() const override { return inner_.NowMs(); }
   bool MenuOpen() const override { return inner_.MenuOpen(); }
   void PresentView(const CBitmap& pixels, const CRect& area) override {

@@ -3,6 +3,8 @@
 // everything else to the host, and the copy of the painted bitmap to the window surface.
 #include "framework/sdl/sdl_dialog.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -32,7 +34,9 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // Ends any command a model might ignore: the message box's only answer is "dismissed".
 class MessageBoxModel : public IDialogModel {
  public:
-  MessageBoxModel(const std::string& caption, const std::function<void()>& idle) : idle_(idle) {
+  MessageBoxModel(const std::string& caption, const std::function<void()>& idle,
+                  const std::function<uint32_t()>& idleDue)
+      : idle_(idle), idleDue_(idleDue) {
     template_.caption = caption;
   }
   const DialogTemplate& Template() const override { return template_; }
@@ -43,12 +47,16 @@ class MessageBoxModel : public IDialogModel {
   void OnIdle() override {
     if (idle_) idle_();
   }
+  uint32_t IdleDueMs() const override { return idleDue_ ? idleDue_() : IHost::kWaitForever; }
 
  private:
   const std::function<void()>& idle_;
+  const std::function<uint32_t()>& idleDue_;
   DialogTemplate template_{0, "", 0, 0, "", 0, {}};
   bool ended_ = false;
 };
+
+constexpr Uint32 kLostEventsMs = 50;  // between two idle turns when SDL cannot wait
 
 // A dialog window that is open, for the dialogs nested inside it: they redraw it on expose.
 struct OpenDialog {
@@ -261,8 +269,15 @@ void RunWindow(IDialogModel& model, std::vector<dlg::Widget> controls, CPoint si
         continue;  // it may have ended there
       }
     }
+    // At rest the loop sleeps until an event, a wake-up or the model's own time: nothing else
+    // wakes it.
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, IDialogModel::kDialogIdleMs) == 0) {
+    const uint32_t due = model.IdleDueMs();
+    const int waitMs =
+        due == IHost::kWaitForever ? -1 : static_cast<int>(std::min<uint32_t>(due, INT32_MAX));
+    if (SDL_WaitEventTimeout(&e, waitMs) == 0) {
+      // A wait for ever ends so only when SDL fails: the model still gets its turns, slowly.
+      if (waitMs < 0) SDL_Delay(kLostEventsMs);
       model.OnIdle();
       continue;
     }
@@ -319,12 +334,12 @@ void RunSdlDialog(IDialogModel& dialog, SDL_Window* owner, const ForeignEventHan
 }
 
 void RunSdlMessageBox(const std::string& text, const std::string& caption,
-                      const std::function<void()>& idle, SDL_Window* owner,
-                      const ForeignEventHandler& foreign, int scale) {
+                      const std::function<void()>& idle, const std::function<uint32_t()>& idleDue,
+                      SDL_Window* owner, const ForeignEventHandler& foreign, int scale) {
   CFont cfont;
   dlg::CreateDialogFont(&cfont, scale);
   dlg::DialogFont font(DialogFontEngine(), cfont);
-  MessageBoxModel model(caption, idle);
+  MessageBoxModel model(caption, idle, idleDue);
   std::vector<dlg::Widget> controls;
   const CPoint size = dlg::LayoutMessageBox(text, font, &controls, scale);
   RunWindow(model, std::move(controls), size, caption, owner, foreign, font, scale);

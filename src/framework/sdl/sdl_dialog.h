@@ -22,7 +22,7 @@ void RunSdlDialog(IDialogModel& dialog, SDL_Window* owner, const ForeignEventHan
                   int scale = 1);
 
 // A modal message box with the text (lines split at '\n') and one OK button; `idle` (if set) is
-// called as a dialog's OnIdle is.
+// called as a dialog's OnIdle is, and `idleDue` (if set) says when it is due as IdleDueMs does.
 void RunSdlMessageBox(const std::string& text, const std::string& caption,
-                      const std::function<void()>& idle, SDL_Window* owner,
-                      const ForeignEventHandler& foreign, int scale = 1);
+                      const std::function<void()>& idle, const std::function<uint32_t()>& idleDue,
+                      SDL_Window* owner, const ForeignEventHandler& foreign, int scale = 1);

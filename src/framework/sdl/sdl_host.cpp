@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -31,6 +32,7 @@
 
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/sdl/idle_hook_model.h"
+#include "framework/sdl/pad_plug_watch.h"
 #include "framework/sdl/present_diff.h"
 #include "framework/sdl/sdl_audio.h"
 #include "framework/sdl/sdl_dialog.h"
@@ -49,8 +51,12 @@ namespace {
 
 constexpr COLORREF kUnpaintedView = RGB(0, 0, 0);  // the view before its first present
 // SDL notices a pad plugged in only when it looks, which a wait on the window system alone
-// would put off until the next key or mouse move.
+// would put off until the next key or mouse move. It looks this often for a while after the
+// pads' folder changed (the device may need that long to be ready), and where that folder
+// cannot be watched.
 constexpr uint64_t kPadPlugCheckMs = 250;
+constexpr uint64_t kPadPlugSettleMs = 3000;
+constexpr uint32_t kMessageBoxIdleMs = 1000;  // a message box's idle turns with nothing else due
 
 CRect Offset(const CRect& r, int dx, int dy) {
   return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
@@ -157,6 +163,18 @@ struct SdlHost::Impl {
   bool paintPending = false;  // an expose came; the paint message follows the other input
   std::unique_ptr<SdlAudio> audio;
   SdlGamepads pads;
+  PadPlugWatch plugs;
+  // Wake's event: its type, and whether one is in the queue still.
+  Uint32 wakeEvent = 0;
+  std::atomic<bool> wakeQueued{false};
+  // Takes a wake-up out of the queue; true when `event` was one.
+  bool TakeWake(const SDL_Event& event) {
+    if (wakeEvent == 0 || event.type != wakeEvent) return false;
+    wakeQueued = false;
+    return true;
+  }
+  // NextPadMs as IdleDueMs counts it.
+  uint32_t PadDueMs() const;
   std::unique_ptr<VirtualPads> padScript;  // the test aid, when BRANODOL_PAD_SCRIPT names one
   std::function<PadTurn()> padTurn;
   int dialogsOpen = 0;
@@ -545,11 +563,21 @@ std::optional<uint64_t> SdlHost::Impl::NextPadMs(uint64_t now) const {
     const std::optional<uint64_t> step = padScript->NextMs(now);
     if (step && (!next || *step < *next)) next = step;
   }
-  if (pads.Started() && (!next || now + kPadPlugCheckMs < *next)) next = now + kPadPlugCheckMs;
+  const bool plugsUnsettled = !plugs.Watching() || now < plugs.ChangedMs() + kPadPlugSettleMs;
+  if (pads.Started() && plugsUnsettled && (!next || now + kPadPlugCheckMs < *next))
+    next = now + kPadPlugCheckMs;
   return next;
 }
 
+uint32_t SdlHost::Impl::PadDueMs() const {
+  const uint64_t now = SDL_GetTicks64();
+  const std::optional<uint64_t> next = NextPadMs(now);
+  if (!next) return IHost::kWaitForever;
+  return *next > now ? static_cast<uint32_t>(std::min<uint64_t>(*next - now, INT32_MAX)) : 0;
+}
+
 bool SdlHost::Impl::Foreign(const SDL_Event& event) {
+  if (TakeWake(event)) return false;  // the dialog's OnIdle follows every event
   // A pad's keys do not reach the game while a dialog is open (nor do the keyboard's), but its
   // Start button is the dialog's Enter, and pads come and go.
   std::vector<Message> dropped;
@@ -597,6 +625,7 @@ SdlHost::SdlHost(SdlHostOptions options) : impl_(std::make_unique<Impl>(options)
 
 SdlHost::~SdlHost() {
   if (impl_->watching) SDL_DelEventWatch(&Impl::WatchKeys, impl_.get());
+  impl_->plugs.Stop();
   impl_->padScript.reset();
   impl_->pads.Stop();
   impl_->audio.reset();
@@ -660,6 +689,9 @@ bool SdlHost::Init() {
   // run on a bare X server may not give it.
   if (impl_->padScript) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   impl_->pads.Start();
+  impl_->wakeEvent = SDL_RegisterEvents(1);
+  if (impl_->wakeEvent == static_cast<Uint32>(-1)) impl_->wakeEvent = 0;
+  if (impl_->pads.Started()) impl_->plugs.Start([this] { Wake(); });
   return true;
 }
 
@@ -802,12 +834,24 @@ IHost::Wait SdlHost::WaitMessage(Message& out, uint32_t timeoutMs) {
         return Wait::kClosed;
       }
     }
+    if (d.TakeWake(event)) {
+      if (timeoutMs != kWaitForever) return Wait::kTimeout;
+      continue;
+    }
     d.Handle(event);
   }
   out = d.queue.front();
   d.queue.pop_front();
   if (out.kind == Message::Kind::kClose) d.closed = true;
   return Wait::kMessage;
+}
+
+void SdlHost::Wake() {
+  Impl& d = *impl_;
+  if (d.wakeEvent == 0 || d.wakeQueued.exchange(true)) return;
+  SDL_Event event{};
+  event.type = d.wakeEvent;
+  if (SDL_PushEvent(&event) != 1) d.wakeQueued = false;
 }
 
 uint64_t SdlHost::NowMs() const {
@@ -861,7 +905,8 @@ void SdlHost::RunModal(IDialogModel& dialog) {
   Impl& d = *impl_;
   d.ApplyMenu(d.menu ? d.menu->Close() : MenuBar::Result{});
   const ForeignEventHandler foreign = [&d](const SDL_Event& event) { return d.Foreign(event); };
-  IdleHookModel model(dialog, [&d] { d.PadsDue(); });
+  IdleHookModel model(
+      dialog, [&d] { d.PadsDue(); }, [&d] { return d.PadDueMs(); });
   ++d.dialogsOpen;
   RunSdlDialog(model, d.window.get(), foreign, d.windowedScale);
   --d.dialogsOpen;
@@ -877,8 +922,13 @@ void SdlHost::MessageBox(const std::string& text, const std::string& caption,
     if (idle) idle();
     d.PadsDue();
   };
+  // The caller's idle has no time of its own to say: a network's is woken as its packets come,
+  // and looked at once a second besides.
+  const std::function<uint32_t()> due = [&d, &idle] {
+    return std::min(idle ? kMessageBoxIdleMs : kWaitForever, d.PadDueMs());
+  };
   ++d.dialogsOpen;
-  RunSdlMessageBox(text, caption, both, d.window.get(), foreign, d.windowedScale);
+  RunSdlMessageBox(text, caption, both, due, d.window.get(), foreign, d.windowedScale);
   --d.dialogsOpen;
   d.RestoreFocus();
 }

@@ -32,6 +32,8 @@ class SdlHost : public IHost {
   void ShowMainWindow() override;
   bool GetMessage(Message& out) override;
   Wait WaitMessage(Message& out, uint32_t timeoutMs) override;
+  void Wake() override;  // an SDL user event of the host's own, one at a time in the queue
+  bool CanWake() const override { return true; }
   uint64_t NowMs() const override;
   bool MenuOpen() const override;
   void PresentView(const CBitmap& pixels, const CRect& area) override;
