@@ -241,6 +241,25 @@ TEST(ChangeLog, AFrameAfterTheLastOutlivesItsSources) {
   EXPECT_EQ(back.dc.GetPixel(10, 8), 0x0000FFu);
 }
 
+// Long after the log filled up (a power gauge charged key by key, labels drawn with it), what
+// changed since the last look is still told box for box, not as the box around everything the
+// log ever held: the present copies what it names.
+TEST(ChangeLog, AFullLogStillTellsTheLatestChangesExactly) {
+  Canvas c(400, 300, 0);
+  for (int i = 0; i < 1000; ++i) c.dc.SetPixel(i % 400, i % 300, 0xFF);  // far more than it holds
+  for (const int left : {7, 390}) {
+    const uint64_t seen = c.bitmap.Version();
+    c.dc.SetPixel(left, 150, 0xFF00);
+    c.dc.SetPixel(left + 1, 151, 0xFF00);
+    std::vector<CRect> boxes;
+    ASSERT_TRUE(c.bitmap.ChangesSince(seen, boxes));
+    int64_t area = 0;
+    for (const CRect& b : boxes) area += int64_t{b.Width()} * b.Height();
+    EXPECT_LE(area, 2) << "after drawing at x " << left;
+    EXPECT_TRUE(Covered(boxes, left, 150) && Covered(boxes, left + 1, 151));
+  }
+}
+
 TEST(ChangeLog, NamesOnlyWhatItCanVouchFor) {
   Canvas c(20, 10, 0);
   std::vector<CRect> boxes;

@@ -52,8 +52,21 @@ void CBitmap::RecordFrames() {
 }
 
 void CBitmap::Logged(const CRect& area) {
-  // A box that grows keeps the latest version of what it covers.
-  log_.versions[AddBox(log_.areas, log_.count, ChangeLog::kMaxAreas, area)] = version_;
+  // Full, the log folds its older half into one box with the latest version of what it covers:
+  // a present asks for what changed since its last look, which the newest boxes tell exactly.
+  // (Growing the last box instead would soon make every present copy the union of all.)
+  if (log_.count == ChangeLog::kMaxAreas) {
+    constexpr int kHalf = ChangeLog::kMaxAreas / 2;
+    CRect old = log_.areas[0];
+    for (int i = 1; i < kHalf; ++i) old = old.Union(log_.areas[i]);
+    log_.areas[0] = old;
+    log_.versions[0] = log_.versions[kHalf - 1];
+    std::copy(log_.areas + kHalf, log_.areas + log_.count, log_.areas + 1);
+    std::copy(log_.versions + kHalf, log_.versions + log_.count, log_.versions + 1);
+    log_.count -= kHalf - 1;
+  }
+  log_.areas[log_.count] = area;
+  log_.versions[log_.count++] = version_;
 }
 
 bool CBitmap::ChangesSince(uint64_t version, std::vector<CRect>& out) const {

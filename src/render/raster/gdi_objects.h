@@ -123,9 +123,9 @@ class CBitmap {
     CRect areas[kMaxAreas];
   };
 
-  // The areas drawn since the last change of the whole bitmap, each with the version it made.
-  // When full, the last area grows around each new one and takes its version, so the log still
-  // covers every change, only more coarsely.
+  // The areas drawn since the last change of the whole bitmap, each with the version it made,
+  // oldest first. When full, the older half becomes one box with the newest of their versions,
+  // so the log still covers every change, the old ones more coarsely.
   struct ChangeLog {
     static constexpr int kMaxAreas = 256;
     uint64_t base = 0;  // the version of the last change of the whole bitmap
