@@ -90,6 +90,29 @@ TEST(ChangeLog, EveryChangedPixelLiesInALoggedBox) {
   EXPECT_GT(told, 10 * couldNotTell) << "the log can tell most of the time";
 }
 
+// A log that has run full (a strike's sparks) still names what was drawn after a look as
+// finely as it was drawn, so a present compares that and not the whole bitmap; what came before
+// the look is still covered.
+TEST(ChangeLog, AFullLogKeepsTheNewestChangesFine) {
+  Canvas back(200, 100, 0x102030);
+  const uint64_t start = back.bitmap.Version();
+  for (int i = 0; i < 1000; ++i) back.dc.SetPixel(i % 200, i * 7 % 100, 0x33FFFF);
+  const uint64_t seen = back.bitmap.Version();
+  back.dc.SetPixel(150, 40, 0x0000FF);
+  back.dc.SetPixel(3, 90, 0x0000FF);
+  std::vector<CRect> boxes;
+  ASSERT_TRUE(back.bitmap.ChangesSince(seen, boxes));
+  int64_t area = 0;
+  for (const CRect& b : boxes) area += b.Area();
+  EXPECT_EQ(area, 2) << "two pixels drawn since the look";
+  EXPECT_TRUE(Covered(boxes, 150, 40) && Covered(boxes, 3, 90));
+  boxes.clear();
+  ASSERT_TRUE(back.bitmap.ChangesSince(start, boxes));
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_TRUE(Covered(boxes, i % 200, i * 7 % 100)) << "spark " << i;
+  }
+}
+
 // One drawing call of a frame, as the game's frames are made: sprites, shapes and lines.
 struct Call {
   int kind, x, y, size;

@@ -52,8 +52,20 @@ void CBitmap::RecordFrames() {
 }
 
 void CBitmap::Logged(const CRect& area) {
-  // A box that grows keeps the latest version of what it covers.
-  log_.versions[AddBox(log_.areas, log_.count, ChangeLog::kMaxAreas, area)] = version_;
+  if (log_.count == ChangeLog::kMaxAreas) {
+    // Full: the oldest boxes become one, which keeps the latest version among them. What a
+    // present asks for, the changes since the last frame, is the newest, and stays as fine as it
+    // was drawn; a box that grew at the end instead would cover every change from then on.
+    constexpr int kJoined = ChangeLog::kMaxAreas / 4;
+    for (int i = 1; i < kJoined; ++i) log_.areas[0] = log_.areas[0].Union(log_.areas[i]);
+    log_.versions[0] = log_.versions[kJoined - 1];
+    std::copy(log_.areas + kJoined, log_.areas + log_.count, log_.areas + 1);
+    std::copy(log_.versions + kJoined, log_.versions + log_.count, log_.versions + 1);
+    log_.count -= kJoined - 1;
+  }
+  log_.areas[log_.count] = area;
+  log_.versions[log_.count] = version_;
+  ++log_.count;
 }
 
 bool CBitmap::ChangesSince(uint64_t version, std::vector<CRect>& out) const {

@@ -124,8 +124,8 @@ class CBitmap {
   };
 
   // The areas drawn since the last change of the whole bitmap, each with the version it made.
-  // When full, the last area grows around each new one and takes its version, so the log still
-  // covers every change, only more coarsely.
+  // When full, the oldest quarter of the areas becomes one box with the latest of their
+  // versions, so the log still covers every change, the old ones more coarsely.
   struct ChangeLog {
     static constexpr int kMaxAreas = 256;
     uint64_t base = 0;  // the version of the last change of the whole bitmap
