@@ -149,6 +149,7 @@ struct SdlHost::Impl {
   uint64_t shownVersion = 0;
   std::vector<CRect> regions;  // scratch for presents
   std::vector<CRect> boxes;
+  std::vector<SDL_Rect> lastUpload;
 
   KeyTranslator keys;
   std::deque<Message> queue;
@@ -254,6 +255,7 @@ SDL_Surface* SdlHost::Impl::Surface() {
 
 void SdlHost::Impl::Upload(std::vector<SDL_Rect>& rects) {
   if (rects.empty()) return;
+  lastUpload = rects;
   if (x11) {
     x11->Upload(rects.data(), static_cast<int>(rects.size()));
   } else {
@@ -828,6 +830,12 @@ void SdlHost::PresentView(const CBitmap& pixels, const CRect& area) {
 
 CBitmap& SdlHost::ViewPixels() {
   return impl_->shown;
+}
+
+std::vector<CRect> SdlHost::LastUpload() const {
+  std::vector<CRect> out;
+  for (const SDL_Rect& r : impl_->lastUpload) out.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+  return out;
 }
 
 void SdlHost::Sleep(uint32_t ms) {
