@@ -1,12 +1,16 @@
-// The drawing overhead of each animation in a real window, with the real pauses the game asks
-// for: a full shell flight (5 ms a step) from the left barrel onto the right tank, a laser shot
-// of the right tank (15 ms a frame) that bounces off the pink bar into the tree, and an alien
-// strike (20 ms a frame) onto the block of flats. Each animation is timed whole, and so is every
-// pause it takes; the rest, divided by its frames, is its overhead per frame. Beside it, in the
-// same run, its floor: as many bare pauses of the same length, each followed by a bare present
-// of an area as large as the frame through the game's own upload path (bench::BareUpload), timed
-// the same way. Needs a display: run it under Xvfb (see bench/README.md).
+// Each animation in a real window, with the real pauses the game asks for: a full shell flight
+// (5 ms a step) from the left barrel onto the right tank, a laser shot of the right tank (15 ms a
+// frame) that bounces off the pink bar into the tree, and an alien strike (20 ms a frame) onto the
+// block of flats. Each animation is timed whole and so is every pause it takes; what is not
+// pause is its drawing work. The figure is the whole animation against what it was designed to
+// take: the sum of the pauses it asked for plus that drawing work, so every pause that ends late
+// shows. Beside it the drawing work per frame, against its floor in the same run (as many bare
+// pauses of the same length, each followed by a bare present of an area as large as the frame
+// through the game's own upload path, bench::BareUpload), and the process's wake-ups (voluntary
+// context switches, all threads) per frame step. Needs a display: run it under Xvfb (see
+// bench/README.md).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "ratio_reporter.h"
 #include "real_window.h"
@@ -38,37 +42,67 @@ double FloorOverhead(uint32_t pause, long frames) {
   return bench::Seconds(bench::Clock::now() - t0) - host.slept;
 }
 
-// Times the animation from a fresh match each iteration, then its floor; reports both
-// overheads per frame.
+// The process's context switches so far: voluntary (a thread waited and was woken) and not.
+struct Switches {
+  long voluntary = 0;
+  long involuntary = 0;
+};
+
+Switches SwitchesNow() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
+// Times the animation from a fresh match each iteration, then its floor; reports the whole
+// animation against its design, its drawing work and floor per frame, and its wake-ups.
 void RunAnimation(benchmark::State& state, const Animation& a) {
   CBRAMORIIView& view = g_game->View();
   bench::CountingHost& host = g_game->Host();
-  double overhead = 0, floor = 0;
-  long frames = 0;
+  double whole = 0, designed = 0, overhead = 0, floor = 0;
+  long frames = 0, steps = 0, woken = 0, preempted = 0;
   for (auto _ : state) {
     state.PauseTiming();
     view.NewGame();
     a.prepare(g_game->Doc());
     host.ResetCounts();
+    const Switches before = SwitchesNow();
     state.ResumeTiming();
     const bench::Clock::time_point t0 = bench::Clock::now();
     a.run(view);
     const double elapsed = bench::Seconds(bench::Clock::now() - t0);
     state.PauseTiming();
+    const Switches after = SwitchesNow();
     if (!a.landed(g_game->Doc())) {
       state.SkipWithError("the animation did not end as planned");
       break;
     }
+    whole += elapsed;
     overhead += elapsed - host.slept;
+    for (const auto& [ms, count] : host.pauses) {
+      designed += ms / 1000.0 * static_cast<double>(count);
+      steps += count;
+    }
+    woken += after.voluntary - before.voluntary;
+    preempted += after.involuntary - before.involuntary;
     const long n = host.pauses[a.pause];
     frames += n;
     floor += FloorOverhead(a.pause, n);
     state.ResumeTiming();
   }
-  if (frames == 0) return;
+  if (frames == 0 || steps == 0) return;
   const double perFrame = overhead / static_cast<double>(frames);
   const double floorPerFrame = floor / static_cast<double>(frames);
-  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["frames"] = static_cast<double>(frames) / iterations;
+  state.counters["whole_ms"] = whole / iterations * 1e3;
+  state.counters["designed_ms"] = designed / iterations * 1e3;
+  state.counters["work_ms"] = overhead / iterations * 1e3;
+  state.counters["late_pct"] = 100 * (whole / (designed + overhead) - 1);
+  state.counters["wakeups_a_step"] = static_cast<double>(woken) / static_cast<double>(steps);
+  state.counters["beyond_steps"] =
+      static_cast<double>(woken - steps) / static_cast<double>(state.iterations());
+  state.counters["preempted_a_step"] = static_cast<double>(preempted) / static_cast<double>(steps);
   state.counters["overhead_ms"] = perFrame * 1e3;
   state.counters["of_pause_pct"] = 100 * perFrame / (a.pause / 1000.0);
   state.counters["floor_ms"] = floorPerFrame * 1e3;
@@ -145,13 +179,31 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nthe floor uploads through %s\n", upload.Path());
-  std::printf("drawing overhead per frame against the frame's pause (min / median of 3):\n");
   struct Row {
     const char* name;
     double pause_ms, target_pct;
   };
-  for (const Row& r : {Row{"BM_ShellFlight/", 5, 15}, Row{"BM_LaserShot/", 15, 5},
-                       Row{"BM_AlienStrike/", 20, 5}}) {
+  const Row rows[] = {Row{"BM_ShellFlight/", 5, 15}, Row{"BM_LaserShot/", 15, 5},
+                      Row{"BM_AlienStrike/", 20, 5}};
+  std::printf(
+      "the whole animation against its pauses plus its drawing work (min / median of 3), and "
+      "wake-ups of the process (median):\n");
+  for (const Row& r : rows) {
+    const bench::Spread late = reporter.CounterSpread(r.name, "late_pct");
+    if (late.count == 0) continue;
+    const auto median = [&](const char* counter) {
+      return reporter.CounterSpread(r.name, counter).median;
+    };
+    std::printf(
+        "  %-16s %7.1f ms for %7.1f ms of pauses + %5.1f ms of work: %+5.2f / %+5.2f %% (target "
+        "within 1 %%: %s); wake-ups %.2f a step, %.1f more an animation, preempted %.2f a step\n",
+        r.name, median("whole_ms"), median("designed_ms"), median("work_ms"), late.min, late.median,
+        late.median <= 1 && late.median >= -1 ? "met" : "MISSED", median("wakeups_a_step"),
+        median("beyond_steps"), median("preempted_a_step"));
+  }
+  std::printf("  (target: one wake-up a frame step, plus the presents' waits for the X server)\n");
+  std::printf("drawing work per frame against the frame's pause (min / median of 3):\n");
+  for (const Row& r : rows) {
     const bench::Spread pct = reporter.CounterSpread(r.name, "of_pause_pct");
     if (pct.count == 0) continue;
     const bench::Spread ms = reporter.CounterSpread(r.name, "overhead_ms");

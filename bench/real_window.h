@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
@@ -161,7 +162,7 @@ class RealGame {
   CBRAMORIIView& View() { return *view_; }
   CBRAMORIIDoc& Doc() { return *view_->GetDoc(); }
   CountingHost& Host() { return host_; }
-  IHost& Sdl() { return sdl_; }
+  SdlHost& Sdl() { return sdl_; }
 
  private:
   bool Fail(const char* why) {
@@ -205,6 +206,20 @@ class BareUpload {
       Area(all);
     } else {
       SDL_UpdateWindowSurface(window_);
+    }
+  }
+  // The least an upload of these rectangles (window pixels) costs: sent without waiting, as a
+  // present sends them. Ready() first, untimed, waits for the server to be done with the last.
+  void Ready() {
+    if (x11_) x11_->Writable();
+  }
+  void Send(const std::vector<SDL_Rect>& rects) {
+    if (rects.empty()) return;
+    const int count = static_cast<int>(rects.size());
+    if (x11_) {
+      x11_->Upload(rects.data(), count);
+    } else {
+      SDL_UpdateWindowSurfaceRects(window_, rects.data(), count);
     }
   }
   const char* Path() const { return x11_ ? "our own X11 shared memory" : "SDL's window surface"; }

@@ -1,9 +1,13 @@
 // The frame cycle in a real window: ComposeFrame, DrawPlayerLabels, a moving shell and
 // PresentFrame of the real program on the real SdlHost, so every present reaches the X server,
-// against its floor: one memcpy of the 1035 x 639 field plus one bare upload of the whole window
-// through the game's own upload path (bench::BareUpload). The two alternate within every iteration
-// of one benchmark, so the machine's load meets both alike. The parts of the cycle are measured
-// too, to show where the time goes. Needs a display: run it under Xvfb (see bench/README.md).
+// against two yardsticks. Its floor is the least its present can cost: a bare upload of the very
+// rectangles the cycle's present uploaded, through the game's own upload path
+// (bench::BareUpload), sent without waiting as the present sends them. The whole frame is what a
+// present of everything costs: one memcpy of the 1035 x 639 field plus one upload of the whole
+// window that first waits for the server to be done with the last. The three alternate within
+// every iteration of one benchmark, so the machine's load meets them alike. The parts of the
+// cycle are measured too, to show where the time goes. Needs a display: run it under Xvfb (see
+// bench/README.md).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -37,8 +41,9 @@ void CycleStep(CBRAMORIIView& view, long step) {
   view.PresentFrame();
 }
 
-// The floor: one memcpy of the field and one bare upload of the whole window.
-struct Floor {
+// What a present of everything costs: one memcpy of the field and one upload of the whole
+// window, waiting for the server first.
+struct WholeFrame {
   std::vector<uint32_t> from = std::vector<uint32_t>(kFieldPixels, 0xC0DCC0);
   std::vector<uint32_t> to = std::vector<uint32_t>(kFieldPixels);
   void Step() {
@@ -49,29 +54,50 @@ struct Floor {
   }
 };
 
-// The cycle and its floor one after the other in every iteration, each timed on its own; the
-// ratio of their sums is the figure. With a pause of range(0) ms before each, untimed, as an
-// animation takes it (caches and the X server go cold meanwhile).
+// The rectangles the game's last upload sent.
+std::vector<SDL_Rect> LastUpload() {
+  std::vector<SDL_Rect> out;
+  for (const CRect& r : g_game->Sdl().LastUpload()) {
+    out.push_back({r.left, r.top, r.Width(), r.Height()});
+  }
+  return out;
+}
+
+// The cycle, its floor and the whole frame one after the other in every iteration, each timed on
+// its own; the ratios of their sums are the figures. With a pause of range(0) ms before each,
+// untimed, as an animation takes it (caches and the X server go cold meanwhile).
 void BM_CycleAndFloor(benchmark::State& state) {
   CBRAMORIIView& view = g_game->View();
   const auto pause = static_cast<uint32_t>(state.range(0));
-  Floor floor;
-  double cycle = 0, bare = 0;
+  WholeFrame whole;
+  double cycle = 0, floor = 0, wholeFrame = 0, boxes = 0, pixels = 0;
   long step = 0;
   for (auto _ : state) {
     if (pause) g_game->Sdl().Sleep(pause);
     bench::Clock::time_point t0 = bench::Clock::now();
     CycleStep(view, step++);
     cycle += bench::Seconds(bench::Clock::now() - t0);
+    const std::vector<SDL_Rect> sent = LastUpload();
+    for (const SDL_Rect& r : sent) pixels += static_cast<double>(r.w) * r.h;
+    boxes += static_cast<double>(sent.size());
+    if (pause) g_game->Sdl().Sleep(pause);
+    g_upload->Ready();
+    t0 = bench::Clock::now();
+    g_upload->Send(sent);
+    floor += bench::Seconds(bench::Clock::now() - t0);
     if (pause) g_game->Sdl().Sleep(pause);
     t0 = bench::Clock::now();
-    floor.Step();
-    bare += bench::Seconds(bench::Clock::now() - t0);
+    whole.Step();
+    wholeFrame += bench::Seconds(bench::Clock::now() - t0);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["cycle_ms"] = cycle / n * 1e3;
-  state.counters["floor_ms"] = bare / n * 1e3;
-  state.counters["ratio"] = cycle / bare;
+  state.counters["floor_ms"] = floor / n * 1e3;
+  state.counters["whole_frame_ms"] = wholeFrame / n * 1e3;
+  state.counters["boxes"] = boxes / n;
+  state.counters["box_pixels"] = pixels / n;
+  state.counters["of_floor"] = cycle / floor;
+  state.counters["of_whole_frame"] = cycle / wholeFrame;
 }
 
 // The parts.
@@ -176,16 +202,23 @@ int main(int argc, char** argv) {
   g_upload = &upload;
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nred and blue are swapped with %s; the floor uploads through %s\n",
+  std::printf("\nred and blue are swapped with %s; the yardsticks upload through %s\n",
               SwapRedBlueVariants().front().name, upload.Path());
   for (const char* name : {"BM_CycleAndFloor/0", "BM_CycleAndFloor/5"}) {
-    const bench::Spread ratio = reporter.CounterSpread(name, "ratio");
-    if (ratio.count == 0) continue;
+    const bench::Spread ofWhole = reporter.CounterSpread(name, "of_whole_frame");
+    if (ofWhole.count == 0) continue;
+    const bench::Spread ofFloor = reporter.CounterSpread(name, "of_floor");
+    const auto median = [&](const char* counter) {
+      return reporter.CounterSpread(name, counter).median;
+    };
     std::printf(
-        "%s: frame cycle / floor = %.2fx min, %.2fx median of %d (cycle %.3f ms, floor "
-        "%.3f ms; target at most 1.00x: %s)\n",
-        name, ratio.min, ratio.median, ratio.count, reporter.CounterSpread(name, "cycle_ms").median,
-        reporter.CounterSpread(name, "floor_ms").median, ratio.median <= 1.0 ? "met" : "MISSED");
+        "%s (medians of %d): cycle %.3f ms; its floor, the same %.1f rectangles (%.0f pixels) "
+        "uploaded bare, %.3f ms; the whole frame %.3f ms\n"
+        "  frame cycle / floor = %.2fx min, %.2fx median\n"
+        "  frame cycle / whole frame = %.2fx min, %.2fx median (target at most 1.00x: %s)\n",
+        name, ofWhole.count, median("cycle_ms"), median("boxes"), median("box_pixels"),
+        median("floor_ms"), median("whole_frame_ms"), ofFloor.min, ofFloor.median, ofWhole.min,
+        ofWhole.median, ofWhole.median <= 1.0 ? "met" : "MISSED");
   }
   std::printf("\nthe parts, each alone (median):\n");
   for (const char* part :

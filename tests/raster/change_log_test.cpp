@@ -90,6 +90,29 @@ TEST(ChangeLog, EveryChangedPixelLiesInALoggedBox) {
   EXPECT_GT(told, 10 * couldNotTell) << "the log can tell most of the time";
 }
 
+// A log that has run full (a strike's sparks) still names what was drawn after a look as
+// finely as it was drawn, so a present compares that and not the whole bitmap; what came before
+// the look is still covered.
+TEST(ChangeLog, AFullLogKeepsTheNewestChangesFine) {
+  Canvas back(200, 100, 0x102030);
+  const uint64_t start = back.bitmap.Version();
+  for (int i = 0; i < 1000; ++i) back.dc.SetPixel(i % 200, i * 7 % 100, 0x33FFFF);
+  const uint64_t seen = back.bitmap.Version();
+  back.dc.SetPixel(150, 40, 0x0000FF);
+  back.dc.SetPixel(3, 90, 0x0000FF);
+  std::vector<CRect> boxes;
+  ASSERT_TRUE(back.bitmap.ChangesSince(seen, boxes));
+  int64_t area = 0;
+  for (const CRect& b : boxes) area += b.Area();
+  EXPECT_EQ(area, 2) << "two pixels drawn since the look";
+  EXPECT_TRUE(Covered(boxes, 150, 40) && Covered(boxes, 3, 90));
+  boxes.clear();
+  ASSERT_TRUE(back.bitmap.ChangesSince(start, boxes));
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_TRUE(Covered(boxes, i % 200, i * 7 % 100)) << "spark " << i;
+  }
+}
+
 // One drawing call of a frame, as the game's frames are made: sprites, shapes and lines.
 struct Call {
   int kind, x, y, size;
@@ -239,25 +262,6 @@ TEST(ChangeLog, AFrameAfterTheLastOutlivesItsSources) {
   back.bitmap.Settle();
   EXPECT_EQ(back.dc.GetPixel(9, 8), 0x00AA00u) << "the sprite under the old shell came back";
   EXPECT_EQ(back.dc.GetPixel(10, 8), 0x0000FFu);
-}
-
-// Long after the log filled up (a power gauge charged key by key, labels drawn with it), what
-// changed since the last look is still told box for box, not as the box around everything the
-// log ever held: the present copies what it names.
-TEST(ChangeLog, AFullLogStillTellsTheLatestChangesExactly) {
-  Canvas c(400, 300, 0);
-  for (int i = 0; i < 1000; ++i) c.dc.SetPixel(i % 400, i % 300, 0xFF);  // far more than it holds
-  for (const int left : {7, 390}) {
-    const uint64_t seen = c.bitmap.Version();
-    c.dc.SetPixel(left, 150, 0xFF00);
-    c.dc.SetPixel(left + 1, 151, 0xFF00);
-    std::vector<CRect> boxes;
-    ASSERT_TRUE(c.bitmap.ChangesSince(seen, boxes));
-    int64_t area = 0;
-    for (const CRect& b : boxes) area += int64_t{b.Width()} * b.Height();
-    EXPECT_LE(area, 2) << "after drawing at x " << left;
-    EXPECT_TRUE(Covered(boxes, left, 150) && Covered(boxes, left + 1, 151));
-  }
 }
 
 TEST(ChangeLog, NamesOnlyWhatItCanVouchFor) {

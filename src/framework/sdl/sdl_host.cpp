@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +29,11 @@
 #include <thread>
 #include <vector>
 
+#include "framework/sdl/deadline_wait.h"
 #include "framework/sdl/fonts/ttf_font_engine.h"
 #include "framework/sdl/idle_hook_model.h"
 #include "framework/sdl/pad_plug_watch.h"
+#include "framework/sdl/pause_clock.h"
 #include "framework/sdl/present_diff.h"
 #include "framework/sdl/sdl_audio.h"
 #include "framework/sdl/sdl_dialog.h"
@@ -154,10 +155,13 @@ struct SdlHost::Impl {
   uint64_t shownVersion = 0;
   std::vector<CRect> regions;  // scratch for presents
   std::vector<CRect> boxes;
+  std::vector<SDL_Rect> lastUpload;
 
   KeyTranslator keys;
   std::deque<Message> queue;
   std::deque<SDL_Event> pending;  // events that came in during a pause, not yet handled
+  DeadlineWait wait;              // the pauses', on the main window's connection once it is up
+  PauseClock pauses;
   bool closed = false;
   bool mapped = false;        // the window is on the screen
   bool paintPending = false;  // an expose came; the paint message follows the other input
@@ -269,6 +273,7 @@ SDL_Surface* SdlHost::Impl::Surface() {
 
 void SdlHost::Impl::Upload(std::vector<SDL_Rect>& rects) {
   if (rects.empty()) return;
+  lastUpload = rects;
   if (x11) {
     x11->Upload(rects.data(), static_cast<int>(rects.size()));
   } else {
@@ -773,6 +778,7 @@ bool SdlHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events
     return false;
   }
   d.windowId = SDL_GetWindowID(d.window.get());
+  d.wait = DeadlineWait(d.window.get());
   d.pads.SetWindow(d.window.get());
   d.Layout();
   SetIcon(d.window.get(), windowSpec.icon);
@@ -870,35 +876,31 @@ CBitmap& SdlHost::ViewPixels() {
   return impl_->shown;
 }
 
+std::vector<CRect> SdlHost::LastUpload() const {
+  std::vector<CRect> out;
+  for (const SDL_Rect& r : impl_->lastUpload) out.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+  return out;
+}
+
 void SdlHost::Sleep(uint32_t ms) {
   Impl& d = *impl_;
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    // Events are kept, not handled: keys typed now reach the game after the pause, in order.
-    // Only the window's own looks are kept up now.
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      if (event.type == SDL_WINDOWEVENT && event.window.windowID == d.windowId &&
-          (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          d.Resized();
-        } else {
-          d.RedrawWindow();
-        }
+  const int64_t deadline = d.pauses.Start(DeadlineWait::Now(), ms);
+  // Events are kept, not handled: keys typed now reach the game after the pause, in order.
+  // Only the window's own looks are kept up now.
+  SDL_Event event;
+  while (d.wait.Next(event, deadline)) {
+    if (event.type == SDL_WINDOWEVENT && event.window.windowID == d.windowId &&
+        (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        d.Resized();
+      } else {
+        d.RedrawWindow();
       }
-      d.pending.push_back(event);
     }
-    const Clock::time_point now = Clock::now();
-    if (now >= deadline) return;
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
-    if (left >= std::chrono::milliseconds(1)) {
-      SDL_Delay(1);
-    } else {
-      std::this_thread::sleep_for(left);
-    }
+    d.pending.push_back(event);
   }
+  d.pauses.Ended(DeadlineWait::Now());
 }
 
 void SdlHost::RunModal(IDialogModel& dialog) {

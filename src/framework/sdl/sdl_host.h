@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/host.h"
 #include "framework/sdl/gamepad_keys.h"
+#include "render/raster/colorref.h"
 
 struct SdlHostOptions {
   bool sound = true;        // false: no playback and no sound message box (--nosound)
@@ -45,6 +47,10 @@ class SdlHost : public IHost {
   bool PlayWave(const uint8_t* data, size_t size) override;
   void SetStatusText(const std::string& text) override;
   [[noreturn]] void ExitProcess(int status) override;
+
+  // The rectangles of the window, in its pixels, that the last upload to it sent (for the
+  // benchmarks, whose floor uploads the same).
+  std::vector<CRect> LastUpload() const;
 
  private:
   struct Impl;
