@@ -10,7 +10,7 @@
 
 namespace res {
 
-PaintAhead::PaintAhead() {
+PaintAhead::PaintAhead(const std::vector<int>& leaveOut) {
 #ifdef __GLIBC__
   // One heap for all threads: each worker would otherwise get a heap of its own, which keeps
   // the painters' scratch memory after they are done, a few megabytes the game never uses.
@@ -18,7 +18,8 @@ PaintAhead::PaintAhead() {
 #endif
   std::vector<int> rest;
   for (int id : PictureIds()) {
-    if (id != kPicTitle && id != kPicField) rest.push_back(id);
+    const bool left = std::find(leaveOut.begin(), leaveOut.end(), id) != leaveOut.end();
+    if (id != kPicTitle && id != kPicField && !left) rest.push_back(id);
   }
   // The statistics panel is the largest of the rest and the last one a match needs.
   std::stable_partition(rest.begin(), rest.end(), [](int id) { return id != kPicStats; });

@@ -15,8 +15,9 @@ namespace res {
 class PaintAhead {
  public:
   // Starts the workers: the title on its own (it is needed first), the battlefield on another,
-  // every other picture on a third.
-  PaintAhead();
+  // every other picture on a third, but for those in `leaveOut`: pictures this run never shows
+  // (the statistics panel of the other language), made only if asked for after all.
+  explicit PaintAhead(const std::vector<int>& leaveOut = {});
   // Waits for the workers: the pictures they paint live as long as the process.
   ~PaintAhead();
   PaintAhead(const PaintAhead&) = delete;
