@@ -1,0 +1,196 @@
+// Peak memory of the real program: the kernel's maximum resident set of a fresh process (wait4's
+// ru_maxrss, shared libraries and the window's shared-memory image included) for each run, in the
+// window: the title with its menu up, a whole match (the cannon duel of tests/replays, to the
+// statistics screen and out), the same at --scale 4, and the alien strike, whose frames draw 1300
+// sparks. Then growth: matches of 40 and 160 turns of short shots that hit nothing, in the window
+// and headless; their difference per turn. Needs a display, one of at least 4140 x 2830 pixels
+// for --scale 4 (Xvfb -screen 0 4300x3100x24); a scale that does not fit is not measured.
+//   memory_bench [--runs N] [--program PATH]   PATH: another build's branodol, for a comparison
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_path.h"
+
+namespace {
+
+// One run of the program: its peak memory in kB, or -1 when it did not run to its end.
+struct Peak {
+  long kb = -1;
+  bool scaled = true;  // false: the program said the scale does not fit the screen
+};
+
+long HighWaterKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+// Runs the program with `args`, its stdout to /dev/null and its stderr read back. With
+// `untilSettled` the program is stopped once its peak has not grown for a second (a screen at
+// rest that would wait for a player for ever), at the latest after 15 s.
+Peak Run(const std::string& program, const std::vector<std::string>& args, bool untilSettled) {
+  const std::string errPath = "/tmp/branodol-memory-bench-" + std::to_string(getpid()) + ".err";
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(stdout);  // or the child would write what this process has not yet written
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!freopen("/dev/null", "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) _exit(126);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  Peak peak;
+  if (pid < 0) return peak;
+  bool stopped = false;
+  if (untilSettled) {
+    long last = -1;
+    int still = 0;
+    for (int tick = 0; tick < 150 && still < 10; ++tick) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const long now = HighWaterKb(pid);
+      still = now == last && now > 0 ? still + 1 : 0;
+      last = now;
+    }
+    kill(pid, SIGKILL);
+    stopped = true;
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) == pid &&
+      (stopped || (WIFEXITED(status) && WEXITSTATUS(status) == 0))) {
+    peak.kb = usage.ru_maxrss;
+  }
+  std::ifstream err(errPath);
+  std::stringstream text;
+  text << err.rdbuf();
+  peak.scaled = text.str().find("does not fit the screen") == std::string::npos;
+  unlink(errPath.c_str());
+  return peak;
+}
+
+std::string Write(const std::string& name, const std::string& text) {
+  const std::string path =
+      "/tmp/branodol-memory-bench-" + std::to_string(getpid()) + "-" + name + ".events";
+  std::ofstream(path) << text;
+  return path;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A match of `turns` shots of charge 3, which land short of both tanks: nothing ends it, so the
+// close box does.
+std::string LongMatch(int turns) {
+  std::string log =
+      "branodol-events 1\npaint\ndialog 224 1012\ndialog 208 1 1006=\"Ваня\" 1008=\"Petr\"\n";
+  for (int i = 0; i < turns; ++i) log += "key-down 32\nkey-down 32\nkey-down 32\nkey-up 32\n";
+  return log + "close\n";
+}
+
+struct Spread {
+  double min = 0, median = 0;
+  bool ok = false;
+};
+
+// Min and median of `runs` runs, in MB of 1000 kB as the kernel counts them.
+Spread Measure(int runs, const std::string& program, const std::vector<std::string>& args,
+               bool untilSettled = false, bool* scaled = nullptr) {
+  std::vector<double> mb;
+  for (int i = 0; i < runs; ++i) {
+    const Peak p = Run(program, args, untilSettled);
+    if (scaled) *scaled = p.scaled;
+    if (p.kb < 0 || !p.scaled) return {};
+    mb.push_back(p.kb / 1000.0);
+  }
+  std::sort(mb.begin(), mb.end());
+  return {mb.front(), mb[mb.size() / 2], !mb.empty()};
+}
+
+void Report(const char* what, const Spread& s, double target) {
+  if (!s.ok) {
+    std::printf("  %-44s did not run\n", what);
+    return;
+  }
+  std::printf("  %-44s %6.1f / %6.1f MB", what, s.min, s.median);
+  if (target > 0) {
+    std::printf("  (target at most %.0f: %s)", target, s.median <= target ? "met" : "MISSED");
+  }
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 3;
+  std::string program = bench::ProgramPath();
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+    if (flag == "--program") program = argv[i + 1];
+  }
+  if (!std::getenv("DISPLAY")) {
+    std::fprintf(stderr, "memory_bench needs a display\n");
+    return 1;
+  }
+  const std::string replays = BRANODOL_REPLAYS_DIR;
+  const std::string title = Write("title", "branodol-events 1\npaint\n");
+  const std::string duel = replays + "/cannon_duel.events";
+  const std::string strike = Write("strike", Read(replays + "/alien_strike.events") + "\nclose\n");
+  std::printf("peak memory (max RSS), min / median of %d runs, %s\n", runs, program.c_str());
+  Report("title, its menu up", Measure(runs, program, {"--nosound", "--replay", title}, true), 30);
+  Report("whole match in the window (cannon duel)",
+         Measure(runs, program, {"--nosound", "--replay", duel}), 40);
+  Report("alien strike in the window", Measure(runs, program, {"--nosound", "--replay", strike}),
+         40);
+  bool scaled = true;
+  const Spread big =
+      Measure(runs, program, {"--nosound", "--scale", "4", "--replay", duel}, false, &scaled);
+  if (scaled) {
+    Report("whole match at --scale 4", big, 60);
+  } else {
+    std::printf("  whole match at --scale 4: not measured, the screen is too small\n");
+  }
+
+  std::printf("growth per turn (40 and 160 turns of shots that hit nothing):\n");
+  const std::string shortMatch = Write("turns40", LongMatch(40));
+  const std::string longMatch = Write("turns160", LongMatch(160));
+  for (const bool window : {true, false}) {
+    const auto args = [window](const std::string& log) {
+      return window ? std::vector<std::string>{"--nosound", "--replay", log}
+                    : std::vector<std::string>{"--replay", log, "--headless"};
+    };
+    const Peak few = Run(program, args(shortMatch), false);
+    const Peak many = Run(program, args(longMatch), false);
+    const char* where = window ? "in the window" : "headless";
+    if (few.kb < 0 || many.kb < 0) {
+      std::printf("  %-14s did not run\n", where);
+      continue;
+    }
+    const double perTurn = (many.kb - few.kb) * 1000.0 / 120.0;
+    std::printf(
+        "  %-14s %ld kB after 40 turns, %ld kB after 160: %+.0f bytes a turn (target: flat, "
+        "at most 1000: %s)\n",
+        where, few.kb, many.kb, perTurn, perTurn <= 1000 ? "met" : "MISSED");
+  }
+  for (const std::string& path : {title, strike, shortMatch, longMatch}) unlink(path.c_str());
+  return 0;
+}
