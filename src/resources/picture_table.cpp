@@ -1,7 +1,7 @@
 // The look-up of built-in pictures by resource number. Each is painted on first use, or, for the
 // scenes the build baked, decoded from the baked copy.
 #include <map>
-#include <mutex>  // std::once_flag
+#include <mutex>
 
 #include "resources/baked/baked_pictures.h"
 #include "resources/picture.h"
@@ -49,12 +49,13 @@ const std::map<int, Painter>& Painters() {
   return table;
 }
 
-// One slot per picture, made once with the table: each is painted at most once, by whichever
-// thread asks first, while others asking for the same picture wait and those asking for other
-// pictures go on (the painters share no state).
+// One slot per picture, made once with the table: each is painted at most once (until it is
+// released), by whichever thread asks first, while others asking for the same picture wait and
+// those asking for other pictures go on (the painters share no state).
 struct Slot {
   Painter painter;
-  std::once_flag painted;
+  std::mutex lock;
+  bool painted = false;
   Picture picture;
 };
 
@@ -73,8 +74,21 @@ const Picture* FindPicture(int id) {
   auto slot = Slots().find(id);
   if (slot == Slots().end()) return nullptr;
   Slot& s = slot->second;
-  std::call_once(s.painted, [&s] { s.picture = s.painter(); });
+  const std::lock_guard<std::mutex> hold(s.lock);
+  if (!s.painted) {
+    s.picture = s.painter();
+    s.painted = true;
+  }
   return &s.picture;
+}
+
+void ReleasePicture(int id) {
+  auto slot = Slots().find(id);
+  if (slot == Slots().end()) return;
+  Slot& s = slot->second;
+  const std::lock_guard<std::mutex> hold(s.lock);
+  s.picture = Picture{};
+  s.painted = false;
 }
 
 const std::vector<int>& PictureIds() {
