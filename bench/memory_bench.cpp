@@ -2,9 +2,10 @@
 // ru_maxrss, shared libraries and the window's shared-memory image included) for each run, in the
 // window: the title with its menu up, a whole match (the cannon duel of tests/replays, to the
 // statistics screen and out), the same at --scale 4, and the alien strike, whose frames draw 1300
-// sparks. Then growth: matches of 40 and 160 turns of short shots that hit nothing, in the window
-// and headless; their difference per turn. Needs a display, one of at least 4140 x 2830 pixels
-// for --scale 4 (Xvfb -screen 0 4300x3100x24); a scale that does not fit is not measured.
+// sparks. Then growth: a match of 160 turns of short shots that hit nothing, in the window and
+// headless, its resident memory at about turn 40 against its end. Needs a display, one of at least
+// 4140 x 2830 pixels for --scale 4 (Xvfb -screen 0 4300x3100x24); a scale that does not fit is not
+// measured.
 //   memory_bench [--runs N] [--program PATH]   PATH: another build's branodol, for a comparison
 #include <signal.h>
 #include <sys/resource.h>
@@ -31,18 +32,21 @@ struct Peak {
   bool scaled = true;  // false: the program said the scale does not fit the screen
 };
 
-long HighWaterKb(pid_t pid) {
+// A field of /proc/PID/status in kB ("VmHWM:", "VmRSS:"), or -1.
+long StatusKb(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
   }
   return -1;
 }
 
 // Runs the program with `args`, its stdout to /dev/null and its stderr read back. With
 // `untilSettled` the program is stopped once its peak has not grown for a second (a screen at
-// rest that would wait for a player for ever), at the latest after 15 s.
-Peak Run(const std::string& program, const std::vector<std::string>& args, bool untilSettled) {
+// rest that would wait for a player for ever), at the latest after 15 s. With `samples` its
+// resident memory is read every `periodMs` for as long as it runs.
+Peak Run(const std::string& program, const std::vector<std::string>& args, bool untilSettled,
+         std::vector<long>* samples = nullptr, int periodMs = 0) {
   const std::string errPath = "/tmp/branodol-memory-bench-" + std::to_string(getpid()) + ".err";
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -57,22 +61,27 @@ Peak Run(const std::string& program, const std::vector<std::string>& args, bool 
   Peak peak;
   if (pid < 0) return peak;
   bool stopped = false;
+  int status = 0;
+  rusage usage{};
+  pid_t ended = 0;
+  while (samples && (ended = wait4(pid, &status, WNOHANG, &usage)) == 0) {
+    if (const long now = StatusKb(pid, "VmRSS:"); now > 0) samples->push_back(now);
+    std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
+  }
   if (untilSettled) {
     long last = -1;
     int still = 0;
     for (int tick = 0; tick < 150 && still < 10; ++tick) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      const long now = HighWaterKb(pid);
+      const long now = StatusKb(pid, "VmHWM:");
       still = now == last && now > 0 ? still + 1 : 0;
       last = now;
     }
     kill(pid, SIGKILL);
     stopped = true;
   }
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) == pid &&
-      (stopped || (WIFEXITED(status) && WEXITSTATUS(status) == 0))) {
+  if (ended == 0) ended = wait4(pid, &status, 0, &usage);
+  if (ended == pid && (stopped || (WIFEXITED(status) && WEXITSTATUS(status) == 0))) {
     peak.kb = usage.ru_maxrss;
   }
   std::ifstream err(errPath);
@@ -170,27 +179,33 @@ int main(int argc, char** argv) {
     std::printf("  whole match at --scale 4: not measured, the screen is too small\n");
   }
 
-  std::printf("growth per turn (40 and 160 turns of shots that hit nothing):\n");
-  const std::string shortMatch = Write("turns40", LongMatch(40));
+  // Within one run, so that what differs from one start to the next (which thread painted
+  // what first) does not count: the resident memory a quarter into the run, about turn 40, and
+  // at its end, turn 160. A peak would not do: that of the start hides a slow growth.
+  std::printf("growth per turn (a match of 160 turns of shots that hit nothing):\n");
   const std::string longMatch = Write("turns160", LongMatch(160));
   for (const bool window : {true, false}) {
-    const auto args = [window](const std::string& log) {
-      return window ? std::vector<std::string>{"--nosound", "--replay", log}
-                    : std::vector<std::string>{"--replay", log, "--headless"};
-    };
-    const Peak few = Run(program, args(shortMatch), false);
-    const Peak many = Run(program, args(longMatch), false);
+    const std::vector<std::string> args =
+        window ? std::vector<std::string>{"--nosound", "--replay", longMatch}
+               : std::vector<std::string>{"--replay", longMatch, "--headless"};
+    std::vector<long> samples;
+    const Peak run = Run(program, args, false, &samples, window ? 100 : 2);
     const char* where = window ? "in the window" : "headless";
-    if (few.kb < 0 || many.kb < 0) {
-      std::printf("  %-14s did not run\n", where);
+    if (run.kb < 0 || samples.size() < 8) {
+      std::printf("  %-14s did not run (%zu samples)\n", where, samples.size());
       continue;
     }
-    const double perTurn = (many.kb - few.kb) * 1000.0 / 120.0;
+    // The end is the most of the last tenth: the last samples may catch the program letting go
+    // of its memory as it exits.
+    const long atForty = samples[samples.size() / 4];
+    const long atEnd = *std::max_element(
+        samples.end() - std::max<ptrdiff_t>(1, samples.size() / 10), samples.end());
+    const double perTurn = (atEnd - atForty) * 1000.0 / 120.0;
     std::printf(
-        "  %-14s %ld kB after 40 turns, %ld kB after 160: %+.0f bytes a turn (target: flat, "
-        "at most 1000: %s)\n",
-        where, few.kb, many.kb, perTurn, perTurn <= 1000 ? "met" : "MISSED");
+        "  %-14s %ld kB at turn 40, %ld kB at 160: %+.0f bytes a turn (target: flat, at "
+        "most 1000: %s)\n",
+        where, atForty, atEnd, perTurn, perTurn <= 1000 ? "met" : "MISSED");
   }
-  for (const std::string& path : {title, strike, shortMatch, longMatch}) unlink(path.c_str());
+  for (const std::string& path : {title, strike, longMatch}) unlink(path.c_str());
   return 0;
 }
