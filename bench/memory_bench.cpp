@@ -2,10 +2,9 @@
 // ru_maxrss, shared libraries and the window's shared-memory image included) for each run, in the
 // window: the title with its menu up, a whole match (the cannon duel of tests/replays, to the
 // statistics screen and out), the same at --scale 4, and the alien strike, whose frames draw 1300
-// sparks. Then growth: a match of 160 turns of short shots that hit nothing, in the window and
-// headless, its resident memory at about turn 40 against its end. Needs a display, one of at least
-// 4140 x 2830 pixels for --scale 4 (Xvfb -screen 0 4300x3100x24); a scale that does not fit is not
-// measured.
+// sparks. Then growth over matches of short shots that hit nothing, from turn 40 to turn 160, in
+// the window and headless. Needs a display, one of at least 4140 x 2830 pixels for --scale 4
+// (Xvfb -screen 0 4300x3100x24); a scale that does not fit is not measured.
 //   memory_bench [--runs N] [--program PATH]   PATH: another build's branodol, for a comparison
 #include <signal.h>
 #include <sys/resource.h>
@@ -179,33 +178,39 @@ int main(int argc, char** argv) {
     std::printf("  whole match at --scale 4: not measured, the screen is too small\n");
   }
 
-  // Within one run, so that what differs from one start to the next (which thread painted
-  // what first) does not count: the resident memory a quarter into the run, about turn 40, and
-  // at its end, turn 160. A peak would not do: that of the start hides a slow growth.
-  std::printf("growth per turn (a match of 160 turns of shots that hit nothing):\n");
+  // In the window within one run, so that what differs from one start to the next (which thread
+  // painted what first, up to 1.5 MB) does not count: the resident memory a quarter into the run,
+  // about turn 40 as the turns take their pauses' time, against its end, turn 160. A peak would
+  // not do: that of the start hides a slow growth. Headless a run takes half a second, most of
+  // it the start: there the medians of the peaks of 40 and of 160 turns.
+  std::printf("growth per turn (a match of shots that hit nothing, turn 40 to 160):\n");
+  const std::string shortMatch = Write("turns40", LongMatch(40));
   const std::string longMatch = Write("turns160", LongMatch(160));
-  for (const bool window : {true, false}) {
-    const std::vector<std::string> args =
-        window ? std::vector<std::string>{"--nosound", "--replay", longMatch}
-               : std::vector<std::string>{"--replay", longMatch, "--headless"};
-    std::vector<long> samples;
-    const Peak run = Run(program, args, false, &samples, window ? 100 : 2);
-    const char* where = window ? "in the window" : "headless";
-    if (run.kb < 0 || samples.size() < 8) {
-      std::printf("  %-14s did not run (%zu samples)\n", where, samples.size());
-      continue;
-    }
+  const auto perTurn = [](const char* where, double kb40, double kb160) {
+    const double bytes = (kb160 - kb40) * 1000.0 / 120.0;
+    std::printf(
+        "  %-14s %.0f kB at turn 40, %.0f kB at 160: %+.0f bytes a turn (target: flat, "
+        "at most 1000: %s)\n",
+        where, kb40, kb160, bytes, bytes <= 1000 ? "met" : "MISSED");
+  };
+  std::vector<long> samples;
+  const Peak window = Run(program, {"--nosound", "--replay", longMatch}, false, &samples, 100);
+  if (window.kb < 0 || samples.size() < 8) {
+    std::printf("  in the window  did not run (%zu samples)\n", samples.size());
+  } else {
     // The end is the most of the last tenth: the last samples may catch the program letting go
     // of its memory as it exits.
-    const long atForty = samples[samples.size() / 4];
-    const long atEnd = *std::max_element(
-        samples.end() - std::max<ptrdiff_t>(1, samples.size() / 10), samples.end());
-    const double perTurn = (atEnd - atForty) * 1000.0 / 120.0;
-    std::printf(
-        "  %-14s %ld kB at turn 40, %ld kB at 160: %+.0f bytes a turn (target: flat, at "
-        "most 1000: %s)\n",
-        where, atForty, atEnd, perTurn, perTurn <= 1000 ? "met" : "MISSED");
+    const auto tail =
+        samples.end() - static_cast<ptrdiff_t>(std::max<size_t>(1, samples.size() / 10));
+    perTurn("in the window", samples[samples.size() / 4], *std::max_element(tail, samples.end()));
   }
-  for (const std::string& path : {title, strike, longMatch}) unlink(path.c_str());
+  const Spread few = Measure(runs, program, {"--replay", shortMatch, "--headless"});
+  const Spread many = Measure(runs, program, {"--replay", longMatch, "--headless"});
+  if (few.ok && many.ok) {
+    perTurn("headless", few.median * 1000, many.median * 1000);
+  } else {
+    std::printf("  headless       did not run\n");
+  }
+  for (const std::string& path : {title, strike, shortMatch, longMatch}) unlink(path.c_str());
   return 0;
 }
