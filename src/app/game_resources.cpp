@@ -7,9 +7,10 @@
 
 namespace {
 
+// The catalogue's pictures live as long as the process, so bitmaps may read them in place.
 PictureView ViewOf(const res::Picture* picture) {
   if (picture == nullptr) return {};
-  return {picture->width, picture->height, picture->pixels};
+  return {picture->width, picture->height, picture->pixels, true, picture->fill};
 }
 
 class GameResourceTable final : public IAppResources {

@@ -9,6 +9,8 @@
 #include "app/names_dlg.h"
 #include "framework/afx_services.h"
 #include "game/match_setup.h"
+#include "resources/picture.h"
+#include "resources/resource_ids.h"
 #include "text/translate.h"
 #include "text/utf8.h"
 
@@ -75,6 +77,10 @@ void CBRAMORIIView::NewGame() {
   m_bGameOver = false;
 
   doc.LoadMatchPictures(m_pDC.get());
+  // The title never shows again once a match is set up: its picture, a tenth of the program's
+  // memory, goes back.
+  doc.m_bmpTitle.DeleteObject();
+  res::ReleasePicture(res::kPicTitle);
 
   ComposeFrame();
   DrawPlayerLabels();

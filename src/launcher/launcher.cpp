@@ -20,6 +20,7 @@
 #include "app/bramorii_view.h"
 #include "app/game_resources.h"
 #include "app/match_report.h"
+#include "app/translated_resources.h"
 #include "framework/host.h"
 #include "framework/replay/event_log.h"
 #include "framework/replay/log_file.h"
@@ -770,8 +771,10 @@ int RunSession(const LaunchOptions& options, settings::SettingsStore* store,
     session = std::make_unique<net::LockstepSession>(*transport, SessionRules(net::Role::kHost));
     Complain("waiting for an opponent on port " + std::to_string(transport->Port()));
   }
-  // The pictures are painted while SDL starts, the title shows and the dialogs wait.
-  res::PaintAhead painting;
+  // The pictures are painted while SDL starts, the title shows and the dialogs wait; the
+  // statistics panel only in the language of this run.
+  const bool english = TranslatedPictureId(res::kPicStats) != res::kPicStats;
+  res::PaintAhead painting({english ? res::kPicStats : res::kPicStatsEnglish});
   SdlHost sdl(SdlHostOptions{options.sound, options.scale, options.fullscreen});
   if (store && options.replayPath.empty()) {
     sdl.OnFullscreen([store](bool fullscreen) {

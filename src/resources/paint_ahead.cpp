@@ -40,7 +40,8 @@ struct PaintAhead::Lowest {
   int running = 0;
 };
 
-PaintAhead::PaintAhead() : lowestState_(std::make_shared<Lowest>()) {
+PaintAhead::PaintAhead(const std::vector<int>& leaveOut)
+    : lowestState_(std::make_shared<Lowest>()) {
 #ifdef __GLIBC__
   // One heap for all threads: each worker would otherwise get a heap of its own, which keeps
   // the painters' scratch memory after they are done, a few megabytes the game never uses.
@@ -48,7 +49,8 @@ PaintAhead::PaintAhead() : lowestState_(std::make_shared<Lowest>()) {
 #endif
   std::vector<int> rest;
   for (int id : PictureIds()) {
-    if (id != kPicTitle && id != kPicField) rest.push_back(id);
+    const bool left = std::find(leaveOut.begin(), leaveOut.end(), id) != leaveOut.end();
+    if (id != kPicTitle && id != kPicField && !left) rest.push_back(id);
   }
   // The statistics panel is the largest of the rest and the last one a match needs.
   std::stable_partition(rest.begin(), rest.end(), [](int id) { return id != kPicStats; });

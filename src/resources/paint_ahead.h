@@ -19,8 +19,10 @@ namespace res {
 class PaintAhead {
  public:
   // Starts the workers: the title on its own (it is needed first), the battlefield on another,
-  // every other picture on a third, both of these at the lowest priority.
-  PaintAhead();
+  // every other picture on a third, both of these at the lowest priority, but for those in
+  // `leaveOut`: pictures this run never shows (the statistics panel of the other language), made
+  // only if asked for after all.
+  explicit PaintAhead(const std::vector<int>& leaveOut = {});
   // Waits for the workers: the pictures they paint live as long as the process. A low-priority
   // worker may still be painting a copy nobody needs, and on a machine kept busy it may hardly
   // run for a minute: after kExitWaitMs it is left running, and the process must then end

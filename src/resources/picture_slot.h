@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -31,10 +32,15 @@ class PictureSlot {
   // thread runs at the lowest priority, so that those who need the picture meanwhile paint it
   // again rather than wait for it.
   void PaintAhead(bool lowest);
+  // Gives the pixels back once the picture is done; asked for again, it is painted anew. A copy
+  // still being painted from before is not kept. No Get may be under way, nor its reference in
+  // use.
+  void Release();
 
  private:
-  // Keeps `made` unless a copy is kept already; wakes those waiting for it.
-  void Keep(Picture&& made);
+  // Keeps `made` unless a copy is kept already or the slot was released since `generation`;
+  // wakes those waiting for it.
+  void Keep(Picture&& made, uint64_t generation);
 
   Painter painter_;
   std::mutex mutex_;
@@ -42,6 +48,7 @@ class PictureSlot {
   std::atomic<bool> done_{false};  // picture_ is kept and never written again
   bool urgent_ = false;            // a thread of the program's priority is painting it
   bool lowest_ = false;            // a low-priority thread is painting it
+  uint64_t generation_ = 0;        // releases so far
   Picture picture_;
 };
 

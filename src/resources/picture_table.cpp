@@ -49,9 +49,9 @@ const std::map<int, Painter>& Painters() {
   return table;
 }
 
-// One slot per picture, made with the table: each picture is painted once, by whichever thread
-// asks first, while others asking for the same picture wait and those asking for other pictures
-// go on (the painters share no state).
+// One slot per picture, made with the table: each picture is painted once (until released), by
+// whichever thread asks first, while others asking for the same picture wait and those asking for
+// other pictures go on (the painters share no state).
 std::map<int, PictureSlot>& Slots() {
   static std::map<int, PictureSlot> slots = [] {
     std::map<int, PictureSlot> made;
@@ -70,6 +70,10 @@ const Picture* FindPicture(int id) {
 
 void PaintPictureAhead(int id, bool lowest) {
   if (auto slot = Slots().find(id); slot != Slots().end()) slot->second.PaintAhead(lowest);
+}
+
+void ReleasePicture(int id) {
+  if (auto slot = Slots().find(id); slot != Slots().end()) slot->second.Release();
 }
 
 const std::vector<int>& PictureIds() {

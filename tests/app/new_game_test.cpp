@@ -245,6 +245,12 @@ TEST_F(NewGameTest, TheNamesDialogOpensInTheNameOfTheFirstPerson) {
   }
 }
 
+// The title never shows again once a match is set up, so its bitmap lets go of the picture.
+TEST_F(NewGameTest, TheTitleGoesOnceAMatchIsSetUp) {
+  StartMatch("Ann", "Bob");
+  EXPECT_TRUE(doc().m_bmpTitle.IsEmpty());
+}
+
 TEST_F(NewGameTest, CtrlNInTheMiddleOfAMatchGivesAFreshMatch) {
   StartMatch("Ann", "Bob");
   // A match well under way, with a hole in the house, one in the tree and a crater.

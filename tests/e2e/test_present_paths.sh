@@ -2,14 +2,15 @@
 # Every way a frame can reach the window shows the same pixels: SDL's window surface
 # (BRANODOL_PRESENT=sdl), our own X11 shared-memory uploads, and an SDL renderer's streaming
 # texture (BRANODOL_PRESENT=renderer, the way where SDL has no window surface),
-# at scale 1 and 2. Each run goes from the title (with its menu over it) through the names
+# at scale 1 and 2, and ours and SDL's window surface at 3 too (enlarged by the server there, at
+# a scale that is no power of two). Each run goes from the title (with its menu over it) through the names
 # dialog to the first frame, then opens the "Файл" drop-down and closes it again; every one of
 # those screenshots of the SDL run must come back pixel for pixel in the other runs, the
 # dialogs' pixels included. Each run says which path it took.
 set -u
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
-e2e_start_xvfb
+e2e_start_xvfb 3100x2100x24  # room for scale 3
 
 # matches WIN NAME REFERENCE: the window comes to show exactly REFERENCE's pixels.
 DIFFERING=""
@@ -44,6 +45,7 @@ run() {
   main=$(e2e_wait_window)
   local expected="SDL's window surface"
   [[ "$path" == x11 ]] && expected="our own X11 shared memory"
+  [[ "$path" == x11 && "$scale" -gt 1 ]] && expected="our own X11 shared memory, enlarged by the server"
   [[ "$path" == renderer ]] && expected="SDL's renderer"
   # The path is chosen at the first upload, which may come a little after the window maps.
   e2e_wait_for "$E2E_TIMEOUT" grep -q "frames reach the window through $expected" \
@@ -80,4 +82,6 @@ for scale in 1 2; do
   run x11 "$scale"
   run renderer "$scale"
 done
+run sdl 3
+run x11 3
 e2e_log "present paths: ok"

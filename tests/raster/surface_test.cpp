@@ -2,7 +2,10 @@
 // bitmap, the change notifications a window relies on, stock objects and bitmap descriptions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "canvas.h"
@@ -195,6 +198,54 @@ TEST(Bitmap, LoadsOnlyWholePicturesFromTheInstalledSource) {
   EXPECT_EQ(bitmap.Height(), 2);
   EXPECT_EQ(std::vector<COLORREF>(bitmap.Bits(), bitmap.Bits() + 6),
             (std::vector<COLORREF>{1, 2, 3, 4, 5, 6}));
+}
+
+// A picture that lasts is read where it is: no copy until something writes into the bitmap,
+// and whatever writes, the bitmap gets the change and the picture keeps its pixels. One whose
+// pixels carry a high byte is copied as before; a picture of one colour fills the bitmap.
+TEST(Bitmap, ReadsALastingPictureInPlaceUntilItIsDrawnOn) {
+  TestPictures pictures;
+  const std::vector<uint32_t> original = {1, 2, 3, 4, 5, 6};
+  pictures.Add(1, 3, 2, original, true);
+  pictures.Add(2, 3, 2, {1, 2, 3, 4, 5, 0xFF000006}, true);
+  pictures.AddFill(3, 3, 2, 0xFF0000AA);
+  const uint32_t* lasting = pictures.Pixels(1).data();
+
+  CBitmap kept;
+  ASSERT_TRUE(kept.LoadBitmap(1));
+  EXPECT_EQ(std::as_const(kept).Bits(), lasting) << "read in place";
+  CBitmap masked;
+  ASSERT_TRUE(masked.LoadBitmap(2));
+  EXPECT_NE(std::as_const(masked).Bits(), pictures.Pixels(2).data());
+  EXPECT_EQ(std::as_const(masked).Bits()[5], 6u);
+  CBitmap filled;
+  ASSERT_TRUE(filled.LoadBitmap(3));
+  EXPECT_EQ(std::vector<COLORREF>(std::as_const(filled).Bits(), std::as_const(filled).Bits() + 6),
+            std::vector<COLORREF>(6, 0xAA));
+
+  const std::vector<std::pair<const char*, std::function<void(CBitmap&, CDC&)>>> writes = {
+      {"a pixel", [](CBitmap&, CDC& dc) { dc.SetPixel(2, 1, 0x0000FF); }},
+      {"a copy within itself",
+       [](CBitmap&, CDC& dc) { dc.BitBlt(1, 0, 2, 2, &dc, 0, 0, SRCCOPY); }},
+      {"writable pixels", [](CBitmap& b, CDC&) { b.Bits()[5] = 0x0000FF; }},
+  };
+  for (const auto& [name, write] : writes) {
+    SCOPED_TRACE(name);
+    CBitmap bitmap, reference;
+    ASSERT_TRUE(bitmap.LoadBitmap(1));
+    ASSERT_TRUE(reference.CreateBitmap(3, 2));
+    std::copy(original.begin(), original.end(), reference.Bits());
+    CDC dc, referenceDc;
+    dc.SelectObject(&bitmap);
+    referenceDc.SelectObject(&reference);
+    write(bitmap, dc);
+    write(reference, referenceDc);
+    EXPECT_EQ(pictures.Pixels(1), original) << "the picture is never written";
+    EXPECT_NE(std::as_const(bitmap).Bits(), lasting);
+    EXPECT_EQ(std::vector<COLORREF>(std::as_const(bitmap).Bits(), std::as_const(bitmap).Bits() + 6),
+              std::vector<COLORREF>(std::as_const(reference).Bits(),
+                                    std::as_const(reference).Bits() + 6));
+  }
 }
 
 }  // namespace

@@ -24,7 +24,10 @@ uint64_t Hash(const res::Picture& p) {
   };
   mix(static_cast<uint32_t>(p.width));
   mix(static_cast<uint32_t>(p.height));
-  for (uint32_t v : p.pixels) mix(v);
+  // Every pixel, whether the picture keeps them or only its one colour.
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) mix(p.At(x, y));
+  }
   return h;
 }
 

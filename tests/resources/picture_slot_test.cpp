@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -42,7 +43,7 @@ struct CountedPainter {
   res::Picture operator()() {
     const int n = ++calls;
     if (n <= 2) gates[n - 1].Hold();
-    return res::Picture{n, 1, {static_cast<uint32_t>(n)}};
+    return res::Picture{n, 1, {static_cast<uint32_t>(n)}, std::nullopt};
   }
   std::atomic<int> calls{0};
   Gate gates[2];
@@ -118,3 +119,20 @@ TEST(PictureSlot, ThreadsOfTheProgramsPriorityPaintItOnceAndTheLowestLeaveItToTh
 }
 
 }  // namespace
+
+TEST(PictureSlot, AReleasedPictureIsPaintedAnewAndACopyBegunBeforeIsNotKept) {
+  CountedPainter painter;
+  res::PictureSlot slot([&painter] { return painter(); });
+  std::thread ahead([&slot] { slot.PaintAhead(true); });  // held: a starved painter's copy
+  ASSERT_TRUE(painter.gates[0].WaitReached());
+  std::thread needy([&slot] { slot.Get(); });
+  ASSERT_TRUE(painter.gates[1].WaitReached());
+  painter.gates[1].Open();
+  needy.join();
+  EXPECT_EQ(slot.Get().width, 2);
+  slot.Release();
+  painter.gates[0].Open();
+  ahead.join();  // its copy was begun before the release
+  EXPECT_EQ(slot.Get().width, 3) << "painted anew, not the stale copy";
+  EXPECT_EQ(painter.calls, 3);
+}

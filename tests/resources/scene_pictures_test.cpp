@@ -85,6 +85,13 @@ TEST(ScenePictures, PaintTheSamePixelsEveryTime) {
   }
 }
 
+TEST(ScenePictures, AReleasedPictureIsMadeAnewAlike) {
+  const res::Picture before = Pic(res::kPicTitle);
+  res::ReleasePicture(res::kPicTitle);
+  res::ReleasePicture(-1);  // no such picture: nothing happens
+  EXPECT_TRUE(Pic(res::kPicTitle).pixels == before.pixels);
+}
+
 TEST(Field, HoldsNoColourTheGameReadsForOtherThings) {
   const std::map<uint32_t, std::string> reserved = {
       {0x003366, "left tank"},  {0x171717, "left tank"},  {0x666699, "left tank"},

@@ -91,7 +91,9 @@ TEST(SpritePictures, HaveTheirExactSizesAndPaintTheSameEveryTime) {
     const res::Picture& p = Pic(s.id);
     EXPECT_EQ(p.width, s.width) << "picture " << s.id;
     EXPECT_EQ(p.height, s.height) << "picture " << s.id;
-    EXPECT_EQ(p.pixels.size(), static_cast<size_t>(s.width) * s.height) << "picture " << s.id;
+    // A canvas of one colour keeps only the colour.
+    const size_t size = p.fill ? 0 : static_cast<size_t>(s.width) * s.height;
+    EXPECT_EQ(p.pixels.size(), size) << "picture " << s.id;
   }
   // Painting again gives the same pixels: nothing depends on time or global state.
   EXPECT_EQ(res::paint::House().pixels, Pic(res::kPicHouse).pixels);

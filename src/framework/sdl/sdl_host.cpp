@@ -114,6 +114,7 @@ struct SdlHost::Impl {
   std::unique_ptr<SDL_Window, WindowDeleter> window;
   Uint32 windowId = 0;
   std::unique_ptr<X11Present> x11;          // our own uploads, when they can be had
+  bool serverScales = false;                // x11 holds the client area unscaled
   std::unique_ptr<WindowPixels> sdlPixels;  // SDL's way otherwise
   bool pathChosen = false;
   bool pathSaid = false;
@@ -184,6 +185,12 @@ struct SdlHost::Impl {
   int dialogsOpen = 0;
 
   int Scale() const { return scale; }
+  // Where the client area lies in the pixels we write: at scale 1 in the top left corner when
+  // the server enlarges our image, else in the window's own place, `scale` times.
+  int PixelScale() const { return serverScales ? 1 : scale; }
+  int PixelX() const { return serverScales ? 0 : originX; }
+  int PixelY() const { return serverScales ? 0 : originY; }
+  void BlackBorders();
   // A window position in client-area pixels; -1 outside of it to the left or top.
   int Unscaled(int v, int origin) const { return v < origin ? -1 : (v - origin) / scale; }
   bool IsMain(Uint32 id) const { return id == 0 || id == windowId; }
@@ -227,20 +234,27 @@ void SdlHost::Impl::ChoosePath() {
   if (sdlPixels) return;  // SDL's way, once taken, stays
   int w = 0, h = 0;
   SDL_GetWindowSize(window.get(), &w, &h);
-  x11 = X11Present::Open(window.get(), w, h, noX11);
+  // Enlarged, the window's pixels would be scale x scale times the client area's (47 MB at 4):
+  // the server enlarges the client area's instead, where it can.
+  serverScales = false;
+  if (scale > 1) {
+    x11 = X11Present::OpenScaled(window.get(), width, height, scale, originX, originY, noX11);
+    serverScales = x11 != nullptr;
+  }
+  if (!x11) x11 = X11Present::Open(window.get(), w, h, noX11);
   if (!x11) sdlPixels = std::make_unique<WindowPixels>(window.get());
 }
 
 void SdlHost::Impl::MakeCanvas() {
   canvasView.reset();
   canvas = target;
-  const int w = std::min(width * Scale(), target->w - originX);
-  const int h = std::min(height * Scale(), target->h - originY);
-  if (originX == 0 && originY == 0 && w == target->w && h == target->h) return;
+  const int w = std::min(width * PixelScale(), target->w - PixelX());
+  const int h = std::min(height * PixelScale(), target->h - PixelY());
+  if (PixelX() == 0 && PixelY() == 0 && w == target->w && h == target->h) return;
   const int bytes = target->format->BytesPerPixel;
   auto* at = static_cast<uint8_t*>(target->pixels) +
-             static_cast<ptrdiff_t>(originY) * target->pitch +
-             static_cast<ptrdiff_t>(originX) * bytes;
+             static_cast<ptrdiff_t>(PixelY()) * target->pitch +
+             static_cast<ptrdiff_t>(PixelX()) * bytes;
   canvasView.reset(SDL_CreateRGBSurfaceWithFormatFrom(at, std::max(w, 0), std::max(h, 0),
                                                       target->format->BitsPerPixel, target->pitch,
                                                       target->format->format));
@@ -257,6 +271,7 @@ SDL_Surface* SdlHost::Impl::Surface() {
   if (!pathSaid && PresentPathAsked()) {
     pathSaid = true;
     std::string way = x11 ? "our own X11 shared memory" : sdlPixels->Way();
+    if (serverScales) way += ", enlarged by the server";
     if (!x11 && way.find(noX11) == std::string::npos) way += "; " + noX11;
     std::fprintf(stderr, "branodol: frames reach the window through %s\n", way.c_str());
   }
@@ -286,26 +301,26 @@ void SdlHost::Impl::Compose(const CRect& area) {
   if (!into) return;
   const CRect menuBand = area.Intersect({0, 0, width, viewTop});
   if (!menuBand.IsEmpty()) {
-    CopyToSurface(menuPixels, menuBand, into, menuBand.left, menuBand.top, Scale());
+    CopyToSurface(menuPixels, menuBand, into, menuBand.left, menuBand.top, PixelScale());
   }
   const CRect viewBand = area.Intersect({0, viewTop, width, statusTop});
   if (!viewBand.IsEmpty()) {
     const CRect inView = Offset(viewBand, 0, -viewTop);
     if (presented) {
-      CopyToSurface(shown, inView, into, viewBand.left, viewBand.top, Scale());
+      CopyToSurface(shown, inView, into, viewBand.left, viewBand.top, PixelScale());
     } else {
-      FillSurface(into, viewBand, kUnpaintedView, Scale());
+      FillSurface(into, viewBand, kUnpaintedView, PixelScale());
     }
   }
   const CRect statusBand = area.Intersect({0, statusTop, width, height});
   if (!statusBand.IsEmpty()) {
     CopyToSurface(statusPixels, Offset(statusBand, 0, -statusTop), into, statusBand.left,
-                  statusBand.top, Scale());
+                  statusBand.top, PixelScale());
   }
   const CRect dropBand = area.Intersect(dropArea);
   if (!dropBand.IsEmpty()) {
     CopyToSurface(dropPixels, Offset(dropBand, -dropArea.left, -dropArea.top), into, dropBand.left,
-                  dropBand.top, Scale());
+                  dropBand.top, PixelScale());
   }
 }
 
@@ -316,8 +331,8 @@ void SdlHost::Impl::Show(const CRect* areas, int count) {
   for (int i = 0; i < count; ++i) {
     const CRect r = areas[i].Intersect({0, 0, width, height});
     if (r.IsEmpty()) continue;
-    SDL_Rect shown{originX + r.left * Scale(), originY + r.top * Scale(), r.Width() * Scale(),
-                   r.Height() * Scale()};
+    const int s = PixelScale();
+    SDL_Rect shown{PixelX() + r.left * s, PixelY() + r.top * s, r.Width() * s, r.Height() * s};
     const SDL_Rect all{0, 0, target->w, target->h};
     if (SDL_IntersectRect(&shown, &all, &shown)) rects.push_back(shown);
   }
@@ -368,19 +383,29 @@ void SdlHost::Impl::RedrawWindow() {
     // area itself, so that the first present need not wait for the server to read them first.
     const CRect bars[2] = {{0, 0, width, viewTop}, {0, statusTop, width, height}};
     Show(bars, 2);
-    const int right = originX + width * Scale(), bottom = originY + height * Scale();
-    const SDL_Rect black[5] = {
-        {originX, originY + viewTop * Scale(), width * Scale(), viewHeight * Scale()},
-        {0, 0, target->w, originY},
-        {0, bottom, target->w, target->h - bottom},
-        {0, originY, originX, height * Scale()},
-        {right, originY, target->w - right, height * Scale()},
-    };
-    x11->Blacken(black, 5);
+    const SDL_Rect view{originX, originY + viewTop * Scale(), width * Scale(),
+                        viewHeight * Scale()};
+    x11->Blacken(&view, 1);
+    BlackBorders();
     return;
   }
   std::vector<SDL_Rect> all{{0, 0, target->w, target->h}};
   Upload(all);
+  if (serverScales) BlackBorders();  // our pixels hold only the client area
+}
+
+// The server paints the window's black around the client area (in full screen) itself.
+void SdlHost::Impl::BlackBorders() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window.get(), &w, &h);
+  const int right = originX + width * Scale(), bottom = originY + height * Scale();
+  const SDL_Rect black[4] = {
+      {0, 0, w, originY},
+      {0, bottom, w, h - bottom},
+      {0, originY, originX, height * Scale()},
+      {right, originY, w - right, height * Scale()},
+  };
+  x11->Blacken(black, 4);
 }
 
 void SdlHost::Impl::Layout() {

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -52,9 +53,17 @@ struct X11Present::Impl {
   int completionType = 0;
   int inFlight = 0;  // uploads the server has not yet said it is done with
   SDL_Surface* surface = nullptr;
+  // Enlarged by the server: the image goes to a pixmap of its size first, and from there, through
+  // a picture that samples the nearest pixel, onto the window at (x, y).
+  int scale = 1;
+  int x = 0, y = 0;
+  Pixmap pixmap = 0;
+  Picture source = 0;
+  Picture target = 0;
 
   ~Impl();
   bool Open(SDL_Window* sdlWindow, int width, int height, std::string& why);
+  bool Enlarge(int width, int height, std::string& why);
   void TakeCompletions();
 };
 
@@ -127,9 +136,42 @@ bool X11Present::Impl::Open(SDL_Window* sdlWindow, int width, int height, std::s
   return true;
 }
 
+bool X11Present::Impl::Enlarge(int width, int height, std::string& why) {
+  int event = 0, error = 0;
+  if (!XRenderQueryExtension(display, &event, &error)) {
+    why = "the display has no X Render to enlarge the image";
+    return false;
+  }
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, window, &attributes);
+  XRenderPictFormat* format = XRenderFindVisualFormat(display, attributes.visual);
+  if (!format) {
+    why = "X Render has no format for the window's visual";
+    return false;
+  }
+  pixmap = XCreatePixmap(display, window, static_cast<unsigned>(width),
+                         static_cast<unsigned>(height), 24);
+  const bool made = Succeeds(display, [&] {
+    source = XRenderCreatePicture(display, pixmap, format, 0, nullptr);
+    target = XRenderCreatePicture(display, window, format, 0, nullptr);
+    // Each window pixel takes the image pixel its centre falls into: whole blocks, no blending.
+    XTransform shrink{};
+    shrink.matrix[0][0] = XDoubleToFixed(1.0 / scale);
+    shrink.matrix[1][1] = XDoubleToFixed(1.0 / scale);
+    shrink.matrix[2][2] = XDoubleToFixed(1.0);
+    XRenderSetPictureTransform(display, source, &shrink);
+    XRenderSetPictureFilter(display, source, FilterNearest, nullptr, 0);
+  });
+  if (!made) why = "X Render refused the pictures that enlarge the image";
+  return made;
+}
+
 X11Present::Impl::~Impl() {
   if (surface) SDL_FreeSurface(surface);
   if (display) {
+    if (source) XRenderFreePicture(display, source);
+    if (target) XRenderFreePicture(display, target);
+    if (pixmap) XFreePixmap(display, pixmap);
     if (attached) {
       XShmDetach(display, &segment);
       XSync(display, False);  // the server lets go of the segment before we unmap it
@@ -173,6 +215,18 @@ std::unique_ptr<X11Present> X11Present::Open(SDL_Window* window, int width, int 
   return std::unique_ptr<X11Present>(new X11Present(std::move(impl)));
 }
 
+std::unique_ptr<X11Present> X11Present::OpenScaled(SDL_Window* window, int width, int height,
+                                                   int scale, int x, int y, std::string& why) {
+  std::unique_ptr<X11Present> present = Open(window, width, height, why);
+  if (!present) return nullptr;
+  Impl& d = *present->impl_;
+  d.scale = scale;
+  d.x = x;
+  d.y = y;
+  if (!d.Enlarge(width, height, why)) return nullptr;
+  return present;
+}
+
 X11Present::X11Present(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 X11Present::~X11Present() = default;
@@ -192,11 +246,18 @@ SDL_Surface* X11Present::Writable() {
 
 void X11Present::Upload(const SDL_Rect* rects, int count) {
   Impl& d = *impl_;
+  const Drawable into = d.pixmap ? d.pixmap : d.window;
   for (int i = 0; i < count; ++i) {
     const SDL_Rect& r = rects[i];
-    XShmPutImage(d.display, d.window, d.gc, d.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+    XShmPutImage(d.display, into, d.gc, d.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
                  static_cast<unsigned>(r.h), True);
     ++d.inFlight;
+    if (d.pixmap) {
+      const int s = d.scale;
+      XRenderComposite(d.display, PictOpSrc, d.source, None, d.target, r.x * s, r.y * s, 0, 0,
+                       d.x + r.x * s, d.y + r.y * s, static_cast<unsigned>(r.w * s),
+                       static_cast<unsigned>(r.h * s));
+    }
   }
   XFlush(d.display);
 }

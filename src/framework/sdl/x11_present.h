@@ -19,6 +19,12 @@ class X11Present {
   // asks for one of SDL's paths (BRANODOL_PRESENT=sdl or renderer).
   static std::unique_ptr<X11Present> Open(SDL_Window* window, int width, int height,
                                           std::string& why);
+  // The same for a window that shows a width x height image enlarged `scale` times (at least 2)
+  // with its top left at (x, y): the image stays that small and the server enlarges each upload
+  // itself, pixel for pixel (X Render, nearest pixel), so the program does not hold the window's
+  // pixels `scale` x `scale` times over. Null, with `why`, also when the server has no X Render.
+  static std::unique_ptr<X11Present> OpenScaled(SDL_Window* window, int width, int height,
+                                                int scale, int x, int y, std::string& why);
   ~X11Present();
   X11Present(const X11Present&) = delete;
   X11Present& operator=(const X11Present&) = delete;
@@ -27,7 +33,8 @@ class X11Present {
   SDL_Surface* Writable();
   // Sends these rectangles of the image to the window, without waiting for them to arrive.
   void Upload(const SDL_Rect* rects, int count);
-  // Has the server fill these rectangles of the window with black itself: the image is not read.
+  // Has the server fill these rectangles of the window (in its own pixels, whatever the scale)
+  // with black itself: the image is not read.
   void Blacken(const SDL_Rect* rects, int count);
 
  private:

@@ -185,7 +185,7 @@ void CBitmap::Settle() {
     const int w = box.Width(), h = box.Height();
     r.scratch.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     const raster::Surface part{r.scratch.data(), w, h};
-    const raster::ConstSurface from{field.pixels_.data(), field.width_, field.height_};
+    const raster::ConstSurface from{field.Data(), field.width_, field.height_};
     raster::CopyBlock(part, 0, 0, w, h, from, box.left, box.top);
     for (size_t i = 0; i < matched; ++i) {
       if (!was[i].area.Intersect(box).IsEmpty()) {
@@ -193,7 +193,6 @@ void CBitmap::Settle() {
       }
     }
     const raster::ConstSurface done{r.scratch.data(), w, h};
-    raster::CopyBlock(raster::Surface{pixels_.data(), width_, height_}, box.left, box.top, w, h,
-                      done, 0, 0);
+    raster::CopyBlock(raster::Surface{Own(), width_, height_}, box.left, box.top, w, h, done, 0, 0);
   }
 }

@@ -172,18 +172,39 @@ const raster::OpaqueRuns* CBitmap::OpaqueRunsFor(COLORREF key) const {
   return runs_.get();
 }
 
+COLORREF* CBitmap::Own() {
+  if (borrowed_ != nullptr) {
+    const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    pixels_.assign(borrowed_, borrowed_ + count);
+    borrowed_ = nullptr;
+  }
+  return pixels_.data();
+}
+
 bool CBitmap::LoadBitmap(UINT resourceId) {
   const IPictureSource* source = GetPictureSource();
   if (source == nullptr || resourceId > static_cast<UINT>(INT32_MAX)) return false;
   const PictureView picture = source->FindPicture(static_cast<int>(resourceId));
   if (picture.IsEmpty()) return false;
   const int64_t count = int64_t{picture.width} * picture.height;
-  if (count > kMaxPixels || picture.pixels.size() < static_cast<size_t>(count)) return false;
+  if (count > kMaxPixels) return false;
+  if (!picture.fill && picture.pixels.size() < static_cast<size_t>(count)) return false;
   BeforeChange();
-  // A block copy, then the high bytes a source may carry cleared in place: two flat passes over
-  // the surface.
-  pixels_.assign(picture.pixels.begin(), picture.pixels.begin() + static_cast<ptrdiff_t>(count));
-  for (COLORREF& pixel : pixels_) pixel &= kColorMask;
+  const auto pixels = picture.pixels.first(picture.fill ? 0 : static_cast<size_t>(count));
+  const bool clean = std::none_of(pixels.begin(), pixels.end(),
+                                  [](uint32_t pixel) { return (pixel & ~kColorMask) != 0; });
+  borrowed_ = nullptr;
+  if (picture.fill) {
+    pixels_.assign(static_cast<size_t>(count), *picture.fill & kColorMask);
+  } else if (picture.lasting && clean) {
+    pixels_ = {};
+    borrowed_ = pixels.data();
+  } else {
+    // A block copy, then the high bytes a source may carry cleared in place: two flat passes
+    // over the surface.
+    pixels_.assign(pixels.begin(), pixels.end());
+    for (COLORREF& pixel : pixels_) pixel &= kColorMask;
+  }
   width_ = picture.width;
   height_ = picture.height;
   ChangedWhole();
@@ -193,6 +214,7 @@ bool CBitmap::LoadBitmap(UINT resourceId) {
 bool CBitmap::CreateBitmap(int width, int height, COLORREF fill) {
   if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxPixels) return false;
   BeforeChange();
+  borrowed_ = nullptr;
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill & kColorMask);
   width_ = width;
   height_ = height;
@@ -215,6 +237,7 @@ void CBitmap::DeleteObject() {
   width_ = 0;
   height_ = 0;
   pixels_ = {};
+  borrowed_ = nullptr;
   ChangedWhole();
 }
 

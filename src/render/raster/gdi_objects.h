@@ -56,8 +56,9 @@ class CBitmap {
   CBitmap(const CBitmap&) = delete;
   CBitmap& operator=(const CBitmap&) = delete;
 
-  // Copies the picture of this number from the installed picture source (picture_source.h);
-  // false, the bitmap unchanged, when there is none.
+  // Takes the picture of this number from the installed picture source (picture_source.h);
+  // false, the bitmap unchanged, when there is none. A picture that lasts is read where it is
+  // and copied only when something draws on this bitmap, so an unchanged sprite costs no memory.
   bool LoadBitmap(UINT resourceId);
   bool CreateBitmap(int width, int height, COLORREF fill = 0);  // a blank surface
   int GetObject(int size, BITMAP* out) const;  // fills width and height; returns bytes written
@@ -72,11 +73,11 @@ class CBitmap {
   COLORREF* Bits() {
     BeforeChange();
     ChangedWhole();
-    return pixels_.data();
+    return Own();
   }
   const COLORREF* Bits() const {
     assert(!Pending() && "settle the recorded frame before reading its pixels");
-    return pixels_.data();
+    return Data();
   }
 
   // Keeps the calls of each frame from now on, so that a frame that repeats the one before
@@ -141,8 +142,12 @@ class CBitmap {
   // For CDC: the pixels without marking them changed; it reports what it drew to Drawn().
   COLORREF* UnmarkedBits() {
     BeforeChange();
-    return pixels_.data();
+    return Own();
   }
+  // The pixels to read: the picture's while they are borrowed, else this bitmap's own.
+  const COLORREF* Data() const { return borrowed_ != nullptr ? borrowed_ : pixels_.data(); }
+  // The pixels to write: a borrowed picture is copied first.
+  COLORREF* Own();
   void Drawn(const CRect& area, raster::DrawKey&& key,
              std::shared_ptr<const CBitmap*> source = nullptr);
   // For CDC, before it draws a call: true when the call is the next one of the previous frame,
@@ -168,8 +173,9 @@ class CBitmap {
 
   int width_ = 0;
   int height_ = 0;
-  std::vector<COLORREF> pixels_;
-  uint64_t version_;  // changes whenever the pixels may have changed
+  std::vector<COLORREF> pixels_;        // empty while the pixels are borrowed
+  const COLORREF* borrowed_ = nullptr;  // a lasting picture's pixels, read in place
+  uint64_t version_;                    // changes whenever the pixels may have changed
   CopyRecord copy_;
   ChangeLog log_;
   std::unique_ptr<raster::FrameRecorder> recorder_;  // null: a plain bitmap
