@@ -38,6 +38,9 @@ struct PaintAhead::Lowest {
   std::mutex mutex;
   std::condition_variable done;
   int running = 0;
+  std::condition_variable changed;  // set up or stopping
+  bool setUp = false;               // a match is set up: the statistics panel may follow
+  bool stopping = false;
 };
 
 PaintAhead::PaintAhead(const std::vector<int>& leaveOut)
@@ -47,27 +50,42 @@ PaintAhead::PaintAhead(const std::vector<int>& leaveOut)
   // the painters' scratch memory after they are done, a few megabytes the game never uses.
   mallopt(M_ARENA_MAX, 1);
 #endif
-  std::vector<int> rest;
+  // The statistics panel is the largest picture and the last one a match needs: it is painted
+  // only once a match is set up, so that it never adds to the title's memory.
+  std::vector<int> rest, atEnd;
   for (int id : PictureIds()) {
     const bool left = std::find(leaveOut.begin(), leaveOut.end(), id) != leaveOut.end();
-    if (id != kPicTitle && id != kPicField && !left) rest.push_back(id);
+    if (id == kPicTitle || id == kPicField || left) continue;
+    (id == kPicStats || id == kPicStatsEnglish ? atEnd : rest).push_back(id);
   }
-  // The statistics panel is the largest of the rest and the last one a match needs.
-  std::stable_partition(rest.begin(), rest.end(), [](int id) { return id != kPicStats; });
   matchPictures_.push_back(kPicField);
   matchPictures_.insert(matchPictures_.end(), rest.begin(), rest.end());
-  const auto paintAhead = [state = lowestState_](std::vector<int> ids) {
+  const auto paintAhead = [state = lowestState_](std::vector<int> ids, std::vector<int> later) {
     LowerOwnPriority();
     for (int id : ids) PaintPictureAhead(id, true);
-    const std::lock_guard<std::mutex> lock(state->mutex);
+    std::unique_lock<std::mutex> lock(state->mutex);
+    if (!later.empty()) {
+      state->changed.wait(lock, [&state] { return state->setUp || state->stopping; });
+      if (!state->stopping) {
+        lock.unlock();
+        for (int id : later) PaintPictureAhead(id, true);
+        lock.lock();
+      }
+    }
     --state->running;
     state->done.notify_all();
   };
   // The title is the first thing on the screen: its worker keeps the program's priority.
   workers_.emplace_back([] { FindPicture(kPicTitle); });
   lowestState_->running = 2;
-  lowest_.emplace_back(paintAhead, std::vector<int>{kPicField});
-  lowest_.emplace_back(paintAhead, std::move(rest));
+  lowest_.emplace_back(paintAhead, std::vector<int>{kPicField}, std::vector<int>{});
+  lowest_.emplace_back(paintAhead, std::move(rest), std::move(atEnd));
+}
+
+void PaintAhead::MatchSetUp() {
+  const std::lock_guard<std::mutex> lock(lowestState_->mutex);
+  lowestState_->setUp = true;
+  lowestState_->changed.notify_all();
 }
 
 void PaintAhead::Hurry() {
@@ -84,6 +102,8 @@ void PaintAhead::Hurry() {
 PaintAhead::~PaintAhead() {
   for (std::thread& worker : workers_) worker.join();
   std::unique_lock<std::mutex> lock(lowestState_->mutex);
+  lowestState_->stopping = true;
+  lowestState_->changed.notify_all();
   const bool done = lowestState_->done.wait_for(lock, std::chrono::milliseconds(kExitWaitMs),
                                                 [this] { return lowestState_->running == 0; });
   lock.unlock();

@@ -19,7 +19,8 @@ namespace res {
 class PaintAhead {
  public:
   // Starts the workers: the title on its own (it is needed first), the battlefield on another,
-  // every other picture on a third, both of these at the lowest priority, but for those in
+  // every other picture on a third (the statistics panel only once MatchSetUp), both of these at
+  // the lowest priority, but for those in
   // `leaveOut`: pictures this run never shows (the statistics panel of the other language), made
   // only if asked for after all.
   explicit PaintAhead(const std::vector<int>& leaveOut = {});
@@ -36,6 +37,10 @@ class PaintAhead {
   // on a busy machine too, where those may hardly run. Called from the owner's thread; only the
   // first call counts.
   void Hurry();
+  // A match is set up (the names dialog is done): the statistics panel, which only its end
+  // shows, is painted from now on, at the lowest priority. Without it the panel is painted when
+  // first asked for.
+  void MatchSetUp();
 
   // Whether a worker was left running by a PaintAhead gone.
   static bool LeftPainting();
