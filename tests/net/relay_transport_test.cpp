@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "net/enet/relay_transport.h"
 #include "net/fake_relay.h"
 #include "net/relay_failure_text.h"
-#include "net/relay_transport.h"
+#include "net/relay_test_events.h"
 #include "support/language.h"
 
 namespace net {
@@ -19,64 +20,6 @@ namespace {
 
 using Kind = TransportEvent::Kind;
 using Reason = TransportEvent::Reason;
-
-const std::vector<uint8_t> kHeartbeat = {9, 9};
-
-RelayOptions To(const FakeRelay& relay, relay::Member as) {
-  RelayOptions o;
-  o.address = "127.0.0.1";
-  o.port = relay.Port();
-  o.as = as;
-  o.code = FakeRelay::kCode;
-  o.heartbeat = kHeartbeat;
-  o.connectMs = 3000;
-  o.linkTimeoutMs = 1000;
-  o.retryMs = 100;
-  return o;
-}
-
-// The next event that is not a keep-alive, waiting up to 20 s (a busy machine).
-std::optional<TransportEvent> NextEvent(ITransport& t) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  TransportEvent ev;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (t.Next(ev, 20) && !(ev.kind == Kind::kReceived && ev.data == kHeartbeat)) return ev;
-  }
-  return std::nullopt;
-}
-
-std::string Describe(const std::optional<TransportEvent>& ev) {
-  if (!ev) return "nothing";
-  std::string out;
-  switch (ev->kind) {
-    case Kind::kConnected:
-      out = "connected";
-      break;
-    case Kind::kReceived:
-      out = "received";
-      for (uint8_t b : ev->data) out += " " + std::to_string(b);
-      break;
-    case Kind::kDisconnected:
-      out = "disconnected";
-      break;
-    case Kind::kBroken:
-      out = "broken";
-      break;
-    case Kind::kAway:
-      out = "away";
-      break;
-    case Kind::kBack:
-      out = "back";
-      break;
-  }
-  out += " peer " + std::to_string(ev->peer);
-  if (ev->reason != Reason::kNone) out += " reason " + std::to_string(static_cast<int>(ev->reason));
-  return out;
-}
-
-std::string NextOf(ITransport& t) {
-  return Describe(NextEvent(t));
-}
 
 struct Room {
   std::unique_ptr<RelayTransport> host, guest;
