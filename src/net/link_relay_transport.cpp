@@ -162,14 +162,6 @@ uint32_t LinkRelayTransport::IdleMs() const {
   return kNoTimer;
 }
 
-void LinkRelayTransport::Send(PeerId peer, std::vector<uint8_t> packet) {
-  room_->Send(peer, std::move(packet));
-}
-
-void LinkRelayTransport::Close(PeerId peer) {
-  room_->Close(peer);
-}
-
 void LinkRelayTransport::CloseAll(uint32_t waitMs) {
   (void)waitMs;
   if (room_->Leave()) link_->Close();

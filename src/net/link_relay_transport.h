@@ -21,15 +21,13 @@
 #include "net/relay_link_attempt.h"
 #include "net/relay_options.h"
 #include "net/relay_room.h"
+#include "net/relay_room_transport.h"
 #include "net/transport.h"
 
 namespace net {
 
-class LinkRelayTransport : public ITransport {
+class LinkRelayTransport : public RelayRoomTransport {
  public:
-  static constexpr PeerId kHostPeer = RelayRoom::kHostPeer;
-  static constexpr PeerId kGuestPeer = RelayRoom::kGuestPeer;
-
   // Opens a link, opens or joins the room (following the relay's redirects) and waits for the
   // answer: up to connectMs for each link. Null with `failure` set when refused, not answered
   // or the link failed.
@@ -37,18 +35,9 @@ class LinkRelayTransport : public ITransport {
                                                   RelayFailure& failure);
   ~LinkRelayTransport() override;
 
-  const relay::RoomCode& Code() const { return room_->Code(); }
-  std::string Room() const override { return room_->Code().Display(); }
-  uint32_t Spectators() const override { return room_->Spectators(); }
-  TransportEvent::Reason EndReason() const { return room_->EndReason(); }
-  uint64_t Held() const { return room_->Held(); }
-  PeerId Self() const { return room_->Self(); }
-
   bool Next(TransportEvent& out, uint32_t waitMs) override;
   // Due: the keep-alive, the next try after a drop, a try's deadline, the seat record.
   uint32_t IdleMs() const override;
-  void Send(PeerId peer, std::vector<uint8_t> packet) override;
-  void Close(PeerId peer) override;
   // Leaves the room; the link sends what it has before it closes, so there is nothing to wait
   // for here.
   void CloseAll(uint32_t waitMs) override;
@@ -69,7 +58,6 @@ class LinkRelayTransport : public ITransport {
   LinkRelayOptions options_;
   std::unique_ptr<IFrameLink> link_;  // the live one, or the last one to wait on
   std::unique_ptr<RelayLinkAttempt> trying_;
-  std::unique_ptr<RelayRoom> room_;
   Phase phase_ = Phase::kLive;
   uint64_t lastSent_ = 0;
   uint64_t lostAt_ = 0;

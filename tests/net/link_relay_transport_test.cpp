@@ -84,24 +84,9 @@ TEST(LinkRelayTransport, ADroppedLinkIsResumedOnANewOneWithNothingLostOrDoubled)
     ITransport& kept = pageHosts ? *room.guest : *room.host;
     const PeerId lostPeer = pageHosts ? 1 : 2;  // as `kept` names it
     const PeerId keptPeer = pageHosts ? 2 : 1;
-    kept.Send(lostPeer, {1});
-    EXPECT_EQ(NextOf(lost), "received 1 peer " + std::to_string(keptPeer));
-
-    relay.DropLink(pageHosts ? relay::Member::kHost : relay::Member::kGuest);
-    EXPECT_EQ(NextOf(kept), "away peer " + std::to_string(lostPeer));
-    kept.Send(lostPeer, {2});
-    kept.Send(lostPeer, {3});
-    lost.Send(keptPeer, {10});
-    EXPECT_EQ(NextOf(lost), "away peer " + std::to_string(keptPeer));
-    EXPECT_EQ(NextOf(lost), "back peer " + std::to_string(keptPeer));
-    EXPECT_EQ(NextOf(lost), "received 2 peer " + std::to_string(keptPeer));
-    EXPECT_EQ(NextOf(lost), "received 3 peer " + std::to_string(keptPeer));
-    EXPECT_EQ(NextOf(kept), "back peer " + std::to_string(lostPeer));
-    EXPECT_EQ(NextOf(kept), "received 10 peer " + std::to_string(lostPeer));
-    lost.Send(keptPeer, {11});
-    kept.Send(lostPeer, {4});
-    EXPECT_EQ(NextOf(kept), "received 11 peer " + std::to_string(lostPeer));
-    EXPECT_EQ(NextOf(lost), "received 4 peer " + std::to_string(keptPeer));
+    ExpectAMendedLink(lost, kept, lostPeer, keptPeer, [&] {
+      relay.DropLink(pageHosts ? relay::Member::kHost : relay::Member::kGuest);
+    });
     EXPECT_EQ(relay.Stored(), 6u);
     EXPECT_EQ(relay.Resumes(), 1u);
   }

@@ -1,8 +1,12 @@
 // What the relay transports' tests share: a member's options for the relay in miniature, and
-// the next event that is not a keep-alive, told in a line ("received 1 2 peer 2").
+// the next event that is not a keep-alive, told in a line ("received 1 2 peer 2"), and a
+// broken link mended.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +75,32 @@ inline std::string Describe(const std::optional<TransportEvent>& ev) {
 
 inline std::string NextOf(ITransport& t) {
   return Describe(NextEvent(t));
+}
+
+// Both sides go on sending while `drop` breaks the link of `lost` (peer `lostPeer` as `kept`
+// names it): the relay keeps the one side's, the other side keeps its own until it has resumed;
+// nothing is lost or doubled.
+inline void ExpectAMendedLink(ITransport& lost, ITransport& kept, PeerId lostPeer, PeerId keptPeer,
+                              const std::function<void()>& drop) {
+  const std::string from = " peer " + std::to_string(keptPeer);
+  const std::string to = " peer " + std::to_string(lostPeer);
+  kept.Send(lostPeer, {1});
+  EXPECT_EQ(NextOf(lost), "received 1" + from);
+  drop();
+  EXPECT_EQ(NextOf(kept), "away" + to);
+  kept.Send(lostPeer, {2});
+  kept.Send(lostPeer, {3});
+  lost.Send(keptPeer, {10});
+  EXPECT_EQ(NextOf(lost), "away" + from);
+  EXPECT_EQ(NextOf(lost), "back" + from);
+  EXPECT_EQ(NextOf(lost), "received 2" + from);
+  EXPECT_EQ(NextOf(lost), "received 3" + from);
+  EXPECT_EQ(NextOf(kept), "back" + to);
+  EXPECT_EQ(NextOf(kept), "received 10" + to);
+  lost.Send(keptPeer, {11});
+  kept.Send(lostPeer, {4});
+  EXPECT_EQ(NextOf(kept), "received 11" + to);
+  EXPECT_EQ(NextOf(lost), "received 4" + from);
 }
 
 }  // namespace net

@@ -78,26 +78,7 @@ TEST(RelayTransport, ABrokenLinkIsMendedWithNothingLostOrDoubled) {
     ITransport& kept = dropped == relay::Member::kGuest ? *room.host : *room.guest;
     const PeerId lostPeer = dropped == relay::Member::kGuest ? 2 : 1;  // as `kept` names it
     const PeerId keptPeer = dropped == relay::Member::kGuest ? 1 : 2;
-    kept.Send(lostPeer, {1});
-    EXPECT_EQ(NextOf(lost), "received 1 peer " + std::to_string(keptPeer));
-
-    relay.DropLink(dropped);
-    EXPECT_EQ(NextOf(kept), "away peer " + std::to_string(lostPeer));
-    // Both go on sending while the link is down: the relay keeps the one side's, the other
-    // side keeps its own until it has resumed.
-    kept.Send(lostPeer, {2});
-    kept.Send(lostPeer, {3});
-    lost.Send(keptPeer, {10});
-    EXPECT_EQ(NextOf(lost), "away peer " + std::to_string(keptPeer));
-    EXPECT_EQ(NextOf(lost), "back peer " + std::to_string(keptPeer));
-    EXPECT_EQ(NextOf(lost), "received 2 peer " + std::to_string(keptPeer));
-    EXPECT_EQ(NextOf(lost), "received 3 peer " + std::to_string(keptPeer));
-    EXPECT_EQ(NextOf(kept), "back peer " + std::to_string(lostPeer));
-    EXPECT_EQ(NextOf(kept), "received 10 peer " + std::to_string(lostPeer));
-    lost.Send(keptPeer, {11});
-    kept.Send(lostPeer, {4});
-    EXPECT_EQ(NextOf(kept), "received 11 peer " + std::to_string(lostPeer));
-    EXPECT_EQ(NextOf(lost), "received 4 peer " + std::to_string(keptPeer));
+    ExpectAMendedLink(lost, kept, lostPeer, keptPeer, [&] { relay.DropLink(dropped); });
     EXPECT_EQ(relay.Stored(), 6u);
   }
 }

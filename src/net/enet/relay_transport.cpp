@@ -171,14 +171,6 @@ void RelayTransport::Take(const TransportEvent& event) {
   }
 }
 
-void RelayTransport::Send(PeerId peer, std::vector<uint8_t> packet) {
-  room_->Send(peer, std::move(packet));
-}
-
-void RelayTransport::Close(PeerId peer) {
-  room_->Close(peer);
-}
-
 void RelayTransport::CloseAll(uint32_t waitMs) {
   if (room_->Leave()) link_->CloseAll(waitMs);
 }

@@ -29,38 +29,23 @@
 #include "net/enet/enet_transport.h"
 #include "net/relay_options.h"
 #include "net/relay_room.h"
+#include "net/relay_room_transport.h"
 #include "relay/protocol/frames.h"
 
 namespace net {
 
-class RelayTransport : public ITransport {
+class RelayTransport : public RelayRoomTransport {
  public:
-  static constexpr PeerId kHostPeer = RelayRoom::kHostPeer;
-  static constexpr PeerId kGuestPeer = RelayRoom::kGuestPeer;
-
   // Connects, opens or joins the room (following the relay's redirects) and waits for the
   // answer: up to twice connectMs, more with redirects. Null with `failure` set when refused
   // or not answered.
   static std::unique_ptr<RelayTransport> Open(const RelayOptions& options, RelayFailure& failure);
   ~RelayTransport() override;
 
-  const relay::RoomCode& Code() const { return room_->Code(); }
-  std::string Room() const override { return room_->Code().Display(); }
-  uint32_t Spectators() const override { return room_->Spectators(); }
-  // Why the room ended for this side, once it has (kNone while it goes on).
-  TransportEvent::Reason EndReason() const { return room_->EndReason(); }
-  // A place taken back: how many of this side's own frames come back first, and as which peer.
-  uint64_t Held() const { return room_->Held(); }
-  PeerId Self() const { return room_->Self(); }
-
   bool Next(TransportEvent& out, uint32_t waitMs) override;
   // The link's events wake the caller; a try in the background and the seat record are timed.
   void SetWake(std::function<void()> wake) override;
   uint32_t IdleMs() const override;
-  // Host: to its guest; guest: to the host (peer 1). A spectator's packets are dropped.
-  void Send(PeerId peer, std::vector<uint8_t> packet) override;
-  // Host: lets its guest go (the relay frees its place for another); guest: leaves the room.
-  void Close(PeerId peer) override;
   void CloseAll(uint32_t waitMs) override;
 
   // One connection to the relay and its first answer; no link when none came.
@@ -83,7 +68,6 @@ class RelayTransport : public ITransport {
 
   RelayOptions options_;
   std::unique_ptr<EnetTransport> link_;  // null while the link is broken
-  std::unique_ptr<RelayRoom> room_;
   Clock::time_point lostAt_, triedAt_;
   std::future<Attempt> trying_;
   std::function<void()> wake_;  // SetWake's, handed to every link
