@@ -61,14 +61,7 @@ TEST(LinkRelayTransport, PlaysInARoomWithADesktopPlayerOnEitherSide) {
     FakeRelay relay;
     Room room = Meet(relay, pageHosts);
     ASSERT_TRUE(room.guest);
-    room.guest->Send(1, {1, 2});
-    room.host->Send(2, {3});
-    room.host->Send(2, kHeartbeat);  // live, never kept
-    room.host->Send(2, {4});
-    EXPECT_EQ(NextOf(*room.host), "received 1 2 peer 2");
-    EXPECT_EQ(NextOf(*room.guest), "received 3 peer 1");
-    EXPECT_EQ(NextOf(*room.guest), "received 4 peer 1");
-    EXPECT_EQ(relay.Stored(), 3u);
+    ExpectAnExchange(*room.host, *room.guest, relay);
     room.guest->CloseAll(1000);
     EXPECT_EQ(NextOf(*room.host), "disconnected peer 2");
   }

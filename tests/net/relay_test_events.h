@@ -77,6 +77,18 @@ inline std::string NextOf(ITransport& t) {
   return Describe(NextEvent(t));
 }
 
+// A host and its guest exchange packets through `relay`, which keeps all but the keep-alive.
+inline void ExpectAnExchange(ITransport& host, ITransport& guest, FakeRelay& relay) {
+  guest.Send(1, {1, 2});
+  host.Send(2, {3});
+  host.Send(2, kHeartbeat);  // live, never kept
+  host.Send(2, {4});
+  EXPECT_EQ(NextOf(host), "received 1 2 peer 2");
+  EXPECT_EQ(NextOf(guest), "received 3 peer 1");
+  EXPECT_EQ(NextOf(guest), "received 4 peer 1");
+  EXPECT_EQ(relay.Stored(), 3u);
+}
+
 // Both sides go on sending while `drop` breaks the link of `lost` (peer `lostPeer` as `kept`
 // names it): the relay keeps the one side's, the other side keeps its own until it has resumed;
 // nothing is lost or doubled.

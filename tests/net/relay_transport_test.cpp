@@ -42,14 +42,7 @@ TEST(RelayTransport, HostAndGuestExchangePacketsAndTheHostLetsItsGuestGo) {
   FakeRelay relay;
   Room room = Meet(relay);
   ASSERT_TRUE(room.guest);
-  room.guest->Send(1, {1, 2});
-  room.host->Send(2, {3});
-  room.host->Send(2, kHeartbeat);  // live, never kept
-  room.host->Send(2, {4});
-  EXPECT_EQ(NextOf(*room.host), "received 1 2 peer 2");
-  EXPECT_EQ(NextOf(*room.guest), "received 3 peer 1");
-  EXPECT_EQ(NextOf(*room.guest), "received 4 peer 1");
-  EXPECT_EQ(relay.Stored(), 3u);
+  ExpectAnExchange(*room.host, *room.guest, relay);
 
   // Let go, the guest hears that its room is closed to it, and the next one is a new peer.
   room.host->Close(2);
