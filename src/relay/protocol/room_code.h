@@ -29,7 +29,8 @@ class RoomCode {
   std::string Display() const;                            // "K7R-4MX"
   bool Empty() const { return text_.empty(); }
   bool operator==(const RoomCode&) const = default;
-  auto operator<=>(const RoomCode&) const = default;
+  // By hand: an older libc++ (the web build's) has no three-way comparison of strings.
+  bool operator<(const RoomCode& other) const { return text_ < other.text_; }
 
  private:
   std::string text_;
