@@ -24,6 +24,7 @@ class BakedFontEngine final : public IFontEngine {
 
   // The font a request is drawn with.
   const Font& FontFor(const FontRequest& request) const;
+  const GlyphTable& Table() const { return table_; }
 
  private:
   GlyphTable table_;
