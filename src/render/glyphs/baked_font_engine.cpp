@@ -28,7 +28,8 @@ const Font& BakedFontEngine::FontFor(const FontRequest& request) const {
       bestRank = rank;
     }
   }
-  return *best;  // the parser refuses a table without fonts
+  static const Font kNone;  // a table made by hand without fonts: nothing to draw
+  return best != nullptr ? *best : kNone;
 }
 
 TextMask BakedFontEngine::Render(const FontRequest& request, std::string_view utf8) {

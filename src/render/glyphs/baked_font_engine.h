@@ -18,6 +18,7 @@ namespace glyphs {
 
 class BakedFontEngine final : public IFontEngine {
  public:
+  // Usually a table ParseGlyphTable read; one without fonts draws empty masks.
   explicit BakedFontEngine(GlyphTable table);
 
   TextMask Render(const FontRequest& request, std::string_view utf8) override;

@@ -38,6 +38,7 @@ TextMask LayOutPiece(const Font& font, const std::vector<uint16_t>& indices) {
   int64_t x = 0;
   int minX = 0, maxX = 0, minY = 0, maxY = font.height;
   for (size_t i = 0; i < indices.size(); ++i) {
+    if (indices[i] >= font.glyphs.size()) continue;  // a font made by hand, not by the parser
     const Glyph& g = font.glyphs[indices[i]];
     const int penX = Floor(x);
     x += g.advance;
@@ -59,6 +60,7 @@ TextMask LayOutPiece(const Font& font, const std::vector<uint16_t>& indices) {
   const int startX = -minX, startY = -minY;
   for (const Placed& p : placed) {
     const Glyph& g = *p.glyph;
+    if (g.ink.size() != static_cast<size_t>(g.inkWidth) * g.inkRows) continue;
     for (int row = 0; row < g.inkRows; ++row) {
       const int y = startY + g.inkY + row;
       if (y < 0 || y >= mask.height) continue;
