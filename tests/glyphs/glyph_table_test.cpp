@@ -118,6 +118,13 @@ TEST(GlyphTable, DamagedTablesThatParseDrawSafely) {
   EXPECT_GT(parsed, 0);
 }
 
+TEST(BakedFontEngine, ATableWithoutFontsDrawsNothing) {
+  glyphs::BakedFontEngine engine(glyphs::GlyphTable{});
+  const TextMask mask = engine.Render(DefaultFont(), "Танк");
+  EXPECT_EQ(mask.width, 0);
+  EXPECT_TRUE(mask.bits.empty());
+}
+
 TEST(BakedFontEngine, ChoosesTheNearestBakedFont) {
   glyphs::BakedFontEngine engine(*glyphs::ParseGlyphTable(glyphs::BakedGlyphData(), nullptr));
   struct Case {
