@@ -1,7 +1,7 @@
 // The baked engine draws every text of the game as the desktop engine does, byte for byte: each
-// baked font over the catalogue's Russian and English texts, every pair of glyph-set characters
-// (the kerning), long texts that the engines lay out in pieces, names with characters outside
-// the set, broken UTF-8 and the empty text.
+// baked font over the catalogue's Russian and English texts, every glyph-set character alone and
+// every pair of them (the kerning), long texts that the engines lay out in pieces, names with
+// characters outside the set, broken UTF-8 and the empty text.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -120,25 +120,24 @@ TEST(BakedEquality, CatalogueTexts) {
   std::printf("catalogue: %zu lines, %zu comparisons\n", texts.size(), compared);
 }
 
-// Each pair of set characters, for the fonts of the frames and of the dialogs; the statistics'
-// large font draws digits, labels and names, which the other cases cover.
-TEST(BakedEquality, EveryPairOfTheSet) {
+// Each character of the set alone (an edit box measures and draws its text a character at a
+// time) and each pair of them, for the kerning.
+TEST(BakedEquality, EveryCharacterAndPairOfTheSet) {
   const auto set = text::GlyphSet();
-  std::vector<std::string> pairs;
-  pairs.reserve(set.size() * set.size());
+  std::vector<std::string> texts;
+  texts.reserve(set.size() * (set.size() + 1));
   for (char32_t a : set) {
+    std::string single;
+    utf8::Append(single, a);
+    texts.push_back(single);
     for (char32_t b : set) {
-      std::string s;
-      utf8::Append(s, a);
-      utf8::Append(s, b);
-      pairs.push_back(std::move(s));
+      std::string pair = single;
+      utf8::Append(pair, b);
+      texts.push_back(std::move(pair));
     }
   }
-  size_t compared = 0;
-  for (const glyphs::Font& font : Table().fonts) {
-    if (font.cell <= 16) compared += ExpectEqual(pairs, &font);
-  }
-  std::printf("pairs: %zu comparisons\n", compared);
+  const size_t compared = ExpectEqual(texts);
+  std::printf("characters and pairs: %zu comparisons\n", compared);
 }
 
 TEST(BakedEquality, EdgeTexts) {
