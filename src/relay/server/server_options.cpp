@@ -30,8 +30,9 @@ const std::vector<NumberOption>& Numbers() {
       {"--port", "PORT", "UDP port of the first shard; shard i listens on PORT+i (0: any free)", 0,
        65535, [](ServerOptions& o, uint64_t v) { o.port = static_cast<uint16_t>(v); },
        [](const ServerOptions& o) { return uint64_t{o.port}; }},
-      {"--ws-port", "PORT", "TCP port for browsers, WebSocket (0: none)", 0, 65535,
-       [](ServerOptions& o, uint64_t v) { o.wsPort = static_cast<int>(v); },
+      {"--ws-port", "PORT",
+       "TCP port for browsers, WebSocket (0: none; with --port 0 and no --ws-port, any free one)",
+       0, 65535, [](ServerOptions& o, uint64_t v) { o.wsPort = static_cast<int>(v); },
        [](const ServerOptions& o) { return static_cast<uint64_t>(o.wsPort); }},
       {"--shards", "N",
        "ports, each with up to 4000 peers (default: enough for --max-peers, else one a core up"
@@ -84,7 +85,9 @@ bool ParseNumber(const std::string& text, uint64_t& value) {
 ParseOutcome ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options,
                                 std::string& error) {
   options.shards = DefaultShards();
+  options.wsPort = kDefaultWsPort;
   bool shardsGiven = false;
+  bool wsGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::string value;
@@ -127,7 +130,10 @@ ParseOutcome ParseServerOptions(const std::vector<std::string>& args, ServerOpti
     }
     number->set(options, n);
     shardsGiven = shardsGiven || name == "--shards";
+    wsGiven = wsGiven || name == "--ws-port";
   }
+  // A relay on any free UDP ports (a test's, a load run's) would not take a fixed TCP one.
+  if (!wsGiven && options.port == 0) options.wsPort = kAnyFreePort;
   // The threads follow the cores; the ports only need to hold the peers.
   if (!shardsGiven && options.maxPeers > 0) {
     const uint32_t perShard = Limits{}.peersPerShard;
@@ -139,6 +145,7 @@ ParseOutcome ParseServerOptions(const std::vector<std::string>& args, ServerOpti
 std::string ServerUsage() {
   ServerOptions defaults;
   defaults.shards = DefaultShards();
+  defaults.wsPort = kDefaultWsPort;
   std::string text =
       "Usage: branodol-relay [OPTION]...\n"
       "Relays network matches of Branodol between players who cannot reach each other\n"

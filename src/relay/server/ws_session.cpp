@@ -181,10 +181,8 @@ void WsSession::Close(websocket::close_code code, const std::string& reason) {
 void WsSession::SendClose() {
   if (closeSent_) return;
   closeSent_ = true;
-  // The read still pending ends once the other side answers, or the idle time-out does.
-  ws_.async_close(closeReason_, [self = shared_from_this()](beast::error_code ec) {
-    if (ec) self->End();
-  });
+  // Done once the other side answers, or the idle time-out ends it.
+  ws_.async_close(closeReason_, [self = shared_from_this()](beast::error_code) { self->End(); });
 }
 
 void WsSession::End() {
