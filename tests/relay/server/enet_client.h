@@ -18,8 +18,7 @@ class EnetClient : public FrameClient {
 
   bool Connect(uint16_t port) override;
   void Send(const ClientFrame& frame) override;
-  // The link breaks without a word to the relay, as when a home router drops it.
-  void Drop();
+  void Drop() override;
 
  private:
   bool Pump(int ms) override;

@@ -38,6 +38,9 @@ class FrameClient {
     return Wait<T>();
   }
   bool WaitClosed();  // the relay closed the connection (up to kPatience)
+  // The link breaks without a word to the relay, as when a home router drops it or a tab is
+  // killed.
+  virtual void Drop() = 0;
 
  protected:
   // Takes in what comes within `ms` into frames_; false when the connection is gone.

@@ -26,8 +26,7 @@ class WsClient : public FrameClient {
   void SendRaw(const std::vector<uint8_t>& bytes, bool binary);
   // One fragment of a message; `last` ends it.
   void SendFragment(const std::vector<uint8_t>& bytes, bool last);
-  // The TCP connection ends without a close message, as when a tab is killed.
-  void Drop();
+  void Drop() override;  // the TCP connection ends without a close message
   // The close code the relay's close message carried (0: the connection ended without one).
   uint16_t CloseCode() const { return closeCode_; }
 

@@ -13,6 +13,7 @@
 
 #include "enet_client.h"
 #include "relay/server/relay_server.h"
+#include "room_scenarios.h"
 #include "ws_client.h"
 
 namespace relay {
@@ -20,21 +21,6 @@ namespace {
 
 namespace asio = boost::asio;
 
-std::function<bool(const RelayFrame&)> DataAt(uint64_t index) {
-  return [index](const RelayFrame& f) {
-    const auto* d = std::get_if<Data>(&f);
-    return d && d->index == index;
-  };
-}
-std::function<bool(const RelayFrame&)> PresenceOf(Member who, Presence::State state) {
-  return [who, state](const RelayFrame& f) {
-    const auto* p = std::get_if<Presence>(&f);
-    return p && p->who == who && p->state == state;
-  };
-}
-
-// Sends `request` on a plain TCP connection and returns all the relay answers until it closes
-// (within kPatience).
 // Connects, again while the relay has yet to see the connections of a case before end.
 bool ConnectSoon(WsClient& client, uint16_t port) {
   for (int i = 0; i < 100; ++i) {
@@ -136,31 +122,7 @@ TEST_F(RelayOverWebSocket, ABrowserMemberWhoseConnectionEndedResumes) {
   StartServer(1);
   EnetClient host;
   WsClient guest;
-  const auto opened = host.Request<Opened>(Udp(0), Open{});
-  ASSERT_TRUE(opened);
-  const auto joined =
-      guest.Request<Joined>(Ws(), Join{kRelayProtocol, opened->code, Member::kGuest});
-  ASSERT_TRUE(joined);
-  guest.Send(Data{1, 0, Member::kGuest, {7}});
-  ASSERT_TRUE(host.WaitFor(DataAt(1)));
-  host.Send(Data{1, 0, Member::kHost, {1}});
-  ASSERT_TRUE(guest.WaitFor(DataAt(2)));
-
-  guest.Drop();
-  ASSERT_TRUE(host.WaitFor(PresenceOf(Member::kGuest, Presence::State::kAway)));
-  host.Send(Data{2, 0, Member::kHost, {2}});
-  host.Send(Data{3, 0, Member::kHost, {3}});
-
-  const auto resumed = guest.Request<Resumed>(
-      Ws(), Resume{kRelayProtocol, opened->code, Member::kGuest, joined->token, 2});
-  ASSERT_TRUE(resumed);
-  EXPECT_EQ(resumed->held, 1u);
-  const auto missed = guest.Wait<Data>();
-  ASSERT_TRUE(missed);
-  EXPECT_EQ(missed->index, 3u);
-  EXPECT_EQ(missed->payload, (std::vector<uint8_t>{2}));
-  ASSERT_TRUE(guest.WaitFor(DataAt(4)));
-  EXPECT_TRUE(host.WaitFor(PresenceOf(Member::kGuest, Presence::State::kBack)));
+  GuestDropsAndResumes(host, Udp(0), guest, Ws());
 }
 
 TEST_F(RelayOverWebSocket, WhatAPageNeverSendsIsRefusedAndOthersGoOn) {
