@@ -58,10 +58,15 @@ bool RelayServer::Start(std::string& error) {
     ws_ = std::make_unique<WsPort>(*shared_, std::move(inboxes));
     const uint16_t port =
         options_.wsPort == kAnyFreePort ? 0 : static_cast<uint16_t>(options_.wsPort);
-    if (!ws_->Bind(options_.bind, port, error)) {
+    std::string wsError;
+    if (!ws_->Bind(options_.bind, port, wsError)) {
       ws_.reset();
-      shards_.clear();
-      return false;
+      if (!options_.wsOptional) {
+        error = wsError;
+        shards_.clear();
+        return false;
+      }
+      shared_->log("no WebSocket port: " + wsError);
     }
     for (auto& shard : shards_) shard->SetStreamLinks(ws_.get());
   }

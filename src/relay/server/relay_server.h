@@ -21,7 +21,8 @@ inline constexpr int kAnyFreePort = -1;  // ServerOptions::wsPort: whichever TCP
 struct ServerOptions {
   std::string bind;              // empty: every address
   uint16_t port = kDefaultPort;  // shard 0's; 0: any free ports, one per shard
-  int wsPort = kDefaultWsPort;   // TCP, for browsers; 0: none
+  int wsPort = 0;           // TCP, for browsers; 0: none (the program's default is kDefaultWsPort)
+  bool wsOptional = false;  // a WebSocket port that cannot be opened is logged, not an error
   int shards = 1;
   int threads = 0;        // 0: one a usable core; never more than the shards
   uint32_t maxPeers = 0;  // in all; 0: 4,000 per shard

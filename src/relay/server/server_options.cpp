@@ -132,8 +132,10 @@ ParseOutcome ParseServerOptions(const std::vector<std::string>& args, ServerOpti
     shardsGiven = shardsGiven || name == "--shards";
     wsGiven = wsGiven || name == "--ws-port";
   }
-  // A relay on any free UDP ports (a test's, a load run's) would not take a fixed TCP one.
+  // A relay on any free UDP ports (a test's, a load run's) would not take a fixed TCP one. One
+  // not told of WebSocket at all still serves its desktop players when the default is taken.
   if (!wsGiven && options.port == 0) options.wsPort = kAnyFreePort;
+  options.wsOptional = !wsGiven;
   // The threads follow the cores; the ports only need to hold the peers.
   if (!shardsGiven && options.maxPeers > 0) {
     const uint32_t perShard = Limits{}.peersPerShard;

@@ -49,6 +49,8 @@ TEST(RelayOptions, OptionsReachTheirSettings) {
   ASSERT_EQ(ParseServerOptions({}, defaults, error), ParseOutcome::kRun);
   EXPECT_EQ(defaults.port, kDefaultPort);
   EXPECT_EQ(defaults.wsPort, kDefaultWsPort);
+  EXPECT_TRUE(defaults.wsOptional);
+  EXPECT_FALSE(o.wsOptional);
   ServerOptions off;
   ASSERT_EQ(ParseServerOptions({"--ws-port", "0"}, off, error), ParseOutcome::kRun);
   EXPECT_EQ(off.wsPort, 0);
