@@ -5,8 +5,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
-          libpng-dev libenet-dev libx11-dev libxext-dev libxrender-dev fonts-liberation2 gettext
-          libharfbuzz-dev libfreetype-dev)
+          libpng-dev libenet-dev libboost-dev libx11-dev libxext-dev libxrender-dev
+          fonts-liberation2 gettext libharfbuzz-dev libfreetype-dev)
 if [[ "${1:-game}" == test ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps imagemagick openbox
              weston clang libclang-rt-14-dev clang-format git

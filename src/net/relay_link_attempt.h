@@ -18,11 +18,8 @@
 
 namespace net {
 
-// Where the relay listens for WebSocket links.
-inline constexpr uint16_t kRelayWebSocketPort = 47812;
-
 struct LinkRelayOptions : RelayOptions {
-  LinkRelayOptions() { port = kRelayWebSocketPort; }
+  LinkRelayOptions() { port = relay::kDefaultWsPort; }
   std::string scheme = "ws";  // "wss" from a page served over https
   std::string path = "/";
   FrameLinkFactory newLink;

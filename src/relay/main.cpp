@@ -63,9 +63,12 @@ int main(int argc, char** argv) {
   char instance[32];
   std::snprintf(instance, sizeof instance, "%016llx",
                 static_cast<unsigned long long>(server.Instance()));
-  LogLine("branodol-relay " BRANODOL_VERSION " listening on UDP " +
-          (options.bind.empty() ? std::string("*") : options.bind) + ":" + where + ", " +
-          std::to_string(ports.size()) + " shard(s), instance " + instance);
+  const std::string address = options.bind.empty() ? std::string("*") : options.bind;
+  const std::string ws = server.WebSocketPort() == 0 ? "no WebSocket"
+                                                     : "WebSocket on TCP " + address + ":" +
+                                                           std::to_string(server.WebSocketPort());
+  LogLine("branodol-relay " BRANODOL_VERSION " listening on UDP " + address + ":" + where + ", " +
+          std::to_string(ports.size()) + " shard(s), " + ws + ", instance " + instance);
 
   using Clock = std::chrono::steady_clock;
   auto nextSummary = Clock::now() + std::chrono::minutes(1);

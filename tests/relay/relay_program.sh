@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The relay program at its edges: help, version, bad options refused with status 2, a taken
-# port with status 1, and a clean end with a last summary on SIGTERM. Its manual page renders
+# port (UDP or TCP) with status 1, plain HTTP on its WebSocket port answered 426, and a clean end with a last summary on SIGTERM. Its manual page renders
 # without a warning and lists exactly the options of --help. Every run is bounded.
 #   tests/relay/relay_program.sh path/to/branodol-relay path/to/branodol-relay.6
 set -uo pipefail
@@ -38,9 +38,18 @@ port=$(sed -n 's/.*listening on UDP 127\.0\.0\.1:\([0-9]*\),.*/\1/p' "$tmp/log")
 if [[ -n "$port" ]]; then
   expect 1 "cannot open UDP port $port" --bind 127.0.0.1 --port "$port" --shards 1
   # --bind keeps the relay to its address: the same port is free on another one.
-  timeout 2 "$bin" --bind 127.0.0.2 --port "$port" --shards 1 >"$tmp/other" 2>&1
+  timeout 2 "$bin" --bind 127.0.0.2 --port "$port" --shards 1 --ws-port 0 >"$tmp/other" 2>&1
   grep -q "listening on UDP 127\.0\.0\.2:$port" "$tmp/other" ||
     fail "--bind 127.0.0.1 took port $port of 127.0.0.2 too: $(head -c 300 "$tmp/other")"
+fi
+# With --port 0 the WebSocket port is any free one too.
+ws=$(sed -n 's/.*WebSocket on TCP 127\.0\.0\.1:\([0-9]*\),.*/\1/p' "$tmp/log")
+[[ -n "$ws" ]] || fail "no WebSocket port in the start line: $(cat "$tmp/log")"
+if [[ -n "$ws" ]]; then
+  expect 1 "cannot open TCP port $ws" --bind 127.0.0.1 --port 0 --ws-port "$ws"
+  answer=$(timeout 10 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$1" &&
+    printf "GET / HTTP/1.1\r\nHost: relay\r\n\r\n" >&3 && head -n 1 <&3' _ "$ws")
+  [[ "$answer" == "HTTP/1.1 426 "* ]] || fail "plain HTTP on the WebSocket port: '$answer'"
 fi
 kill -TERM "$pid"
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

@@ -5,6 +5,9 @@
 //
 // Integers are little-endian of fixed width; a room code travels as its six canonical bytes.
 //
+// A browser reaches the relay by WebSocket instead (kDefaultWsPort, path `/`): each binary
+// message carries exactly one frame, as one ENet packet does, and the relay never redirects it.
+//
 // A session on the relay: a host sends Open and gets Opened (its room's code and a token); a
 // guest sends Join with that code and gets Joined; a spectator sends Join as a spectator. Each
 // side then sends Data. The relay keeps every stored Data frame (seq > 0) of a room in one log,
@@ -28,8 +31,9 @@
 namespace relay {
 
 inline constexpr uint16_t kRelayProtocol = 1;
-inline constexpr uint16_t kDefaultPort = 47811;
-inline constexpr size_t kMaxPayloadBytes = 1024;  // a game packet inside Data
+inline constexpr uint16_t kDefaultPort = 47811;    // UDP, ENet
+inline constexpr uint16_t kDefaultWsPort = 47812;  // TCP, WebSocket
+inline constexpr size_t kMaxPayloadBytes = 1024;   // a game packet inside Data
 inline constexpr size_t kMaxFrameBytes = kMaxPayloadBytes + 32;
 inline constexpr uint32_t kMaxSpectators = 8;
 

@@ -8,6 +8,7 @@
 
 #include "enet_link/resend_bound.h"
 #include "relay/server/shard_core.h"
+#include "relay/server/stream_links.h"
 
 namespace relay {
 namespace {
@@ -79,7 +80,13 @@ struct EnetShard::Impl {
 
 EnetShard::EnetShard(Shared& shared, int index) : shared_(shared), impl_(std::make_unique<Impl>()) {
   Impl& impl = *impl_;
-  Outbox outbox{[&impl](PeerId id, const RelayFrame& frame) {
+  Outbox outbox{[this, &impl](PeerId id, const RelayFrame& frame) {
+                  if (IsStreamPeer(id)) {
+                    if (!links_) return;
+                    if (const auto* redirect = std::get_if<Redirect>(&frame))
+                      return links_->Redirect(id, redirect->port);
+                    return links_->Send(id, Encode(frame));
+                  }
                   ENetPeer* peer = impl.PeerOf(id);
                   if (!peer) return;
                   const std::vector<uint8_t> bytes = Encode(frame);
@@ -87,7 +94,11 @@ EnetShard::EnetShard(Shared& shared, int index) : shared_(shared), impl_(std::ma
                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
                   if (packet && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
                 },
-                [&impl](PeerId id) {
+                [this, &impl](PeerId id) {
+                  if (IsStreamPeer(id)) {
+                    if (links_) links_->Close(id);
+                    return;
+                  }
                   if (ENetPeer* peer = impl.PeerOf(id)) enet_peer_disconnect_later(peer, 0);
                 }};
   impl.core = std::make_unique<ShardCore>(index, shared, SteadyMillis, std::move(outbox));
@@ -137,6 +148,19 @@ void EnetShard::Serve() {
   // while connections come and go. So it reads on while the socket has more, a few rounds at
   // most: whatever is left then waits for the loop's next poll, so that the other shards get
   // their turn.
+  for (StreamEvent& event : inbox_.Take()) {
+    switch (event.kind) {
+      case StreamEvent::Kind::kConnected:
+        impl.core->Connected(event.peer, event.address);
+        break;
+      case StreamEvent::Kind::kReceived:
+        impl.core->Received(event.peer, event.bytes.data(), event.bytes.size());
+        break;
+      case StreamEvent::Kind::kDisconnected:
+        impl.core->Disconnected(event.peer);
+        break;
+    }
+  }
   ENetEvent ev;
   for (int round = 0; round < kRoundsPerServe; ++round) {
     for (int got = enet_host_service(impl.host, &ev, 0); got > 0;

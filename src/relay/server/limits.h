@@ -19,9 +19,11 @@ struct Limits {
   size_t logEntries = 65536;               // and entries
   size_t totalLogBytes = size_t{1} << 30;  // all rooms' logs together, bookkeeping included
   uint32_t idleSeconds = 600;              // a room with no stored frame for this long closes
-  uint32_t rejoinSeconds = 60;    // a member's place is kept this long after its link drops
-  uint32_t peersPerShard = 4000;  // connections one shard holds (ENet's own cap is 4,095)
-  uint32_t greetSeconds = 10;     // a connection that asks for nothing is dropped after this
+  uint32_t rejoinSeconds = 60;      // a member's place is kept this long after its link drops
+  uint32_t peersPerShard = 4000;    // connections one shard holds (ENet's own cap is 4,095)
+  uint32_t greetSeconds = 10;       // a connection that asks for nothing is dropped after this
+  uint32_t socketsPerAddress = 64;  // WebSocket connections one address may hold at once
+  uint32_t handshakeSeconds = 5;    // a WebSocket connection's upgrade must be done by then
 };
 
 }  // namespace relay

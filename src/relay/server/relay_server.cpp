@@ -6,6 +6,7 @@
 #include "relay/server/enet_shard.h"
 #include "relay/server/random.h"
 #include "relay/server/shard_loop.h"
+#include "relay/server/ws_port.h"
 
 namespace relay {
 namespace {
@@ -51,18 +52,42 @@ bool RelayServer::Start(std::string& error) {
     shared_->ports[static_cast<size_t>(i)] = shard->Port();
     shards_.push_back(std::move(shard));
   }
+  if (options_.wsPort != 0) {
+    std::vector<StreamInbox*> inboxes;
+    for (auto& shard : shards_) inboxes.push_back(&shard->Inbox());
+    ws_ = std::make_unique<WsPort>(*shared_, std::move(inboxes));
+    const uint16_t port =
+        options_.wsPort == kAnyFreePort ? 0 : static_cast<uint16_t>(options_.wsPort);
+    std::string wsError;
+    if (!ws_->Bind(options_.bind, port, wsError)) {
+      ws_.reset();
+      if (!options_.wsOptional) {
+        error = wsError;
+        shards_.clear();
+        return false;
+      }
+      shared_->log("no WebSocket port: " + wsError);
+    }
+    for (auto& shard : shards_) shard->SetStreamLinks(ws_.get());
+  }
   const int wanted = options_.threads > 0 ? options_.threads : UsableCores();
   const size_t threads = std::min(shards_.size(), static_cast<size_t>(wanted));
   std::vector<std::vector<EnetShard*>> served(threads);
   for (size_t i = 0; i < shards_.size(); ++i) served[i % threads].push_back(shards_[i].get());
   for (auto& shards : served) loops_.push_back(std::make_unique<ShardLoop>(std::move(shards)));
   for (auto& loop : loops_) loop->Start();
+  if (ws_) ws_->Start();
   return true;
 }
 
 void RelayServer::Stop() {
   loops_.clear();  // each stops its thread first
+  ws_.reset();     // then the port's, which hands the shards what its members send
   shards_.clear();
+}
+
+uint16_t RelayServer::WebSocketPort() const {
+  return ws_ ? ws_->Port() : 0;
 }
 
 std::string RelayServer::Summary() const {

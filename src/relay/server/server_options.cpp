@@ -30,6 +30,10 @@ const std::vector<NumberOption>& Numbers() {
       {"--port", "PORT", "UDP port of the first shard; shard i listens on PORT+i (0: any free)", 0,
        65535, [](ServerOptions& o, uint64_t v) { o.port = static_cast<uint16_t>(v); },
        [](const ServerOptions& o) { return uint64_t{o.port}; }},
+      {"--ws-port", "PORT",
+       "TCP port for browsers, WebSocket (0: none; with --port 0 and no --ws-port, any free one)",
+       0, 65535, [](ServerOptions& o, uint64_t v) { o.wsPort = static_cast<int>(v); },
+       [](const ServerOptions& o) { return static_cast<uint64_t>(o.wsPort); }},
       {"--shards", "N",
        "ports, each with up to 4000 peers (default: enough for --max-peers, else one a core up"
        " to 8); one thread a core serves them",
@@ -38,6 +42,10 @@ const std::vector<NumberOption>& Numbers() {
       {"--max-peers", "N", "connections in all (0: 4000 per shard)", 0, 4000 * kMaxShards,
        [](ServerOptions& o, uint64_t v) { o.maxPeers = static_cast<uint32_t>(v); },
        [](const ServerOptions& o) { return uint64_t{o.maxPeers}; }},
+      {"--ws-per-address", "N", "WebSocket connections one address may hold", 1, 100000,
+       Setter(&Limits::socketsPerAddress), Getter(&Limits::socketsPerAddress)},
+      {"--handshake-seconds", "S", "time a WebSocket connection has for its upgrade", 1, 60,
+       Setter(&Limits::handshakeSeconds), Getter(&Limits::handshakeSeconds)},
       {"--rejoin-seconds", "S", "how long a member whose link dropped keeps its place", 1, 3600,
        Setter(&Limits::rejoinSeconds), Getter(&Limits::rejoinSeconds)},
       {"--idle-seconds", "S", "a room with no game packet for this long closes", 10, 86400,
@@ -77,7 +85,9 @@ bool ParseNumber(const std::string& text, uint64_t& value) {
 ParseOutcome ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options,
                                 std::string& error) {
   options.shards = DefaultShards();
+  options.wsPort = kDefaultWsPort;
   bool shardsGiven = false;
+  bool wsGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::string value;
@@ -120,7 +130,12 @@ ParseOutcome ParseServerOptions(const std::vector<std::string>& args, ServerOpti
     }
     number->set(options, n);
     shardsGiven = shardsGiven || name == "--shards";
+    wsGiven = wsGiven || name == "--ws-port";
   }
+  // A relay on any free UDP ports (a test's, a load run's) would not take a fixed TCP one. One
+  // not told of WebSocket at all still serves its desktop players when the default is taken.
+  if (!wsGiven && options.port == 0) options.wsPort = kAnyFreePort;
+  options.wsOptional = !wsGiven;
   // The threads follow the cores; the ports only need to hold the peers.
   if (!shardsGiven && options.maxPeers > 0) {
     const uint32_t perShard = Limits{}.peersPerShard;
@@ -132,6 +147,7 @@ ParseOutcome ParseServerOptions(const std::vector<std::string>& args, ServerOpti
 std::string ServerUsage() {
   ServerOptions defaults;
   defaults.shards = DefaultShards();
+  defaults.wsPort = kDefaultWsPort;
   std::string text =
       "Usage: branodol-relay [OPTION]...\n"
       "Relays network matches of Branodol between players who cannot reach each other\n"

@@ -32,7 +32,11 @@ void ShardLoop::Stop() {
 
 void ShardLoop::Run() {
   std::vector<pollfd> fds;
-  for (EnetShard* shard : shards_) fds.push_back(pollfd{shard->Socket(), POLLIN, 0});
+  // Each shard's UDP socket, then its inbox of WebSocket members.
+  for (EnetShard* shard : shards_) {
+    fds.push_back(pollfd{shard->Socket(), POLLIN, 0});
+    fds.push_back(pollfd{shard->Inbox().WakeFd(), POLLIN, 0});
+  }
   std::vector<Millis> served(shards_.size(), SteadyMillis());
   while (!stop_) {
     const int ready = poll(fds.data(), fds.size(), static_cast<int>(kTimerMs));
@@ -40,7 +44,8 @@ void ShardLoop::Run() {
     const Millis now = SteadyMillis();
     for (size_t i = 0; i < shards_.size(); ++i) {
       shards_[i]->Tick(now);
-      const bool came = ready > 0 && (fds[i].revents & (POLLIN | POLLERR)) != 0;
+      const short events = fds[2 * i].revents | fds[2 * i + 1].revents;
+      const bool came = ready > 0 && (events & (POLLIN | POLLERR)) != 0;
       if (!came && now - served[i] < kTimerMs) continue;
       shards_[i]->Serve();
       served[i] = now;

@@ -1,7 +1,7 @@
 // One thread serving several shards: it waits on all their sockets at once, serves the shards
-// whose datagrams came, and every few milliseconds the others too, for ENet's timers. A relay
-// runs one loop a core rather than one thread a shard, so that its threads never queue for the
-// same core while their sockets fill.
+// whose datagrams (or WebSocket members' frames) came, and every few milliseconds the others too,
+// for ENet's timers. A relay runs one loop a core rather than one thread a shard, so that its
+// threads never queue for the same core while their sockets fill.
 #pragma once
 
 #include <atomic>

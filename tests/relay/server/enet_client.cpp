@@ -3,13 +3,6 @@
 #include <chrono>
 
 namespace relay {
-namespace {
-
-using Clock = std::chrono::steady_clock;
-// Past the relay's 10 s before it counts a silent link as dropped, with room for a busy machine.
-constexpr auto kPatience = std::chrono::seconds(30);
-
-}  // namespace
 
 EnetClient::EnetClient() {
   enet_initialize();
@@ -29,6 +22,7 @@ bool EnetClient::Connect(uint16_t port) {
   to.port = port;
   peer_ = enet_host_connect(host_, &to, 1, 0);
   if (!peer_) return false;
+  using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + kPatience;
   while (Clock::now() < deadline) {
     ENetEvent ev;
@@ -63,34 +57,9 @@ bool EnetClient::Pump(int ms) {
   return true;
 }
 
-std::optional<RelayFrame> EnetClient::WaitFor(const std::function<bool(const RelayFrame&)>& match) {
-  const auto deadline = Clock::now() + kPatience;
-  for (;;) {
-    while (!frames_.empty()) {
-      RelayFrame f = std::move(frames_.front());
-      frames_.pop_front();
-      if (match(f)) return f;
-    }
-    if (Clock::now() >= deadline || !Pump(20)) break;
-  }
-  while (!frames_.empty()) {  // what arrived with the disconnection
-    RelayFrame f = std::move(frames_.front());
-    frames_.pop_front();
-    if (match(f)) return f;
-  }
-  return std::nullopt;
-}
-
 void EnetClient::Drop() {
   if (peer_) enet_peer_reset(peer_);
   peer_ = nullptr;
-}
-
-bool EnetClient::WaitClosed() {
-  const auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline)
-    if (!Pump(20)) return true;
-  return false;
 }
 
 }  // namespace relay

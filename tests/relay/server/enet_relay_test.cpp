@@ -4,6 +4,7 @@
 
 #include "enet_client.h"
 #include "relay/server/relay_server.h"
+#include "room_scenarios.h"
 
 namespace relay {
 namespace {
@@ -21,19 +22,6 @@ class RelayOverEnet : public ::testing::Test {
     ASSERT_TRUE(server->Start(error)) << error;
   }
   uint16_t Port(size_t shard) const { return server->Ports().at(shard); }
-
-  static std::function<bool(const RelayFrame&)> DataAt(uint64_t index) {
-    return [index](const RelayFrame& f) {
-      const auto* d = std::get_if<Data>(&f);
-      return d && d->index == index;
-    };
-  }
-  static std::function<bool(const RelayFrame&)> PresenceOf(Member who, Presence::State state) {
-    return [who, state](const RelayFrame& f) {
-      const auto* p = std::get_if<Presence>(&f);
-      return p && p->who == who && p->state == state;
-    };
-  }
 
   std::unique_ptr<RelayServer> server;
 };
@@ -99,31 +87,7 @@ TEST_F(RelayOverEnet, RequestsAreRedirectedToTheShardOfTheirRoom) {
 TEST_F(RelayOverEnet, AMemberWhoseLinkDroppedResumesWithWhatItMissed) {
   StartServer(1);
   EnetClient host, guest;
-  const auto opened = host.Request<Opened>(Port(0), Open{});
-  ASSERT_TRUE(opened);
-  const auto joined =
-      guest.Request<Joined>(Port(0), Join{kRelayProtocol, opened->code, Member::kGuest});
-  ASSERT_TRUE(joined);
-  guest.Send(Data{1, 0, Member::kGuest, {7}});
-  host.Send(Data{1, 0, Member::kHost, {1}});
-  ASSERT_TRUE(guest.WaitFor(DataAt(2)));
-
-  guest.Drop();
-  // The relay sees the link time out (10 s with nothing acknowledged) and tells the host.
-  ASSERT_TRUE(host.WaitFor(PresenceOf(Member::kGuest, Presence::State::kAway)));
-  host.Send(Data{2, 0, Member::kHost, {2}});
-  host.Send(Data{3, 0, Member::kHost, {3}});
-
-  const auto resumed = guest.Request<Resumed>(
-      Port(0), Resume{kRelayProtocol, opened->code, Member::kGuest, joined->token, 2});
-  ASSERT_TRUE(resumed);
-  EXPECT_EQ(resumed->held, 1u);
-  const auto missed = guest.Wait<Data>();
-  ASSERT_TRUE(missed);
-  EXPECT_EQ(missed->index, 3u);
-  EXPECT_EQ(missed->payload, (std::vector<uint8_t>{2}));
-  ASSERT_TRUE(guest.WaitFor(DataAt(4)));
-  EXPECT_TRUE(host.WaitFor(PresenceOf(Member::kGuest, Presence::State::kBack)));
+  GuestDropsAndResumes(host, Port(0), guest, Port(0));
 }
 
 }  // namespace

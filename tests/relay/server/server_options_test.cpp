@@ -21,7 +21,10 @@ TEST(RelayOptions, OptionsReachTheirSettings) {
                                 "50",         "--packet-burst",
                                 "60",         "--log-bytes",
                                 "2048",       "--log-entries",
-                                "99"},
+                                "99",         "--ws-port",
+                                "8080",       "--ws-per-address",
+                                "3",          "--handshake-seconds",
+                                "2"},
                                o, error),
             ParseOutcome::kRun)
       << error;
@@ -38,10 +41,22 @@ TEST(RelayOptions, OptionsReachTheirSettings) {
   EXPECT_EQ(o.limits.packetBurst, 60u);
   EXPECT_EQ(o.limits.logBytes, 2048u);
   EXPECT_EQ(o.limits.logEntries, 99u);
+  EXPECT_EQ(o.wsPort, 8080);
+  EXPECT_EQ(o.limits.socketsPerAddress, 3u);
+  EXPECT_EQ(o.limits.handshakeSeconds, 2u);
 
   ServerOptions defaults;
   ASSERT_EQ(ParseServerOptions({}, defaults, error), ParseOutcome::kRun);
   EXPECT_EQ(defaults.port, kDefaultPort);
+  EXPECT_EQ(defaults.wsPort, kDefaultWsPort);
+  EXPECT_TRUE(defaults.wsOptional);
+  EXPECT_FALSE(o.wsOptional);
+  ServerOptions off;
+  ASSERT_EQ(ParseServerOptions({"--ws-port", "0"}, off, error), ParseOutcome::kRun);
+  EXPECT_EQ(off.wsPort, 0);
+  ServerOptions anyPorts;
+  ASSERT_EQ(ParseServerOptions({"--port", "0"}, anyPorts, error), ParseOutcome::kRun);
+  EXPECT_EQ(anyPorts.wsPort, kAnyFreePort);
   EXPECT_GE(defaults.shards, 1);
   EXPECT_LE(defaults.shards, 8);
   // Without --shards, as many as the peers need, whatever the cores.
