@@ -71,6 +71,7 @@ target_link_options(branodol_page PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=[branodol_wait] -sASYNCIFY_STACK_SIZE=262144
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFILESYSTEM=0
+  -sMODULARIZE=1 -sEXPORT_NAME=createBranodol
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
   -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString]
   --js-library ${web_page}/branodol_library.js)

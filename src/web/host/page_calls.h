@@ -46,6 +46,4 @@ void branodol_ended(int status);
 // The event log waiting (kLog): its size, then its bytes copied to `into`; 0 for none.
 int branodol_log_size();
 void branodol_take_log(char* into);
-// The session's event log as recorded so far, for window.branodol.eventLog().
-void branodol_keep_log(const char* text, int size);
 }

@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;  // the canvas's alpha over our 0x00BBGGRR pixels
 constexpr uint32_t kUnpaintedView = 0;     // black, until the first present
+constexpr double kMaxBusyMs = 8;           // the longest the page goes without the browser's turn
 
 CRect Offset(const CRect& r, int dx, int dy) {
   return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
@@ -235,6 +236,19 @@ void WebHost::Handle(const PageEvent& e) {
   }
 }
 
+int WebHost::WaitPage(int ms, bool input) {
+  const int result = branodol_wait(ms, input ? 1 : 0);
+  lastYieldMs_ = branodol_now();
+  return result;
+}
+
+bool WebHost::YieldIfLong() {
+  // The browser delivers input only while the page waits: a game that polls without a pause
+  // (a key held down, a shot's power growing) would never hear of its release.
+  if (branodol_now() - lastYieldMs_ < kMaxBusyMs) return false;
+  return WaitPage(0, true) != 0;
+}
+
 IHost::Wait WebHost::NextEvent(PageEvent& out, uint32_t ms) {
   const double deadline = branodol_now() + ms;
   for (;;) {
@@ -242,10 +256,10 @@ IHost::Wait WebHost::NextEvent(PageEvent& out, uint32_t ms) {
     int waitMs = -1;
     if (ms != kWaitForever) {
       const double left = deadline - branodol_now();
-      if (left <= 0) return Wait::kTimeout;
-      waitMs = static_cast<int>(left) + 1;
+      if (left <= 0 && !YieldIfLong()) return Wait::kTimeout;
+      waitMs = std::max(0, static_cast<int>(left) + 1);
     }
-    if (branodol_wait(waitMs, 1) == 2) return Wait::kTimeout;
+    if (WaitPage(waitMs, true) == 2) return Wait::kTimeout;
   }
 }
 
@@ -277,10 +291,10 @@ IHost::Wait WebHost::WaitMessage(Message& out, uint32_t timeoutMs) {
     int waitMs = -1;
     if (timeoutMs != kWaitForever) {
       const double left = deadline - branodol_now();
-      if (left <= 0) return Wait::kTimeout;
-      waitMs = static_cast<int>(left) + 1;
+      if (left <= 0 && !YieldIfLong()) return Wait::kTimeout;
+      waitMs = std::max(0, static_cast<int>(left) + 1);
     }
-    if (branodol_wait(waitMs, 1) == 2 && timeoutMs != kWaitForever) return Wait::kTimeout;
+    if (WaitPage(waitMs, true) == 2 && timeoutMs != kWaitForever) return Wait::kTimeout;
   }
   if (closed_) return Wait::kClosed;
   out = queue_.front();
@@ -302,7 +316,7 @@ void WebHost::Sleep(uint32_t ms) {
   const double deadline = branodol_now() + ms;
   // Input is kept, not handled: keys typed now reach the game after the pause, in order.
   for (double left = ms; left > 0; left = deadline - branodol_now()) {
-    branodol_wait(static_cast<int>(left + 0.999), 0);
+    WaitPage(static_cast<int>(left + 0.999), false);
     PageEvent event{};
     while (branodol_next_event(&event)) pending_.push_back(event);
   }
@@ -350,5 +364,5 @@ void WebHost::ExitProcess(int status) {
   std::fflush(nullptr);
   branodol_ended(status);
   // The page stays as it is: nothing of the game runs any more.
-  for (;;) branodol_wait(-1, 0);
+  for (;;) WaitPage(-1, false);
 }

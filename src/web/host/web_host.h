@@ -73,6 +73,9 @@ class WebHost : public IHost {
     CRect at;
   };
   void Recompose(const CRect& area);
+  int WaitPage(int ms, bool input);  // branodol_wait, noting when the browser had its turn
+  // Gives the browser its turn when it has not had one for a while; true when input came.
+  bool YieldIfLong();
   void Compose(const CRect& area);
   void Upload(const CRect& area);
   void Blit(const CBitmap& from, const CRect& fromArea, int x, int y);
@@ -103,4 +106,5 @@ class WebHost : public IHost {
   bool paintPending_ = false;
   bool mapped_ = false;
   uint64_t pausedMs_ = 0;
+  double lastYieldMs_ = 0;
 };
