@@ -204,7 +204,17 @@ void WebHost::Apply(const web::KeyTranslator::Result& result) {
   if (result.toggleFullscreen) branodol_toggle_fullscreen();
 }
 
+void WebHost::UpdateLocks(int flags) {
+  if (!status_->SetLocks((flags & PageEvent::kCapsLock) != 0, (flags & PageEvent::kNumLock) != 0,
+                         (flags & PageEvent::kScrollLock) != 0)) {
+    return;
+  }
+  DrawStatus();
+  Recompose({0, statusTop_, width_, height_});
+}
+
 void WebHost::Handle(const PageEvent& e) {
+  if (e.type == PageEvent::kKeyDown || e.type == PageEvent::kKeyUp) UpdateLocks(e.flags);
   switch (e.type) {
     case PageEvent::kKeyDown:
       Apply(keys_.KeyDown(KeyOf(e), menu_->IsOpen()));

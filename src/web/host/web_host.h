@@ -84,6 +84,7 @@ class WebHost : public IHost {
   void ApplyMenu(const MenuBar::Result& result);
   void Apply(const web::KeyTranslator::Result& result);
   void Handle(const PageEvent& event);
+  void UpdateLocks(int flags);  // the status bar's indicators, from a key event's flags
   IHostEvents* events_ = nullptr;
   std::unique_ptr<MenuBar> menu_;
   std::unique_ptr<StatusBar> status_;
