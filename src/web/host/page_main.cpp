@@ -21,7 +21,7 @@
 #include "framework/replay/recording_host.h"
 #include "framework/replay/replay_host.h"
 #include "framework/services.h"
-#include "render/raster/font_engine.h"
+#include "render/glyphs/baked_font_engine.h"
 #include "resources/resource_ids.h"
 #include "text/translate.h"
 #include "web/host/page_calls.h"
@@ -67,7 +67,7 @@ int Play(WebHost& web) {
   g_log.OpenInMemory();
   g_log.Write(FormatSeed(seed));
   RecordingHost recorder(computer, g_log);
-  const ServicesScope services(recorder, GetFontEngine());
+  const ServicesScope services(recorder, glyphs::SharedBakedFontEngine());
   CBRAMORIIApp app;
   g_app = &app;
   const int status = app.Run();
@@ -92,7 +92,7 @@ int Replay(WebHost& web, EventLogParse events) {
     }
     branodol_set_state("replayed");
   };
-  const ServicesScope services(replay, GetFontEngine());
+  const ServicesScope services(replay, glyphs::SharedBakedFontEngine());
   CBRAMORIIApp app;
   g_app = &app;
   const int status = app.Run();
