@@ -88,18 +88,6 @@ int Numbered(std::string_view code, std::string_view prefix, int first, int last
   return n >= first && n <= last ? n : -1;
 }
 
-uint32_t ControlChar(uint32_t code) {
-  switch (code) {
-    case vk::kReturn:
-    case vk::kEscape:
-    case vk::kBack:
-    case vk::kTab:
-      return code;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 uint32_t VirtualKey(const KeyEvent& e) {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "framework/widgets/dialog_layout.h"
-#include "render/raster/present_diff.h"
 #include "web/host/page_calls.h"
 #include "web/host/web_dialog.h"
 
@@ -18,10 +17,6 @@ constexpr double kMaxBusyMs = 8;           // the longest the page goes without 
 
 CRect Offset(const CRect& r, int dx, int dy) {
   return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
-bool operator==(const CRect& a, const CRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 web::KeyEvent KeyOf(const PageEvent& e) {
@@ -58,7 +53,7 @@ bool WebHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events
   viewHeight_ = windowSpec.viewHeight;
   statusTop_ = viewTop_ + viewHeight_;
   height_ = statusTop_ + status_->Height();
-  shown_.CreateBitmap(width_, viewHeight_, 0xFFFFFF);
+  view_.Create(width_, viewHeight_);
   menuPixels_.CreateBitmap(width_, menu_->Height(), menu_colors::kBack);
   statusPixels_.CreateBitmap(width_, status_->Height(), menu_colors::kBack);
   rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), kOpaque);
@@ -96,8 +91,8 @@ void WebHost::Compose(const CRect& area) {
   if (!menuBand.IsEmpty()) Blit(menuPixels_, menuBand, menuBand.left, menuBand.top);
   const CRect viewBand = all.Intersect(ViewRect());
   if (!viewBand.IsEmpty()) {
-    if (presented_) {
-      Blit(shown_, Offset(viewBand, 0, -viewTop_), viewBand.left, viewBand.top);
+    if (view_.Presented()) {
+      Blit(view_.Pixels(), Offset(viewBand, 0, -viewTop_), viewBand.left, viewBand.top);
     } else {
       for (int y = viewBand.top; y < viewBand.bottom; ++y) {
         std::fill_n(rgba_.begin() + y * width_ + viewBand.left, viewBand.Width(),
@@ -132,33 +127,7 @@ void WebHost::Recompose(const CRect& area) {
 }
 
 void WebHost::PresentView(const CBitmap& pixels, const CRect& area) {
-  const CRect inView = area.Intersect(
-      {0, 0, std::min(width_, pixels.Width()), std::min(viewHeight_, pixels.Height())});
-  if (inView.IsEmpty()) return;
-  const bool first = !presented_;
-  presented_ = true;
-  boxes_.clear();
-  if (&pixels == &shown_) {
-    boxes_.push_back(inView);  // drawn straight into what the canvas shows
-    source_ = nullptr;
-  } else {
-    regions_.clear();
-    const bool sinceLast = source_ == &pixels && shown_.Version() == shownVersion_ &&
-                           inView == sourceArea_ && pixels.ChangesSince(sourceVersion_, regions_);
-    if (!sinceLast) regions_.assign(1, inView);
-    for (CRect& r : regions_) r = r.Intersect(inView);
-    JoinOverlapping(regions_);
-    const raster::ConstSurface frame{pixels.Bits(), pixels.Width(), pixels.Height()};
-    const raster::Surface view{shown_.Bits(), shown_.Width(), shown_.Height()};
-    for (const CRect& r : regions_) {
-      if (!r.IsEmpty()) CopyDifferences(frame, view, r, boxes_);
-    }
-    source_ = &pixels;
-    sourceVersion_ = pixels.Version();
-    sourceArea_ = inView;
-    shownVersion_ = shown_.Version();
-  }
-  if (first) boxes_.assign(1, {0, 0, width_, viewHeight_});
+  if (!view_.Present(pixels, area, boxes_)) return;
   for (const CRect& box : boxes_) Recompose(Offset(box, 0, viewTop_));
 }
 
