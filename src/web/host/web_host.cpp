@@ -189,7 +189,7 @@ void WebHost::Handle(const PageEvent& e) {
       Apply(keys_.KeyDown(KeyOf(e), menu_->IsOpen()));
       break;
     case PageEvent::kKeyUp:
-      Apply(keys_.KeyUp(KeyOf(e)));
+      if (dialogKeys_.erase(e.code) == 0) Apply(keys_.KeyUp(KeyOf(e)));
       break;
     case PageEvent::kMouseDown: {
       MenuBar::Result result;
@@ -205,6 +205,7 @@ void WebHost::Handle(const PageEvent& e) {
       break;
     case PageEvent::kBlur:
       keys_.Forget();
+      dialogKeys_.clear();
       ApplyMenu(menu_->Close());
       break;
     case PageEvent::kLog:
@@ -231,7 +232,13 @@ bool WebHost::YieldIfLong() {
 IHost::Wait WebHost::NextEvent(PageEvent& out, uint32_t ms) {
   const double deadline = branodol_now() + ms;
   for (;;) {
-    if (branodol_next_event(&out)) return Wait::kMessage;
+    if (branodol_next_event(&out)) {
+      // A key pressed in a dialog is the dialog's, its release too, even once it is closed:
+      // the desktop's window never sees either.
+      if (out.type == PageEvent::kKeyDown) dialogKeys_.insert(out.code);
+      if (out.type == PageEvent::kKeyUp) dialogKeys_.erase(out.code);
+      return Wait::kMessage;
+    }
     int waitMs = -1;
     if (ms != kWaitForever) {
       const double left = deadline - branodol_now();

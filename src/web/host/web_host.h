@@ -13,6 +13,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "framework/host.h"
@@ -98,7 +100,8 @@ class WebHost : public IHost {
   std::vector<Overlay> overlays_;
   int width_ = 0, viewTop_ = 0, viewHeight_ = 0, statusTop_ = 0, height_ = 0;
   std::deque<Message> queue_;
-  std::deque<PageEvent> pending_;  // input that came during a pause
+  std::deque<PageEvent> pending_;     // input that came during a pause
+  std::set<std::string> dialogKeys_;  // keys (by code) pressed in a dialog, not yet released
   bool closed_ = false;
   bool paintPending_ = false;
   bool mapped_ = false;
