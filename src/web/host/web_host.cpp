@@ -132,18 +132,7 @@ void WebHost::PresentView(const CBitmap& pixels, const CRect& area) {
 }
 
 void WebHost::DrawMenu() {
-  CDC dc;
-  dc.CreateCompatibleDC(nullptr);
-  dc.SelectObject(&menuPixels_);
-  menu_->DrawBar(dc);
-  const CRect drop = menu_->DropDownRect();
-  if (drop.IsEmpty()) {
-    dropPixels_.DeleteObject();
-    return;
-  }
-  dropPixels_.CreateBitmap(drop.Width(), drop.Height(), menu_colors::kBack);
-  dc.SelectObject(&dropPixels_);
-  menu_->DrawDropDown(dc);
+  DrawMenuPixels(*menu_, menuPixels_, dropPixels_);
 }
 
 void WebHost::DrawStatus() {
