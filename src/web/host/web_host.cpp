@@ -43,9 +43,14 @@ bool WebHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events
   const TextMeasure measure = [&measurer](std::string_view text) {
     return measurer.GetTextExtent(text);
   };
-  static const Menu kNoMenu;
-  menu_ = std::make_unique<MenuBar>(windowSpec.menu ? *windowSpec.menu : kNoMenu, windowSpec.width,
-                                    measure);
+  shownMenu_ = windowSpec.menu ? *windowSpec.menu : Menu{};
+  for (MenuPopup& popup : shownMenu_) {
+    std::erase_if(popup.items, [this](const MenuItem& item) {
+      return std::find(hiddenCommands.begin(), hiddenCommands.end(), item.command) !=
+             hiddenCommands.end();
+    });
+  }
+  menu_ = std::make_unique<MenuBar>(shownMenu_, windowSpec.width, measure);
   status_ = std::make_unique<StatusBar>(windowSpec.width, measure);
   keys_ = web::KeyTranslator(windowSpec.accelerators);
   width_ = windowSpec.width;

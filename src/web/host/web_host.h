@@ -35,6 +35,8 @@ class WebHost : public IHost {
   std::function<void(int templateId)> onDialogEnded;
   // An event log arrived while the game waits for input; the page starts its replay.
   std::function<void()> onLog;
+  // Menu items the page leaves out of the menu bar: commands nobody in the page takes.
+  std::vector<int> hiddenCommands;
   // The pauses the game asked for, in milliseconds, since the start.
   uint64_t PausedMs() const { return pausedMs_; }
 
@@ -89,6 +91,7 @@ class WebHost : public IHost {
   void Handle(const PageEvent& event);
   void UpdateLocks(int flags);  // the status bar's indicators, from a key event's flags
   IHostEvents* events_ = nullptr;
+  Menu shownMenu_;  // the window's menu without the hidden commands
   std::unique_ptr<MenuBar> menu_;
   std::unique_ptr<StatusBar> status_;
   web::KeyTranslator keys_{nullptr};
