@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "framework/sdl/russian_keys.h"
+#include "framework/russian_keys.h"
 #include "text/utf8.h"
 
 namespace {
@@ -160,18 +160,6 @@ uint32_t VirtualKey(SDL_Keycode key, SDL_Scancode scancode) {
   if (key >= '0' && key <= '9') return static_cast<uint32_t>(key);
   if (uint32_t named = NamedKey(key)) return named;
   return PositionalKey(scancode);
-}
-
-uint32_t ControlChar(uint32_t code) {
-  switch (code) {
-    case vk::kReturn:
-    case vk::kEscape:
-    case vk::kBack:
-    case vk::kTab:
-      return code;
-    default:
-      return 0;
-  }
 }
 
 KeyTranslator::Result KeyTranslator::KeyDown(const SDL_KeyboardEvent& event, bool menuOpen) {

@@ -10,32 +10,19 @@
 #include <set>
 #include <vector>
 
+#include "framework/key_result.h"
 #include "framework/menu.h"
 #include "framework/message.h"
 #include "framework/virtual_keys.h"
-
-// Key-message flags: bit 14 is "the key was already down" (auto-repeat, and every key-up),
-// bit 15 marks a release.
-inline constexpr uint32_t kKeyFlagRepeat = 0x4000;
-inline constexpr uint32_t kKeyFlagRelease = 0x8000;
 
 // The virtual-key code of a key, 0 for keys the game has no code for. Latin letters and digits
 // follow the layout; on other layouts (Cyrillic) letters and digits take the code of their
 // position, so Ctrl+N and the game's letter keys work whatever the layout.
 uint32_t VirtualKey(SDL_Keycode key, SDL_Scancode scancode);
 
-// The character a key sends besides its text: 13, 27, 8 and 9 for Enter, Escape, Backspace and
-// Tab, whose text SDL does not report; 0 for every other key.
-uint32_t ControlChar(uint32_t vk);
-
 class KeyTranslator {
  public:
-  struct Result {
-    std::vector<Message> messages;  // for the game's queue, in order
-    bool toggleMenu = false;        // F10, or Alt pressed and released alone
-    uint32_t menuKey = 0;           // a key for the open menu (virtual-key code)
-    bool toggleFullscreen = false;  // F11, or Alt+Enter
-  };
+  using Result = KeyResult;
 
   explicit KeyTranslator(const AcceleratorTable* accelerators) : accelerators_(accelerators) {}
 
