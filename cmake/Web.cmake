@@ -40,11 +40,17 @@ branodol_module(branodol_widgets DIRS framework/widgets
 branodol_module(branodol_match DIRS app game render sound
   DEPS branodol_framework branodol_resources branodol_raster branodol_text)
 branodol_module(branodol_ai DIRS ai DEPS branodol_match branodol_framework branodol_raster)
-branodol_module(branodol_web DIRS web DEPS branodol_framework branodol_widgets branodol_text)
+branodol_module(branodol_wire DIRS wire)
+branodol_module(branodol_relay_protocol DIRS relay/protocol DEPS branodol_wire)
+branodol_module(branodol_net DIRS net
+  DEPS branodol_match branodol_framework branodol_resources branodol_raster branodol_text
+  branodol_wire branodol_relay_protocol)
+branodol_module(branodol_web DIRS web DEPS branodol_framework branodol_widgets branodol_text
+  branodol_net branodol_relay_protocol)
 # The browser's side: the host on the canvas, the page's start. Only this build has it.
 branodol_module(branodol_web_host DIRS web/host
-  DEPS branodol_web branodol_match branodol_ai branodol_framework branodol_widgets branodol_glyphs
-  branodol_resources branodol_raster branodol_text)
+  DEPS branodol_web branodol_net branodol_match branodol_ai branodol_framework branodol_widgets
+  branodol_glyphs branodol_resources branodol_raster branodol_text branodol_relay_protocol)
 branodol_write_module_list()
 
 include(cmake/BakedGlyphs.cmake)
@@ -68,9 +74,10 @@ branodol_link_modules(branodol_page branodol_web_host)
 set_target_properties(branodol_page PROPERTIES OUTPUT_NAME branodol SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
 # Asyncify lets the game's blocking calls (a pause, the wait for a key, a modal dialog) give the
-# browser its turn and come back, as the desktop's do; branodol_wait is the page's own such call.
+# browser its turn and come back, as the desktop's do; branodol_wait is the page's own such call,
+# branodol_socket_wait its wait on the link to the relay.
 target_link_options(branodol_page PRIVATE
-  -sASYNCIFY -sASYNCIFY_IMPORTS=[branodol_wait] -sASYNCIFY_STACK_SIZE=262144
+  -sASYNCIFY -sASYNCIFY_IMPORTS=[branodol_wait,branodol_socket_wait] -sASYNCIFY_STACK_SIZE=262144
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFILESYSTEM=0
   -sMODULARIZE=1 -sEXPORT_NAME=createBranodol

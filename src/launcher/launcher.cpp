@@ -39,7 +39,9 @@
 #include "net/enet/enet_transport.h"
 #include "net/enet/relay_transport.h"
 #include "net/lockstep_session.h"
+#include "net/match_rules.h"
 #include "net/network_host.h"
+#include "net/relay_connector.h"
 #include "net/relay_failure_text.h"
 #include "net/seat_record.h"
 #include "net/watch_host.h"
@@ -78,18 +80,6 @@ struct LaunchOption {
 };
 
 // A port number from 1 to 65535, digits only.
-bool ParsePort(const std::string& text, uint16_t& port) {
-  if (text.empty() || text.size() > 5) return false;
-  unsigned value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value == 0 || value > 65535) return false;
-  port = static_cast<uint16_t>(value);
-  return true;
-}
-
 std::string FileName(std::string& out, const std::string& value, const char* option) {
   if (value.empty()) return std::string(option) + " needs a file name";
   out = value;
@@ -164,7 +154,7 @@ const LaunchOption kOptions[] = {
      N_("ждать соперника на порту PORT (по умолчанию 47810), играть левым танком"),
      [](LaunchOptions& o, const std::string& v) {
        o.hostGame = true;
-       if (!v.empty() && !ParsePort(v, o.port))
+       if (!v.empty() && !net::ParsePort(v, o.port))
          return "--host takes a port from 1 to 65535, not \"" + ExcerptText(v) + "\"";
        return std::string();
      },
@@ -318,32 +308,10 @@ SoundTally TallySounds(const TestHost& host) {
   return tally;
 }
 
-net::Versions OwnVersions() {
-  return {BRANODOL_VERSION, net::kProtocolVersion, static_cast<uint32_t>(kEventLogVersion),
-          tr::CurrentLanguage() == tr::Language::kEnglish ? "en" : "ru"};
-}
-
-// The rules both roles play by.
-net::LockstepSession::Options SessionRules(net::Role role, bool throughRelay = false) {
-  net::LockstepSession::Options rules;
-  rules.role = role;
-  rules.versions = OwnVersions();
-  rules.timeoutMs = kNetworkTimeoutMs;
-  // Through a relay no stranger holds a slot (the relay lets in one guest, by its code), and a
-  // hello crosses two links, each maybe slow and lossy: 2 s is too short for it there. A
-  // packet lost on either link waits for its resend with all behind it, so a few seconds of
-  // silence are common; a link really lost, the relay says so (the opponent is away).
-  if (throughRelay) {
-    rules.helloMs = kRelayHelloMs;
-    rules.stallMs = kRelayStallMs;
-  }
-  return rules;
-}
-
 net::EnetOptions LinkOptions() {
   net::EnetOptions link;
   link.keepAlive = net::Encode(net::Heartbeat{});
-  link.peerTimeoutMs = kNetworkTimeoutMs + 5000;  // the session's own time-out decides
+  link.peerTimeoutMs = net::kNetworkTimeoutMs + 5000;  // the session's own time-out decides
   return link;
 }
 
@@ -366,13 +334,7 @@ std::string ShownRelay(const LaunchOptions& options) {
 namespace {
 
 net::RelayOptions RelayLink(const LaunchOptions& options, relay::Member as) {
-  net::RelayOptions link;
-  link.address = options.relayAddress;
-  link.port = options.relayPort;
-  link.as = as;
-  if (options.room) link.code = *options.room;
-  link.heartbeat = net::Encode(net::Heartbeat{});
-  return link;
+  return net::RelayRequest(options.relayAddress, options.relayPort, as, options.room);
 }
 
 // A player's place held before this program was started again, from its seat record: for the
@@ -470,26 +432,6 @@ std::string LaunchVersion() {
   return BRANODOL_NAME " " BRANODOL_VERSION;
 }
 
-bool ParseHostPort(const std::string& text, uint16_t defaultPort, std::string& host,
-                   uint16_t& port) {
-  std::string rest;
-  if (!text.empty() && text[0] == '[') {
-    const size_t close = text.find(']');
-    if (close == std::string::npos || close == 1) return false;
-    host = text.substr(1, close - 1);
-    rest = text.substr(close + 1);
-    if (host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string::npos) return false;
-  } else {
-    const size_t colon = text.find(':');
-    host = text.substr(0, colon);
-    if (colon != std::string::npos) rest = text.substr(colon);
-    if (host.empty() || host.find_first_of("[] ") != std::string::npos) return false;
-  }
-  port = defaultPort;
-  if (rest.empty()) return true;
-  return rest[0] == ':' && ParsePort(rest.substr(1), port);
-}
-
 namespace {
 
 // The options that name a relay and a room, once the whole line is read.
@@ -516,7 +458,7 @@ std::string ResolveRelay(LaunchOptions& o, const tr::EnvLookup& env) {
       const size_t colon = o.joinValue.rfind(':');
       o.joinAddress = o.joinValue.substr(0, colon);
       if (o.joinAddress.empty()) return "--join needs the host's address";
-      if (colon != std::string::npos && !ParsePort(o.joinValue.substr(colon + 1), o.port))
+      if (colon != std::string::npos && !net::ParsePort(o.joinValue.substr(colon + 1), o.port))
         return "--join takes ADDRESS or ADDRESS:PORT with a port from 1 to 65535, not \"" +
                ExcerptText(o.joinValue) + "\"";
     }
@@ -726,7 +668,7 @@ int RunSession(const LaunchOptions& options, settings::SettingsStore* store,
   // The host listens before the window, so a port already taken ends the program at once; a
   // guest connects once its window shows that it does.
   std::unique_ptr<net::EnetTransport> transport;
-  std::unique_ptr<net::RelayTransport> relayLink;
+  std::unique_ptr<net::RelayRoomTransport> relayLink;
   std::unique_ptr<net::LockstepSession> session;
   std::unique_ptr<net::WatchSession> watching;
   const bool throughRelay = !options.relayAddress.empty();
@@ -739,7 +681,7 @@ int RunSession(const LaunchOptions& options, settings::SettingsStore* store,
       Complain(why);
       return 1;
     }
-    watching = std::make_unique<net::WatchSession>(*relayLink, OwnVersions());
+    watching = std::make_unique<net::WatchSession>(*relayLink, net::OwnVersions());
   }
   if (options.hostGame && !throughRelay) {
     std::string why;
@@ -748,7 +690,8 @@ int RunSession(const LaunchOptions& options, settings::SettingsStore* store,
       Complain(why);
       return 1;
     }
-    session = std::make_unique<net::LockstepSession>(*transport, SessionRules(net::Role::kHost));
+    session =
+        std::make_unique<net::LockstepSession>(*transport, net::SessionRules(net::Role::kHost));
     Complain("waiting for an opponent on port " + std::to_string(transport->Port()));
   }
   // The pictures are painted while SDL starts, the title shows and the dialogs wait; the
@@ -799,19 +742,10 @@ int RunSession(const LaunchOptions& options, settings::SettingsStore* store,
         const net::Role role = options.hostGame ? net::Role::kHost : net::Role::kGuest;
         setup.role = role;
         setup.address = ShownRelay(options);
-        const net::Connector connect =
-            [&relayLink, &session,
-             link = RelayLink(options,
-                              options.hostGame ? relay::Member::kHost : relay::Member::kGuest),
-             rules = SessionRules(role, true)](std::string& why) -> net::LockstepSession* {
-          relayLink = OpenRoom(link, why);
-          if (!relayLink) return nullptr;
-          net::LockstepSession::Options taken = rules;
-          taken.ownFrames = relayLink->Held();
-          taken.self = relayLink->Self();
-          session = std::make_unique<net::LockstepSession>(*relayLink, taken);
-          return session.get();
-        };
+        const net::RelayOptions link =
+            RelayLink(options, options.hostGame ? relay::Member::kHost : relay::Member::kGuest);
+        const net::Connector connect = net::RelayConnector(
+            [link](std::string& why) { return OpenRoom(link, why); }, role, relayLink, session);
         network = std::make_unique<net::NetworkHost>(menu, match, connect, setup);
       } else if (session) {
         setup.role = net::Role::kHost;
@@ -821,9 +755,9 @@ int RunSession(const LaunchOptions& options, settings::SettingsStore* store,
         setup.role = net::Role::kGuest;
         setup.address = ShownAddress(options);
         // Runs off the game's thread; the network host takes the session only once it is done.
-        const net::Connector connect =
-            [&options, &transport, &session, link = LinkOptions(),
-             rules = SessionRules(net::Role::kGuest)](std::string& why) -> net::LockstepSession* {
+        const net::Connector connect = [&options, &transport, &session, link = LinkOptions(),
+                                        rules = net::SessionRules(net::Role::kGuest)](
+                                           std::string& why) -> net::LockstepSession* {
           transport = net::EnetTransport::Connect(options.joinAddress, options.port, kJoinTimeoutMs,
                                                   link, why);
           if (!transport) return nullptr;

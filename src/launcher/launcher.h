@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/match_setup.h"
+#include "net/host_port.h"
 #include "relay/protocol/room_code.h"
 #include "settings/settings_store.h"
 #include "text/translate.h"
@@ -52,12 +53,8 @@ bool ParseComputerOption(const std::string& value, MatchSetup& setup, std::strin
 
 // The port a network game uses unless told otherwise.
 inline constexpr uint16_t kDefaultPort = 47810;
-// How long --join waits for the host to answer, and the silence after which a network
-// opponent counts as gone.
+// How long --join waits for the host to answer (the session's own times: net/match_rules.h).
 inline constexpr uint32_t kJoinTimeoutMs = 5000;
-inline constexpr uint32_t kNetworkTimeoutMs = 15000;
-inline constexpr uint32_t kRelayHelloMs = 10000;  // a guest through a relay: time to say hello
-inline constexpr uint32_t kRelayStallMs = 6000;   // through a relay: silence told as a stall
 
 // Parses the arguments (without the program name). On an error returns false and sets `error`.
 // --help and --version end the parsing: nothing after them is looked at. `env` gives
@@ -66,9 +63,7 @@ inline constexpr uint32_t kRelayStallMs = 6000;   // through a relay: silence to
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& options,
                         std::string& error, const tr::EnvLookup& env = nullptr);
 
-// Parses "HOST", "HOST:PORT", "[IPV6]" or "[IPV6]:PORT"; the port defaults to `defaultPort`.
-bool ParseHostPort(const std::string& text, uint16_t defaultPort, std::string& host,
-                   uint16_t& port);
+using net::ParseHostPort;  // HOST[:PORT], as --relay and --join take it
 
 // The relay's address as HOST[:PORT], an IPv6 one in brackets, the default port left out.
 std::string ShownRelay(const LaunchOptions& options);

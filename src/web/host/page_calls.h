@@ -56,4 +56,23 @@ void branodol_ended(int status);
 // The event log waiting (kLog): its size, then its bytes copied to `into`; 0 for none.
 int branodol_log_size();
 void branodol_take_log(char* into);
+// The page's location: its query ("?relay=…"), host name and whether it came over https.
+int branodol_page_query(char* into, int capacity);  // its length; copied when it fits
+int branodol_page_host(char* into, int capacity);
+int branodol_page_secure();
+
+// The page's WebSockets by id, each one binary message a frame. Past `maxFrames` events or
+// `maxBytes` of them waiting, the page closes the socket itself.
+int branodol_socket_open(const char* url, int maxFrames, int maxBytes);
+void branodol_socket_send(int id, const uint8_t* data, int size);
+// The oldest event waiting: 0 none, 1 open, 2 a frame, 3 closed, 4 failed; `size` its bytes (the
+// frame, or why in UTF-8), which branodol_socket_take copies while dropping the event.
+int branodol_socket_peek(int id, int* size);
+void branodol_socket_take(int id, uint8_t* into);
+void branodol_socket_close(int id);
+void branodol_socket_free(int id);  // closed, and forgotten
+// Up to `ms`, or until an event comes (at once when one waits), giving the browser its turn.
+int branodol_socket_wait(int id, int ms);
+// With `on`, every event on the socket wakes the page's wait for input (branodol_wake).
+void branodol_socket_wake_page(int id, int on);
 }

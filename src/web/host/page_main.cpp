@@ -1,10 +1,14 @@
 // The page's start: the language the page asks for, the host on its canvas, and the game's
 // application run on it in one of two ways, as the desktop's window does: played (with the
 // computer player's layer, the session recorded in memory for window.branodol.eventLog), or
-// replaying the event log the page was given, whose end state the page then shows.
+// replaying the event log the page was given, whose end state the page then shows. The page's
+// address may ask for a match through a relay instead (web/play_params.h): then the same
+// network session as the desktop's runs over the page's WebSocket, recorded all the same.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -21,12 +25,23 @@
 #include "framework/replay/recording_host.h"
 #include "framework/replay/replay_host.h"
 #include "framework/services.h"
+#include "net/link_relay_transport.h"
+#include "net/lockstep_session.h"
+#include "net/match_rules.h"
+#include "net/network_host.h"
+#include "net/relay_connector.h"
+#include "net/relay_failure_text.h"
+#include "net/watch_host.h"
+#include "net/watch_session.h"
+#include "relay/protocol/frames.h"
 #include "render/glyphs/baked_font_engine.h"
 #include "resources/resource_ids.h"
 #include "text/translate.h"
 #include "web/host/page_calls.h"
+#include "web/host/page_socket.h"
 #include "web/host/replay_end.h"
 #include "web/host/web_host.h"
+#include "web/play_params.h"
 
 std::string_view EnglishCatalogue();  // po/en.po as the build compiled it
 
@@ -75,6 +90,119 @@ int Play(WebHost& web) {
   return recorder.EndStatus(status);
 }
 
+// A text of the page's location (branodol_page_query, branodol_page_host); empty past `limit`.
+std::optional<std::string> PageString(int (*get)(char*, int), size_t limit) {
+  const int size = get(nullptr, 0);
+  if (size < 0 || static_cast<size_t>(size) > limit) return std::nullopt;
+  std::string text(static_cast<size_t>(size) + 1, '\0');
+  get(text.data(), size + 1);
+  text.resize(static_cast<size_t>(size));
+  return text;
+}
+
+web::PlayParams PageParams() {
+  const std::optional<std::string> query = PageString(branodol_page_query, web::kMaxQueryBytes);
+  const std::optional<std::string> host = PageString(branodol_page_host, 255);
+  if (!query) {
+    web::PlayParams failed;
+    failed.error = "The page's address is longer than it may be";
+    return failed;
+  }
+  return web::ParsePlayParams(*query, host.value_or(""), branodol_page_secure() != 0);
+}
+
+net::LinkRelayOptions RelayLinkOptions(const WebHost& web, const web::PlayParams& params) {
+  using Way = web::PlayParams::Way;
+  const relay::Member as = params.way == Way::kHost   ? relay::Member::kHost
+                           : params.way == Way::kJoin ? relay::Member::kGuest
+                                                      : relay::Member::kSpectator;
+  net::LinkRelayOptions link;
+  static_cast<net::RelayOptions&>(link) =
+      net::RelayRequest(params.relayHost, params.relayPort, as,
+                        params.way == Way::kHost ? std::nullopt : std::optional(params.code));
+  link.scheme = params.scheme;
+  link.newLink = PageLinks();
+  link.nowMs = [&web] { return web.NowMs(); };
+  return link;
+}
+
+// The relay as the status bar names it: its port left out when it is the WebSocket default.
+std::string ShownRelay(const web::PlayParams& params) {
+  const std::string host = params.relayHost.find(':') != std::string::npos
+                               ? "[" + params.relayHost + "]"
+                               : params.relayHost;
+  return params.relayPort == relay::kDefaultWsPort ? host
+                                                   : host + ":" + std::to_string(params.relayPort);
+}
+
+// Opens or joins the room; the game's failure text goes to the page's message as well as to the
+// game's, and a host's code to the page, where a player can read it out.
+std::unique_ptr<net::LinkRelayTransport> OpenRoom(const net::LinkRelayOptions& link,
+                                                  std::string& why) {
+  net::RelayFailure failure;
+  std::unique_ptr<net::LinkRelayTransport> room = net::LinkRelayTransport::Open(link, failure);
+  if (!room) {
+    std::fprintf(stderr, "%s\n", failure.detail.c_str());
+    why = net::RelayFailureText(failure);
+    branodol_show("message", why.c_str());
+    branodol_set_state("error");
+    return nullptr;
+  }
+  if (link.as == relay::Member::kHost) {
+    std::fprintf(stderr, "room: %s\n", room->Code().Display().c_str());
+    branodol_show("room", room->Code().Display().c_str());
+  }
+  return room;
+}
+
+// A match through the relay, host or guest: the desktop's session over the page's link.
+int PlayThroughRelay(WebHost& web, const web::PlayParams& params) {
+  const AppMatchProbe match;
+  const net::LinkRelayOptions link = RelayLinkOptions(web, params);
+  std::unique_ptr<net::RelayRoomTransport> room;
+  std::unique_ptr<net::LockstepSession> session;
+  net::NetworkSetup setup;
+  setup.role = params.way == web::PlayParams::Way::kHost ? net::Role::kHost : net::Role::kGuest;
+  setup.name = params.name;
+  setup.address = ShownRelay(params);
+  setup.connectInline = true;  // the page has no threads: the room opens on the game's
+  net::NetworkHost network(
+      web, match,
+      net::RelayConnector([&link](std::string& why) { return OpenRoom(link, why); }, setup.role,
+                          room, session),
+      setup);
+  g_log.OpenInMemory();
+  RecordingHost recorder(network, g_log);
+  const ServicesScope services(recorder, glyphs::SharedBakedFontEngine());
+  CBRAMORIIApp app;
+  g_app = &app;
+  const int status = app.Run();
+  g_app = nullptr;
+  network.Close();
+  return recorder.EndStatus(status);
+}
+
+// A spectator: a code that does not open ends in the page's message, and the page's own game
+// comes instead. 1 when it could not watch.
+std::optional<int> WatchRoom(WebHost& web, const web::PlayParams& params) {
+  const net::LinkRelayOptions link = RelayLinkOptions(web, params);
+  std::string why;
+  std::unique_ptr<net::LinkRelayTransport> room = OpenRoom(link, why);
+  if (!room) return std::nullopt;
+  const AppMatchProbe match;
+  net::WatchSession watching(*room, net::OwnVersions());
+  net::WatchHost watcher(web, match, watching, room->Room());
+  g_log.OpenInMemory();
+  RecordingHost recorder(watcher, g_log);
+  const ServicesScope services(recorder, glyphs::SharedBakedFontEngine());
+  CBRAMORIIApp app;
+  g_app = &app;
+  const int status = app.Run();
+  g_app = nullptr;
+  watcher.Close();
+  return recorder.EndStatus(status);
+}
+
 int Replay(WebHost& web, EventLogParse events) {
   // The page's state is the replay's from now on, whatever the game shows once it is done.
   web.onDialogShown = nullptr;
@@ -99,6 +227,26 @@ int Replay(WebHost& web, EventLogParse events) {
   end.Ended(replay.Divergence().empty() ? "exit 0 (window closed)" : "");
   g_app = nullptr;
   return status;
+}
+
+// The game the page's address asks for: through a relay, or the page's own.
+int PlayAsAsked(WebHost& web) {
+  const web::PlayParams params = PageParams();
+  if (!params.error.empty()) {
+    branodol_show("message", params.error.c_str());
+    branodol_set_state("error");
+  }
+  switch (params.way) {
+    case web::PlayParams::Way::kHost:
+    case web::PlayParams::Way::kJoin:
+      return PlayThroughRelay(web, params);
+    case web::PlayParams::Way::kWatch:
+      if (const std::optional<int> status = WatchRoom(web, params)) return *status;
+      break;
+    case web::PlayParams::Way::kAlone:
+      break;
+  }
+  return Play(web);
 }
 
 }  // namespace
@@ -169,7 +317,7 @@ int main() {
                     ("This is not an event log the game can replay: " + events.error).c_str());
       branodol_set_state("error");
     }
-    status = Play(web);
+    status = PlayAsAsked(web);
   }
   branodol_ended(status);
   return status;

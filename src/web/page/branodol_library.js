@@ -72,4 +72,73 @@ mergeInto(LibraryManager.library, {
     HEAPU8.set(branodolPage.log, into);
     branodolPage.log = null;
   },
+
+  // A text's UTF-8 length; copied, NUL-ended, when that fits in `capacity`.
+  $branodolCopyText: function (text, into, capacity) {
+    var size = lengthBytesUTF8(text);
+    if (into && size < capacity) stringToUTF8(text, into, capacity);
+    return size;
+  },
+
+  branodol_page_query__deps: ['$branodolCopyText'],
+  branodol_page_query: function (into, capacity) {
+    return branodolCopyText(location.search, into, capacity);
+  },
+
+  branodol_page_host__deps: ['$branodolCopyText'],
+  branodol_page_host: function (into, capacity) {
+    return branodolCopyText(location.hostname, into, capacity);
+  },
+
+  branodol_page_secure: function () {
+    return location.protocol === 'https:' ? 1 : 0;
+  },
+
+  // The sockets live in the page (branodolPage.sockets), which closes them when it starts a
+  // game anew.
+  branodol_socket_open: function (url, maxFrames, maxBytes) {
+    return branodolPage.openSocket(UTF8ToString(url), maxFrames, maxBytes);
+  },
+
+  branodol_socket_send: function (id, data, size) {
+    var s = branodolPage.sockets[id];
+    if (s && s.ws && s.ws.readyState === 1) s.ws.send(HEAPU8.slice(data, data + size));
+  },
+
+  branodol_socket_peek: function (id, size) {
+    var s = branodolPage.sockets[id];
+    var e = s && s.events[0];
+    if (!e) return 0;
+    HEAP32[size >> 2] = e.bytes.length;
+    return e.type;
+  },
+
+  branodol_socket_take: function (id, into) {
+    var s = branodolPage.sockets[id];
+    var e = s && s.events.shift();
+    if (!e) return;
+    s.queued -= e.bytes.length;
+    HEAPU8.set(e.bytes, into);
+  },
+
+  branodol_socket_close: function (id) {
+    branodolPage.closeSocket(id, false);
+  },
+
+  branodol_socket_free: function (id) {
+    branodolPage.closeSocket(id, true);
+  },
+
+  branodol_socket_wait__deps: ['$Asyncify'],
+  branodol_socket_wait: function (id, ms) {
+    var generation = branodolPage.generation;
+    return Asyncify.handleSleep(function (wakeUp) {
+      branodolPage.waitSocket(id, ms, wakeUp, generation);
+    });
+  },
+
+  branodol_socket_wake_page: function (id, on) {
+    var s = branodolPage.sockets[id];
+    if (s) s.wakePage = on !== 0;
+  },
 });

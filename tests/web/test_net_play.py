@@ -1,0 +1,211 @@
+"""A match between the page and the desktop through the relay, on loopback.
+
+The relay (the built branodol-relay, its UDP and WebSocket ports free ones) runs for the whole
+file. The page opens a room with ?relay=…&host and shows its code in #room; the desktop game,
+in a real window under Xvfb (desktop_player.sh), joins by that code. Turns are played on both
+sides, a shell and a laser each, every one waited for in the page's own log replayed on the
+desktop. Then the desktop closes: its --record log and the page's event log, each replayed
+headless, end in the same state and frame hash (the match itself checked every turn's hash on
+both sides). A relay that refuses, a code that no room has and a relay that is not there end in
+the game's own failure text, which the page's #message says too.
+"""
+
+import os
+import queue
+import re
+import socket
+import subprocess
+import sys
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import web_harness as web  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+END_LINES = re.compile(r"^(left|right|turn|winner|frame) ", re.M)
+
+
+def free_tcp_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def end_state(report):
+    return "\n".join(line for line in report.splitlines() if END_LINES.match(line))
+
+
+class Relay:
+    """branodol-relay on 127.0.0.1 until stopped; `udp` and `ws` are its ports."""
+
+    def __init__(self, program, scratch):
+        self.ws = free_tcp_port()
+        self.log_path = os.path.join(scratch, "relay.log")
+        self._log = open(self.log_path, "w+b")
+        self.proc = subprocess.Popen(
+            [program, "--bind", "127.0.0.1", "--port", "0", "--ws-port", str(self.ws),
+             "--shards", "1"], stdout=self._log, stderr=self._log)
+        deadline = time.monotonic() + 20
+        while True:
+            with open(self.log_path, "rb") as f:
+                found = re.search(rb"listening on UDP 127\.0\.0\.1:(\d+)", f.read())
+            if found:
+                self.udp = int(found.group(1))
+                return
+            if self.proc.poll() is not None or time.monotonic() > deadline:
+                self.stop()
+                raise AssertionError("the relay does not listen: " + self.log())
+            time.sleep(0.05)
+
+    def log(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self._log.close()
+
+
+class DesktopPlayer:
+    """desktop_player.sh: the desktop game joining a room, driven a step at a time."""
+
+    def __init__(self, program, address, code, record, name, scratch):
+        env = dict(os.environ, TMPDIR=scratch)
+        self.proc = subprocess.Popen(
+            ["bash", os.path.join(HERE, "desktop_player.sh"), program, address, code, record,
+             name], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=open(os.path.join(scratch, "desktop.log"), "wb"), env=env, text=True)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.put(line.strip())
+        self.lines.put(None)
+
+    def expect(self, word, timeout):
+        try:
+            line = self.lines.get(timeout=timeout)
+        except queue.Empty:
+            line = "(nothing within %g s)" % timeout
+        if line != word:
+            raise AssertionError("the desktop said %r, not %r (status %r)" %
+                                 (line, word, self.proc.poll()))
+
+    def step(self, command, timeout=60):
+        self.proc.stdin.write(command + "\n")
+        self.proc.stdin.flush()
+        self.expect("done", timeout)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            try:
+                self.proc.stdin.close()
+                self.proc.wait(timeout=30)
+            except (subprocess.TimeoutExpired, BrokenPipeError):
+                self.proc.terminate()
+                self.proc.wait(timeout=30)
+
+
+class NetPlay(web.PageTestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        program = os.environ.get("BRANODOL_PROGRAM", "")
+        relay = os.environ.get("BRANODOL_RELAY") or os.path.join(os.path.dirname(program),
+                                                                  "branodol-relay")
+        try:
+            cls.desktop = web.Desktop(program, cls.scratch)
+            if not os.access(relay, os.X_OK):
+                raise web.Skip("no branodol-relay beside the desktop program")
+        except web.Skip as reason:
+            cls.tearDownClass()
+            raise unittest.SkipTest(str(reason))
+        cls.relay = Relay(relay, cls.scratch)
+
+    @classmethod
+    def tearDownClass(cls):
+        if getattr(cls, "relay", None):
+            cls.relay.stop()
+        super().tearDownClass()
+
+    def room(self):
+        return self.page.wait_for("the room's code in #room", lambda: self.page.driver.execute_script(
+            "const r = document.getElementById('room'); return r ? r.textContent.trim() : ''"),
+            30)
+
+    def wait_turn(self, side, point, timeout=90):
+        """Waits until the page's log, replayed on the desktop, ends with SIDE to move on the
+        page's own frame; returns that report."""
+        seen = ["(no report)"]
+
+        def settled():
+            report, desktop_hash, _ = self.desktop.replay(self.page.event_log(), name=point)
+            seen[0] = report
+            return report if ("\nturn %s\n" % side in report and
+                              desktop_hash == self.page.frame_hash()) else None
+        try:
+            return self.page.wait_for(point, settled, timeout)
+        except AssertionError:
+            self.fail("%s: the page's log never came to %s's turn on its frame:\n%s" %
+                      (point, side, seen[0]))
+
+    def test_page_hosts_and_desktop_joins(self):
+        self.page.open("lang=ru&relay=127.0.0.1:%d&host&name=%s" % (self.relay.ws, "Хозяин"))
+        code = self.room()
+        self.assertRegex(code, r"^[2-9A-Z]{3}-[2-9A-Z]{3}$")
+        record = os.path.join(self.scratch, "desktop.events")
+        player = DesktopPlayer(self.desktop.program, "127.0.0.1:%d" % self.relay.udp, code,
+                               record, "Гость", self.scratch)
+        try:
+            self.page.press(web.ENTER)  # ИГРА in the page's title menu
+            player.expect("ready", 120)
+            self.page.press("w", "w", "w")
+            self.page.hold(web.SPACE, 1.2)
+            self.wait_turn("right", "page_shell")
+            player.step("key u")
+            self.wait_turn("left", "desktop_laser")
+            self.page.press("u")
+            self.wait_turn("right", "page_laser")
+            player.step("key space")
+            report = self.wait_turn("left", "desktop_shell")
+            self.assertRegex(report, r"\nsounds launch 2 impact \d+ laser [1-9]\d*\n")
+            player.step("close")
+        finally:
+            player.stop()
+        page_log = self.page.event_log()
+        with open(record, "rb") as f:
+            desktop_log = f.read()
+        page_end = end_state(self.desktop.replay(page_log, name="page_end")[0])
+        desktop_end = end_state(self.desktop.replay(desktop_log, name="desktop_end")[0])
+        self.assertIn('left "Хозяин"', page_end)
+        self.assertIn('right "Гость"', page_end)
+        self.assertEqual(page_end, desktop_end)
+
+    def test_failures_say_the_games_text(self):
+        cases = [
+            ("a code no room has", "relay=127.0.0.1:%d&join=K7R-4MX" % self.relay.ws),
+            ("no relay there", "relay=127.0.0.1:%d&join=K7R-4MX" % free_tcp_port()),
+        ]
+        for what, query in cases:
+            with self.subTest(what):
+                self.page.open("lang=ru&" + query, state=("ended", "error"), timeout=60)
+                message = self.page.wait_for("the failure in #message", self.page.message, 30)
+                self.assertNotIn("The game stopped", message)
+                self.assertRegex(message, r"[А-Яа-я]", "not the game's Russian text")
+        # The page's own address, unreadable: said, and the page's own game comes instead.
+        self.page.open("lang=ru&host&join=K7R-4MX", state=("title", "error"))
+        self.assertIn("not more", self.page.message())
+
+
+if __name__ == "__main__":
+    web.run_tests()
