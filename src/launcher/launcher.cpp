@@ -324,11 +324,7 @@ std::string ShownAddress(const LaunchOptions& options) {
 }  // namespace
 
 std::string ShownRelay(const LaunchOptions& options) {
-  const std::string host = options.relayAddress.find(':') != std::string::npos
-                               ? "[" + options.relayAddress + "]"
-                               : options.relayAddress;
-  return options.relayPort == relay::kDefaultPort ? host
-                                                  : host + ":" + std::to_string(options.relayPort);
+  return net::ShownHostPort(options.relayAddress, options.relayPort, relay::kDefaultPort);
 }
 
 namespace {

@@ -34,4 +34,9 @@ bool ParseHostPort(const std::string& text, uint16_t defaultPort, std::string& h
   return rest[0] == ':' && ParsePort(rest.substr(1), port);
 }
 
+std::string ShownHostPort(const std::string& host, uint16_t port, uint16_t defaultPort) {
+  const std::string shown = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  return port == defaultPort ? shown : shown + ":" + std::to_string(port);
+}
+
 }  // namespace net

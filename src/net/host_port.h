@@ -15,4 +15,8 @@ bool ParsePort(const std::string& text, uint16_t& port);
 bool ParseHostPort(const std::string& text, uint16_t defaultPort, std::string& host,
                    uint16_t& port);
 
+// The other way: HOST[:PORT], an IPv6 address in brackets, the port left out when it is
+// `defaultPort`.
+std::string ShownHostPort(const std::string& host, uint16_t port, uint16_t defaultPort);
+
 }  // namespace net

@@ -5,12 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "net/host_port.h"
 #include "net/relay_room.h"
 
 namespace net {
 
 std::string RelayUrl(const LinkRelayOptions& options, uint16_t port) {
-  return options.scheme + "://" + options.address + ":" + std::to_string(port) + options.path;
+  // Port 0 is never a relay's: the port is always shown.
+  return options.scheme + "://" + ShownHostPort(options.address, port, 0) + options.path;
 }
 
 uint64_t NowMs(const LinkRelayOptions& options) {

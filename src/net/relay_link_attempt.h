@@ -27,7 +27,7 @@ struct LinkRelayOptions : RelayOptions {
   std::function<uint64_t()> nowMs;
 };
 
-// "ws://HOST:PORT/"
+// "ws://HOST:PORT/", an IPv6 address in brackets
 std::string RelayUrl(const LinkRelayOptions& options, uint16_t port);
 uint64_t NowMs(const LinkRelayOptions& options);
 

@@ -223,5 +223,24 @@ TEST(LinkRelayTransport, ALinkLostForGoodEndsTheMatchWithTheRelaysReason) {
   }
 }
 
+TEST(RelayUrl, PutsAnIpv6AddressInBrackets) {
+  struct Case {
+    const char* address;
+    const char* scheme;
+    const char* url;
+  } cases[] = {
+      {"relay.example", "ws", "ws://relay.example:9000/"},
+      {"10.0.0.5", "wss", "wss://10.0.0.5:9000/"},
+      {"::1", "ws", "ws://[::1]:9000/"},
+      {"2001:db8::1", "wss", "wss://[2001:db8::1]:9000/"},
+  };
+  for (const Case& c : cases) {
+    LinkRelayOptions options;
+    options.address = c.address;
+    options.scheme = c.scheme;
+    EXPECT_EQ(RelayUrl(options, 9000), c.url);
+  }
+}
+
 }  // namespace
 }  // namespace net

@@ -25,6 +25,7 @@
 #include "framework/replay/recording_host.h"
 #include "framework/replay/replay_host.h"
 #include "framework/services.h"
+#include "net/host_port.h"
 #include "net/link_relay_transport.h"
 #include "net/lockstep_session.h"
 #include "net/match_rules.h"
@@ -126,15 +127,6 @@ net::LinkRelayOptions RelayLinkOptions(const WebHost& web, const web::PlayParams
   return link;
 }
 
-// The relay as the status bar names it: its port left out when it is the WebSocket default.
-std::string ShownRelay(const web::PlayParams& params) {
-  const std::string host = params.relayHost.find(':') != std::string::npos
-                               ? "[" + params.relayHost + "]"
-                               : params.relayHost;
-  return params.relayPort == relay::kDefaultWsPort ? host
-                                                   : host + ":" + std::to_string(params.relayPort);
-}
-
 // Opens or joins the room; the game's failure text goes to the page's message as well as to the
 // game's, and a host's code to the page, where a player can read it out.
 std::unique_ptr<net::LinkRelayTransport> OpenRoom(const net::LinkRelayOptions& link,
@@ -164,7 +156,7 @@ int PlayThroughRelay(WebHost& web, const web::PlayParams& params) {
   net::NetworkSetup setup;
   setup.role = params.way == web::PlayParams::Way::kHost ? net::Role::kHost : net::Role::kGuest;
   setup.name = params.name;
-  setup.address = ShownRelay(params);
+  setup.address = net::ShownHostPort(params.relayHost, params.relayPort, relay::kDefaultWsPort);
   setup.connectInline = true;  // the page has no threads: the room opens on the game's
   net::NetworkHost network(
       web, match,
