@@ -6,8 +6,10 @@ in a real window under Xvfb (desktop_player.sh), joins by that code. Turns are p
 sides, a shell and a laser each, every one waited for in the page's own log replayed on the
 desktop. Then the desktop closes: its --record log and the page's event log, each replayed
 headless, end in the same state and frame hash (the match itself checked every turn's hash on
-both sides). A relay that refuses, a code that no room has and a relay that is not there end in
-the game's own failure text, which the page's #message says too.
+both sides). Meanwhile a spectator in a second tab catches up with the match and shows the
+same frame. A code that no room has (to join or to watch) and a relay that is not there end in the game's
+own failure text, which the page's #message says too; an address the page cannot read, in a
+message of its own.
 """
 
 import os
@@ -79,10 +81,11 @@ class DesktopPlayer:
 
     def __init__(self, program, address, code, record, name, scratch):
         env = dict(os.environ, TMPDIR=scratch)
+        self._log = open(os.path.join(scratch, "desktop.log"), "wb")
         self.proc = subprocess.Popen(
             ["bash", os.path.join(HERE, "desktop_player.sh"), program, address, code, record,
-             name], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-            stderr=open(os.path.join(scratch, "desktop.log"), "wb"), env=env, text=True)
+             name], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self._log, env=env,
+            text=True)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
 
@@ -106,13 +109,14 @@ class DesktopPlayer:
         self.expect("done", timeout)
 
     def stop(self):
-        if self.proc.poll() is None:
-            try:
-                self.proc.stdin.close()
-                self.proc.wait(timeout=30)
-            except (subprocess.TimeoutExpired, BrokenPipeError):
-                self.proc.terminate()
-                self.proc.wait(timeout=30)
+        try:
+            self.proc.stdin.close()
+            self.proc.wait(timeout=30)
+        except (subprocess.TimeoutExpired, BrokenPipeError):
+            self.proc.terminate()
+            self.proc.wait(timeout=30)
+        self.proc.stdout.close()
+        self._log.close()
 
 
 class NetPlay(web.PageTestCase):
@@ -159,6 +163,23 @@ class NetPlay(web.PageTestCase):
             self.fail("%s: the page's log never came to %s's turn on its frame:\n%s" %
                       (point, side, seen[0]))
 
+    def watch_in_a_tab(self, code):
+        """A spectator in a second tab of the same browser catches up with the match: it comes
+        to show the host's frame."""
+        driver = self.page.driver
+        host_tab = driver.current_window_handle
+        host_hash = self.page.frame_hash()
+        driver.switch_to.new_window("tab")
+        try:
+            driver.get(self.server.url("lang=ru&relay=127.0.0.1:%d&watch=%s" %
+                                       (self.relay.ws, code)))
+            self.page.wait_state("playing", 60)
+            self.page.wait_for("the spectator on the host's frame",
+                               lambda: self.page.frame_hash() == host_hash, 60)
+        finally:
+            driver.close()
+            driver.switch_to.window(host_tab)
+
     def test_page_hosts_and_desktop_joins(self):
         self.page.open("lang=ru&relay=127.0.0.1:%d&host&name=%s" % (self.relay.ws, "Хозяин"))
         code = self.room()
@@ -179,6 +200,7 @@ class NetPlay(web.PageTestCase):
             player.step("key space")
             report = self.wait_turn("left", "desktop_shell")
             self.assertRegex(report, r"\nsounds launch 2 impact \d+ laser [1-9]\d*\n")
+            self.watch_in_a_tab(code)
             player.step("close")
         finally:
             player.stop()
@@ -192,19 +214,24 @@ class NetPlay(web.PageTestCase):
         self.assertEqual(page_end, desktop_end)
 
     def test_failures_say_the_games_text(self):
+        ws = self.relay.ws
         cases = [
-            ("a code no room has", "relay=127.0.0.1:%d&join=K7R-4MX" % self.relay.ws),
-            ("no relay there", "relay=127.0.0.1:%d&join=K7R-4MX" % free_tcp_port()),
+            ("a code no room has", "relay=127.0.0.1:%d&join=K7R-4MX" % ws,
+             "Комнаты с таким кодом нет."),
+            ("watching a code no room has", "relay=127.0.0.1:%d&watch=K7R-4MX" % ws,
+             "Комнаты с таким кодом нет."),
+            ("no relay there", "relay=127.0.0.1:%d&host" % free_tcp_port(),
+             "Нет связи с сервером связи."),
+            ("an address it cannot read", "host&join=K7R-4MX",
+             "Give one of host, join=CODE and watch=CODE, not more"),
         ]
-        for what, query in cases:
+        for what, query, said in cases:
             with self.subTest(what):
-                self.page.open("lang=ru&" + query, state=("ended", "error"), timeout=60)
-                message = self.page.wait_for("the failure in #message", self.page.message, 30)
-                self.assertNotIn("The game stopped", message)
-                self.assertRegex(message, r"[А-Яа-я]", "not the game's Russian text")
-        # The page's own address, unreadable: said, and the page's own game comes instead.
-        self.page.open("lang=ru&host&join=K7R-4MX", state=("title", "error"))
-        self.assertIn("not more", self.page.message())
+                self.page.open("lang=ru&" + query, state=None)
+                self.page.wait_for(what + ": the page's message",
+                                   lambda: self.page.message() == said, 30)
+                # Nothing hangs: the game's message box, or the page's own game.
+                self.page.wait_state(("error", "ended", "title"), 30)
 
 
 if __name__ == "__main__":

@@ -181,6 +181,10 @@ std::optional<int> WatchRoom(WebHost& web, const web::PlayParams& params) {
   std::string why;
   std::unique_ptr<net::LinkRelayTransport> room = OpenRoom(link, why);
   if (!room) return std::nullopt;
+  // The match is on from the start for a spectator: the title it skips is not the page's state.
+  web.onDialogShown = nullptr;
+  web.onDialogEnded = nullptr;
+  branodol_set_state("playing");
   const AppMatchProbe match;
   net::WatchSession watching(*room, net::OwnVersions());
   net::WatchHost watcher(web, match, watching, room->Room());
