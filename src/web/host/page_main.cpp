@@ -7,6 +7,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -76,19 +77,27 @@ std::string TakeLog() {
   return text;
 }
 
-int Play(WebHost& web) {
-  const AppMatchProbe match;
-  const uint64_t seed = std::random_device{}();
-  ai::ComputerHost computer(web, match, seed);
+// The game on `host`, its session recorded in memory for window.branodol.eventLog, the log
+// opening with `opening`; `closing` runs once the window has closed.
+int RunRecorded(IHost& host, const std::vector<std::string>& opening,
+                const std::function<void()>& closing = {}) {
   g_log.OpenInMemory();
-  g_log.Write(FormatSeed(seed));
-  RecordingHost recorder(computer, g_log);
+  for (const std::string& line : opening) g_log.Write(line);
+  RecordingHost recorder(host, g_log);
   const ServicesScope services(recorder, glyphs::SharedBakedFontEngine());
   CBRAMORIIApp app;
   g_app = &app;
   const int status = app.Run();
   g_app = nullptr;
+  if (closing) closing();
   return recorder.EndStatus(status);
+}
+
+int Play(WebHost& web) {
+  const AppMatchProbe match;
+  const uint64_t seed = std::random_device{}();
+  ai::ComputerHost computer(web, match, seed);
+  return RunRecorded(computer, {FormatSeed(seed)});
 }
 
 // A text of the page's location (branodol_page_query, branodol_page_host); empty past `limit`.
@@ -163,19 +172,11 @@ int PlayThroughRelay(WebHost& web, const web::PlayParams& params) {
       net::RelayConnector([&link](std::string& why) { return OpenRoom(link, why); }, setup.role,
                           room, session),
       setup);
-  g_log.OpenInMemory();
-  RecordingHost recorder(network, g_log);
-  const ServicesScope services(recorder, glyphs::SharedBakedFontEngine());
-  CBRAMORIIApp app;
-  g_app = &app;
-  const int status = app.Run();
-  g_app = nullptr;
-  network.Close();
-  return recorder.EndStatus(status);
+  return RunRecorded(network, {}, [&network] { network.Close(); });
 }
 
 // A spectator: a code that does not open ends in the page's message, and the page's own game
-// comes instead. 1 when it could not watch.
+// comes instead (none returned).
 std::optional<int> WatchRoom(WebHost& web, const web::PlayParams& params) {
   const net::LinkRelayOptions link = RelayLinkOptions(web, params);
   std::string why;
@@ -188,15 +189,7 @@ std::optional<int> WatchRoom(WebHost& web, const web::PlayParams& params) {
   const AppMatchProbe match;
   net::WatchSession watching(*room, net::OwnVersions());
   net::WatchHost watcher(web, match, watching, room->Room());
-  g_log.OpenInMemory();
-  RecordingHost recorder(watcher, g_log);
-  const ServicesScope services(recorder, glyphs::SharedBakedFontEngine());
-  CBRAMORIIApp app;
-  g_app = &app;
-  const int status = app.Run();
-  g_app = nullptr;
-  watcher.Close();
-  return recorder.EndStatus(status);
+  return RunRecorded(watcher, {}, [&watcher] { watcher.Close(); });
 }
 
 int Replay(WebHost& web, EventLogParse events) {
