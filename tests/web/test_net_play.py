@@ -99,6 +99,8 @@ class DesktopPlayer:
             line = self.lines.get(timeout=timeout)
         except queue.Empty:
             line = "(nothing within %g s)" % timeout
+        if line is None and self.proc.wait(timeout=30) == web.SKIP_CODE:
+            raise unittest.SkipTest("no desktop window: see desktop.log")
         if line != word:
             raise AssertionError("the desktop said %r, not %r (status %r)" %
                                  (line, word, self.proc.poll()))
@@ -232,6 +234,16 @@ class NetPlay(web.PageTestCase):
                                    lambda: self.page.message() == said, 30)
                 # Nothing hangs: the game's message box, or the page's own game.
                 self.page.wait_state(("error", "ended", "title"), 30)
+        # The form reloads the page with the same parameters.
+        self.page.open("lang=ru")
+        self.page.driver.execute_script(
+            "document.getElementById('relay').value = arguments[0];"
+            "document.getElementById('code').value = 'k7r-4mx';"
+            "document.getElementById('join').click();", "127.0.0.1:%d" % ws)
+        self.page.wait_for("the form's join", lambda: self.page.message() ==
+                           "Комнаты с таким кодом нет.", 30)
+        self.assertEqual(self.page.driver.execute_script("return location.search"),
+                         "?lang=ru&relay=127.0.0.1%%3A%d&join=k7r-4mx" % ws)
 
 
 if __name__ == "__main__":
