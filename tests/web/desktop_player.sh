@@ -31,5 +31,5 @@ while read -r what args; do
       ;;
     *) e2e_fail "no such step: $what" ;;
   esac
-  echo done
+  echo "done"
 done
