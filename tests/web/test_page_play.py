@@ -6,7 +6,7 @@ with "u", and the aiming mode is entered with "f" and its crosshair moved. At ea
 points the page's own event log is replayed by the desktop program headless: its frame hash
 must equal the page's, its frame the page's view pixel for pixel, and the canvas must show that
 view. The English title is the other case: ?lang=en shows the title menu with other captions
-over the same picture.
+over the same picture, and that menu is the desktop's English one from a real window.
 """
 
 import os
@@ -106,6 +106,14 @@ class PlayInPage(web.PageTestCase):
         xs, ys = [x for x, _ in changed], [y for _, y in changed]
         box = (min(xs), min(ys), max(xs), max(ys))
         self.assertLess(box[2] - box[0], 384, "changes wider than the title menu: %s" % (box,))
+        # And the menu is the desktop's, pixel for pixel.
+        try:
+            menu = web.desktop_menu(self.desktop.program, "en", self.scratch)
+        except web.Skip as reason:
+            self.skipTest("no desktop window to compare with: %s" % reason)
+        at = english.find(menu)
+        self.assertIsNotNone(at, "the desktop's English title menu is not in the canvas")
+        self.assertTrue(at[0] <= box[0] and box[2] < at[0] + menu.width, (at, box))
 
 
 if __name__ == "__main__":

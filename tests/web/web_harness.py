@@ -164,6 +164,28 @@ class Pixels:
                 count += 1
         return count
 
+    @staticmethod
+    def from_rgb(width, height, rgb):
+        rgba = bytearray(width * height * 4)
+        rgba[0::4], rgba[1::4], rgba[2::4] = rgb[0::3], rgb[1::3], rgb[2::3]
+        rgba[3::4] = b"\xff" * (width * height)
+        return Pixels(width, height, rgba)
+
+    def find(self, part):
+        """Where `part` appears exactly in this picture, alpha aside: (x, y), or None."""
+        opaque = bytearray(self.rgba)
+        opaque[3::4] = b"\xff" * (self.width * self.height)
+        mine = Pixels(self.width, self.height, opaque)
+        first = part.crop(0, 0, part.width, 1).rgba
+        for y in range(self.height - part.height + 1):
+            row = mine.rgba[y * self.width * 4:(y + 1) * self.width * 4]
+            x = row.find(first)
+            while x >= 0:
+                if x % 4 == 0 and mine.crop(x // 4, y, part.width, part.height).rgba == part.rgba:
+                    return x // 4, y
+                x = row.find(first, x + 1)
+        return None
+
     def find_rows(self, part, max_top=120):
         """The row where `part` (as wide as this picture or narrower, at x 0) starts, or None."""
         for top in range(0, min(max_top, self.height - part.height) + 1):
@@ -370,6 +392,22 @@ class Desktop:
                                  (name, done.returncode, done.stderr.decode(errors="replace")))
         report = done.stdout.decode()
         return report, frame_line(report), read_bmp(frame)
+
+
+def desktop_menu(program, lang, scratch):
+    """The desktop's title menu in LANG from a real window (tests/web/desktop_menu.sh)."""
+    out = os.path.join(scratch, "menu_" + lang)
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "desktop_menu.sh")
+    done = subprocess.run(["bash", script, program, lang, out], capture_output=True,
+                          timeout=300)
+    if done.returncode == SKIP_CODE:
+        raise Skip(done.stderr.decode(errors="replace").strip())
+    if done.returncode != 0:
+        raise AssertionError("the desktop's title menu: " + done.stderr.decode(errors="replace"))
+    with open(out + ".size") as f:
+        width, height = map(int, f.read().split())
+    with open(out + ".rgb", "rb") as f:
+        return Pixels.from_rgb(width, height, f.read())
 
 
 def frame_line(report):
