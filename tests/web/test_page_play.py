@@ -75,12 +75,13 @@ class PlayInPage(web.PageTestCase):
         log, report = self.assert_matches_desktop("shell")
         self.assertGreaterEqual(log.splitlines().count("key-down 32"), 2,
                                 "the held space bar was not repeated")
-        self.assertIn("sounds launch 1 impact 1", report)
-        self.assertIn("turn right", report)
+        self.assertRegex(report, r"\nsounds launch 1 impact \d+ laser 0\n")
+        self.assertIn("\nturn right\n", report)
 
         self.page.press("u")
         log, report = self.assert_matches_desktop("laser")
-        self.assertIn("turn left", report)
+        self.assertRegex(report, r"\nsounds launch 1 impact \d+ laser [1-9]\d*\n")
+        self.assertIn("\nturn left\n", report)
 
         # The aiming mode comes with every match; the strike itself ("i") needs four hits.
         before = self.page.frame_hash()
