@@ -19,3 +19,8 @@ struct Message {
 };
 
 inline constexpr uint32_t VK_SPACE = 32;
+
+// Key-message flags: bit 14 is "the key was already down" (auto-repeat, and every key-up),
+// bit 15 marks a release.
+inline constexpr uint32_t kKeyFlagRepeat = 0x4000;
+inline constexpr uint32_t kKeyFlagRelease = 0x8000;

@@ -1,14 +1,20 @@
 // The look-up of built-in pictures by resource number. Each is painted on first use, or, for the
-// scenes the build baked, decoded from the baked copy.
+// scenes the build baked, decoded from the baked copy. The page in the browser has no PNG
+// decoder and paints those too.
 #include <map>
 
+#ifndef __EMSCRIPTEN__
 #include "resources/baked/baked_pictures.h"
+#endif
 #include "resources/picture.h"
 #include "resources/picture_slot.h"
 #include "resources/pictures/painters.h"
 #include "resources/resource_ids.h"
 
 namespace res {
+#ifdef __EMSCRIPTEN__
+namespace baked = paint;
+#endif
 namespace {
 
 using Painter = Picture (*)();

@@ -41,6 +41,10 @@ std::string CataloguePath(const std::string& dir);
 // before any text is shown, from one thread.
 bool UseLanguage(Language language, const std::string& dir = {});
 
+// English from a compiled catalogue held in memory (the page's, built in) instead of gettext;
+// false, and Russian, when `catalogue` cannot be read. The bytes need not outlive the call.
+bool UseEnglishCatalogue(std::string_view catalogue);
+
 Language CurrentLanguage();
 
 // The text in the current language. An empty text, and any text without a translation, comes

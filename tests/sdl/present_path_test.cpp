@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/sdl/pixel_swap.h"
-#include "framework/sdl/present_diff.h"
+#include "render/raster/present_diff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The Russian layout's letters taken by their key's place: every lower-case letter becomes the
 // US layout's character of its key, and nothing else changes.
-#include "framework/sdl/russian_keys.h"
+#include "framework/russian_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -16,6 +16,7 @@
 #include "framework/widgets/dialog_layout.h"
 #include "framework/widgets/dialog_paint.h"
 #include "framework/widgets/dialog_widgets.h"
+#include "framework/widgets/message_box_model.h"
 #include "render/raster/font_engine.h"
 #include "render/raster/gdi_objects.h"
 
@@ -31,30 +32,7 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// Ends any command a model might ignore: the message box's only answer is "dismissed".
-class MessageBoxModel : public IDialogModel {
- public:
-  MessageBoxModel(const std::string& caption, const std::function<void()>& idle,
-                  const std::function<uint32_t()>& idleDue)
-      : idle_(idle), idleDue_(idleDue) {
-    template_.caption = caption;
-  }
-  const DialogTemplate& Template() const override { return template_; }
-  std::string GetItemText(int) const override { return {}; }
-  void SetItemText(int, const std::string&) override {}
-  void OnCommand(int) override { ended_ = true; }
-  bool Ended() const override { return ended_; }
-  void OnIdle() override {
-    if (idle_) idle_();
-  }
-  uint32_t IdleDueMs() const override { return idleDue_ ? idleDue_() : IHost::kWaitForever; }
-
- private:
-  const std::function<void()>& idle_;
-  const std::function<uint32_t()>& idleDue_;
-  DialogTemplate template_{0, "", 0, 0, "", 0, {}};
-  bool ended_ = false;
-};
+using dlg::MessageBoxModel;
 
 constexpr Uint32 kLostEventsMs = 50;  // between two idle turns when SDL cannot wait
 

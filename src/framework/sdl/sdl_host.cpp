@@ -34,7 +34,6 @@
 #include "framework/sdl/idle_hook_model.h"
 #include "framework/sdl/pad_plug_watch.h"
 #include "framework/sdl/pause_clock.h"
-#include "framework/sdl/present_diff.h"
 #include "framework/sdl/sdl_audio.h"
 #include "framework/sdl/sdl_dialog.h"
 #include "framework/sdl/sdl_gamepads.h"
@@ -47,6 +46,7 @@
 #include "framework/widgets/dialog_font.h"
 #include "framework/widgets/menu_bar.h"
 #include "framework/widgets/status_bar.h"
+#include "render/raster/present_diff.h"
 
 namespace {
 
@@ -65,28 +65,6 @@ CRect Offset(const CRect& r, int dx, int dy) {
 
 bool operator==(const CRect& a, const CRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-// Joins overlapping rectangles where the box around both is no larger than the two apart, so
-// that pixels are compared about once and never many times more than needed. Sprites drawn
-// on one spot (a ring and its half rings, a tank's hull and wheels) come out as one box.
-void JoinOverlapping(std::vector<CRect>& rects) {
-  for (size_t i = 0; i < rects.size();) {
-    bool joined = false;
-    for (size_t j = i + 1; j < rects.size(); ++j) {
-      const CRect& a = rects[i];
-      const CRect& b = rects[j];
-      const CRect both = a.Union(b);
-      const CRect common = a.Intersect(b);
-      const bool inside = common.Area() == std::min(a.Area(), b.Area());
-      if (!inside && (common.IsEmpty() || both.Area() > a.Area() + b.Area())) continue;
-      rects[i] = both;
-      rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
-      joined = true;
-      break;
-    }
-    if (!joined) ++i;
-  }
 }
 
 struct WindowDeleter {

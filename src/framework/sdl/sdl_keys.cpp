@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "framework/sdl/russian_keys.h"
+#include "framework/russian_keys.h"
 #include "text/utf8.h"
 
 namespace {

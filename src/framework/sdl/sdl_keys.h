@@ -14,11 +14,6 @@
 #include "framework/message.h"
 #include "framework/virtual_keys.h"
 
-// Key-message flags: bit 14 is "the key was already down" (auto-repeat, and every key-up),
-// bit 15 marks a release.
-inline constexpr uint32_t kKeyFlagRepeat = 0x4000;
-inline constexpr uint32_t kKeyFlagRelease = 0x8000;
-
 // The virtual-key code of a key, 0 for keys the game has no code for. Latin letters and digits
 // follow the layout; on other layouts (Cyrillic) letters and digits take the code of their
 // position, so Ctrl+N and the game's letter keys work whatever the layout.

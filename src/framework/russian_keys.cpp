@@ -1,4 +1,4 @@
-#include "framework/sdl/russian_keys.h"
+#include "framework/russian_keys.h"
 
 #include <string_view>
 

@@ -1,6 +1,7 @@
-#include "framework/sdl/present_diff.h"
+#include "render/raster/present_diff.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -125,5 +126,24 @@ void CopyDifferences(raster::ConstSurface frame, raster::Surface shown, const CR
     } else {
       boxes.push_back(band);
     }
+  }
+}
+
+void JoinOverlapping(std::vector<CRect>& rects) {
+  for (size_t i = 0; i < rects.size();) {
+    bool joined = false;
+    for (size_t j = i + 1; j < rects.size(); ++j) {
+      const CRect& a = rects[i];
+      const CRect& b = rects[j];
+      const CRect both = a.Union(b);
+      const CRect common = a.Intersect(b);
+      const bool inside = common.Area() == std::min(a.Area(), b.Area());
+      if (!inside && (common.IsEmpty() || both.Area() > a.Area() + b.Area())) continue;
+      rects[i] = both;
+      rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+      joined = true;
+      break;
+    }
+    if (!joined) ++i;
   }
 }

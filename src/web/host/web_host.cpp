@@ -1,0 +1,354 @@
+#include "web/host/web_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "framework/widgets/dialog_layout.h"
+#include "render/raster/present_diff.h"
+#include "web/host/page_calls.h"
+#include "web/host/web_dialog.h"
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;  // the canvas's alpha over our 0x00BBGGRR pixels
+constexpr uint32_t kUnpaintedView = 0;     // black, until the first present
+
+CRect Offset(const CRect& r, int dx, int dy) {
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+bool operator==(const CRect& a, const CRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+web::KeyEvent KeyOf(const PageEvent& e) {
+  web::KeyEvent key;
+  key.code = e.code;
+  key.key = e.key;
+  key.ctrl = (e.flags & PageEvent::kCtrl) != 0;
+  key.shift = (e.flags & PageEvent::kShift) != 0;
+  key.alt = (e.flags & PageEvent::kAlt) != 0;
+  key.meta = (e.flags & PageEvent::kMeta) != 0;
+  key.repeat = (e.flags & PageEvent::kRepeat) != 0;
+  return key;
+}
+
+}  // namespace
+
+WebHost::WebHost() = default;
+WebHost::~WebHost() = default;
+
+bool WebHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events) {
+  events_ = events;
+  CDC measurer;
+  measurer.CreateCompatibleDC(nullptr);
+  const TextMeasure measure = [&measurer](std::string_view text) {
+    return measurer.GetTextExtent(text);
+  };
+  static const Menu kNoMenu;
+  menu_ = std::make_unique<MenuBar>(windowSpec.menu ? *windowSpec.menu : kNoMenu, windowSpec.width,
+                                    measure);
+  status_ = std::make_unique<StatusBar>(windowSpec.width, measure);
+  keys_ = web::KeyTranslator(windowSpec.accelerators);
+  width_ = windowSpec.width;
+  viewTop_ = menu_->Height();
+  viewHeight_ = windowSpec.viewHeight;
+  statusTop_ = viewTop_ + viewHeight_;
+  height_ = statusTop_ + status_->Height();
+  shown_.CreateBitmap(width_, viewHeight_, 0xFFFFFF);
+  menuPixels_.CreateBitmap(width_, menu_->Height(), menu_colors::kBack);
+  statusPixels_.CreateBitmap(width_, status_->Height(), menu_colors::kBack);
+  rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), kOpaque);
+  DrawMenu();
+  DrawStatus();
+  branodol_canvas_size(width_, height_);
+  return true;
+}
+
+void WebHost::ShowMainWindow() {
+  mapped_ = true;
+  Recompose({0, 0, width_, height_});
+}
+
+void WebHost::Blit(const CBitmap& from, const CRect& fromArea, int x, int y) {
+  const CRect src = fromArea.Intersect({0, 0, from.Width(), from.Height()});
+  if (src.IsEmpty()) return;
+  const COLORREF* bits = from.Bits();
+  for (int row = src.top; row < src.bottom; ++row) {
+    const int ty = y + row - fromArea.top;
+    if (ty < 0 || ty >= height_) continue;
+    const COLORREF* in = bits + static_cast<size_t>(row) * static_cast<size_t>(from.Width());
+    uint32_t* out = rgba_.data() + static_cast<size_t>(ty) * static_cast<size_t>(width_);
+    for (int col = src.left; col < src.right; ++col) {
+      const int tx = x + col - fromArea.left;
+      if (tx >= 0 && tx < width_) out[tx] = (in[col] & 0xFFFFFFu) | kOpaque;
+    }
+  }
+}
+
+void WebHost::Compose(const CRect& area) {
+  const CRect all = area.Intersect({0, 0, width_, height_});
+  if (all.IsEmpty()) return;
+  const CRect menuBand = all.Intersect({0, 0, width_, viewTop_});
+  if (!menuBand.IsEmpty()) Blit(menuPixels_, menuBand, menuBand.left, menuBand.top);
+  const CRect viewBand = all.Intersect(ViewRect());
+  if (!viewBand.IsEmpty()) {
+    if (presented_) {
+      Blit(shown_, Offset(viewBand, 0, -viewTop_), viewBand.left, viewBand.top);
+    } else {
+      for (int y = viewBand.top; y < viewBand.bottom; ++y) {
+        std::fill_n(rgba_.begin() + y * width_ + viewBand.left, viewBand.Width(),
+                    kUnpaintedView | kOpaque);
+      }
+    }
+  }
+  const CRect statusBand = all.Intersect({0, statusTop_, width_, height_});
+  if (!statusBand.IsEmpty()) {
+    Blit(statusPixels_, Offset(statusBand, 0, -statusTop_), statusBand.left, statusBand.top);
+  }
+  const CRect dropBand = all.Intersect(dropArea_);
+  if (!dropBand.IsEmpty()) {
+    Blit(dropPixels_, Offset(dropBand, -dropArea_.left, -dropArea_.top), dropBand.left,
+         dropBand.top);
+  }
+  for (const Overlay& o : overlays_) {
+    const CRect band = all.Intersect(o.at);
+    if (!band.IsEmpty()) Blit(*o.pixels, Offset(band, -o.at.left, -o.at.top), band.left, band.top);
+  }
+}
+
+void WebHost::Upload(const CRect& area) {
+  const CRect r = area.Intersect({0, 0, width_, height_});
+  if (!mapped_ || r.IsEmpty()) return;
+  branodol_canvas_put(rgba_.data(), width_, height_, r.left, r.top, r.Width(), r.Height());
+}
+
+void WebHost::Recompose(const CRect& area) {
+  Compose(area);
+  Upload(area);
+}
+
+void WebHost::PresentView(const CBitmap& pixels, const CRect& area) {
+  const CRect inView = area.Intersect(
+      {0, 0, std::min(width_, pixels.Width()), std::min(viewHeight_, pixels.Height())});
+  if (inView.IsEmpty()) return;
+  const bool first = !presented_;
+  presented_ = true;
+  boxes_.clear();
+  if (&pixels == &shown_) {
+    boxes_.push_back(inView);  // drawn straight into what the canvas shows
+    source_ = nullptr;
+  } else {
+    regions_.clear();
+    const bool sinceLast = source_ == &pixels && shown_.Version() == shownVersion_ &&
+                           inView == sourceArea_ && pixels.ChangesSince(sourceVersion_, regions_);
+    if (!sinceLast) regions_.assign(1, inView);
+    for (CRect& r : regions_) r = r.Intersect(inView);
+    JoinOverlapping(regions_);
+    const raster::ConstSurface frame{pixels.Bits(), pixels.Width(), pixels.Height()};
+    const raster::Surface view{shown_.Bits(), shown_.Width(), shown_.Height()};
+    for (const CRect& r : regions_) {
+      if (!r.IsEmpty()) CopyDifferences(frame, view, r, boxes_);
+    }
+    source_ = &pixels;
+    sourceVersion_ = pixels.Version();
+    sourceArea_ = inView;
+    shownVersion_ = shown_.Version();
+  }
+  if (first) boxes_.assign(1, {0, 0, width_, viewHeight_});
+  for (const CRect& box : boxes_) Recompose(Offset(box, 0, viewTop_));
+}
+
+void WebHost::DrawMenu() {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SelectObject(&menuPixels_);
+  menu_->DrawBar(dc);
+  const CRect drop = menu_->DropDownRect();
+  if (drop.IsEmpty()) {
+    dropPixels_.DeleteObject();
+    return;
+  }
+  dropPixels_.CreateBitmap(drop.Width(), drop.Height(), menu_colors::kBack);
+  dc.SelectObject(&dropPixels_);
+  menu_->DrawDropDown(dc);
+}
+
+void WebHost::DrawStatus() {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SelectObject(&statusPixels_);
+  status_->DrawBar(dc);
+}
+
+void WebHost::ApplyMenu(const MenuBar::Result& result) {
+  if (result.changed) {
+    DrawMenu();
+    // The view comes back where the old drop-down was; the new one goes over it.
+    const CRect areas[3] = {{0, 0, width_, viewTop_}, dropArea_, menu_->DropDownRect()};
+    dropArea_ = areas[2];
+    for (const CRect& r : areas) Recompose(r);
+  }
+  if (result.command) {
+    queue_.push_back({Message::Kind::kCommand, static_cast<uint32_t>(*result.command)});
+  }
+}
+
+void WebHost::Apply(const web::KeyTranslator::Result& result) {
+  for (const Message& m : result.messages) queue_.push_back(m);
+  if (result.toggleMenu) ApplyMenu(menu_->ToggleFromKeyboard());
+  if (result.menuKey != 0) ApplyMenu(menu_->Key(result.menuKey));
+  if (result.toggleFullscreen) branodol_toggle_fullscreen();
+}
+
+void WebHost::Handle(const PageEvent& e) {
+  switch (e.type) {
+    case PageEvent::kKeyDown:
+      Apply(keys_.KeyDown(KeyOf(e), menu_->IsOpen()));
+      break;
+    case PageEvent::kKeyUp:
+      Apply(keys_.KeyUp(KeyOf(e)));
+      break;
+    case PageEvent::kMouseDown: {
+      MenuBar::Result result;
+      menu_->MouseDown(e.x, e.y, result);
+      ApplyMenu(result);
+      break;
+    }
+    case PageEvent::kMouseUp:
+      ApplyMenu(menu_->MouseUp(e.x, e.y));
+      break;
+    case PageEvent::kMouseMove:
+      ApplyMenu(menu_->MouseMove(e.x, e.y));
+      break;
+    case PageEvent::kBlur:
+      keys_.Forget();
+      ApplyMenu(menu_->Close());
+      break;
+    case PageEvent::kLog:
+      if (onLog) onLog();
+      break;
+    default:
+      break;
+  }
+}
+
+IHost::Wait WebHost::NextEvent(PageEvent& out, uint32_t ms) {
+  const double deadline = branodol_now() + ms;
+  for (;;) {
+    if (branodol_next_event(&out)) return Wait::kMessage;
+    int waitMs = -1;
+    if (ms != kWaitForever) {
+      const double left = deadline - branodol_now();
+      if (left <= 0) return Wait::kTimeout;
+      waitMs = static_cast<int>(left) + 1;
+    }
+    if (branodol_wait(waitMs, 1) == 2) return Wait::kTimeout;
+  }
+}
+
+bool WebHost::GetMessage(Message& out) {
+  return WaitMessage(out, kWaitForever) == Wait::kMessage;
+}
+
+IHost::Wait WebHost::WaitMessage(Message& out, uint32_t timeoutMs) {
+  const double deadline = branodol_now() + timeoutMs;
+  // As on every desktop, a paint waits until no other input is left.
+  while (queue_.empty()) {
+    if (closed_) return Wait::kClosed;
+    PageEvent event{};
+    if (!pending_.empty()) {
+      event = pending_.front();
+      pending_.pop_front();
+      Handle(event);
+      continue;
+    }
+    if (branodol_next_event(&event)) {
+      Handle(event);
+      continue;
+    }
+    if (paintPending_) {
+      paintPending_ = false;
+      queue_.push_back({Message::Kind::kPaint});
+      break;
+    }
+    int waitMs = -1;
+    if (timeoutMs != kWaitForever) {
+      const double left = deadline - branodol_now();
+      if (left <= 0) return Wait::kTimeout;
+      waitMs = static_cast<int>(left) + 1;
+    }
+    if (branodol_wait(waitMs, 1) == 2 && timeoutMs != kWaitForever) return Wait::kTimeout;
+  }
+  if (closed_) return Wait::kClosed;
+  out = queue_.front();
+  queue_.pop_front();
+  if (out.kind == Message::Kind::kClose) closed_ = true;
+  return Wait::kMessage;
+}
+
+void WebHost::Wake() {
+  branodol_wake();
+}
+
+uint64_t WebHost::NowMs() const {
+  return static_cast<uint64_t>(branodol_now());
+}
+
+void WebHost::Sleep(uint32_t ms) {
+  pausedMs_ += ms;
+  const double deadline = branodol_now() + ms;
+  // Input is kept, not handled: keys typed now reach the game after the pause, in order.
+  for (double left = ms; left > 0; left = deadline - branodol_now()) {
+    branodol_wait(static_cast<int>(left + 0.999), 0);
+    PageEvent event{};
+    while (branodol_next_event(&event)) pending_.push_back(event);
+  }
+}
+
+void WebHost::ShowOverlay(const CBitmap& pixels, CPoint at) {
+  overlays_.push_back({&pixels, {at.x, at.y, at.x + pixels.Width(), at.y + pixels.Height()}});
+  Recompose(overlays_.back().at);
+}
+
+void WebHost::UpdateOverlay() {
+  if (!overlays_.empty()) Recompose(overlays_.back().at);
+}
+
+void WebHost::HideOverlay() {
+  if (overlays_.empty()) return;
+  const CRect gone = overlays_.back().at;
+  overlays_.pop_back();
+  Recompose(gone);
+}
+
+void WebHost::RunModal(IDialogModel& dialog) {
+  ApplyMenu(menu_ ? menu_->Close() : MenuBar::Result{});
+  RunWebDialog(*this, dialog, onDialogShown);
+  if (onDialogEnded) onDialogEnded(dialog.Template().id);
+}
+
+void WebHost::MessageBox(const std::string& text, const std::string& caption,
+                         const ModalIdle& idle) {
+  ApplyMenu(menu_ ? menu_->Close() : MenuBar::Result{});
+  RunWebMessageBox(*this, text, caption, idle);
+}
+
+bool WebHost::PlayWave(const uint8_t* data, size_t size) {
+  return branodol_play_wave(data, static_cast<int>(size)) != 0;
+}
+
+void WebHost::SetStatusText(const std::string& text) {
+  if (!status_ || !status_->SetText(text)) return;
+  DrawStatus();
+  Recompose({0, statusTop_, width_, height_});
+}
+
+void WebHost::ExitProcess(int status) {
+  std::fflush(nullptr);
+  branodol_ended(status);
+  // The page stays as it is: nothing of the game runs any more.
+  for (;;) branodol_wait(-1, 0);
+}
