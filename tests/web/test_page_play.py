@@ -34,7 +34,7 @@ class PlayInPage(web.PageTestCase):
         """Waits until the desktop's replay of the page's log so far ends on the page's frame,
         then compares the pixels. The page may still be animating when the log is read, so
         both are read again until they agree or the time is up."""
-        seen = []
+        seen = ["(no report)", "(none)", "(none)"]
 
         def agree():
             log = self.page.event_log()

@@ -126,11 +126,12 @@ class Browser:
 
 # Reads a Uint8Array the page returns as base64, in chunks so no argument list grows too long.
 _BYTES_AS_BASE64 = """
-  const bytes = arguments[0];
+function toBase64(bytes) {
   let text = '';
   for (let i = 0; i < bytes.length; i += 0x8000)
     text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
   return btoa(text);
+}
 """
 
 
@@ -243,22 +244,24 @@ class Page:
 
     # --- what the page shows ---------------------------------------------------------------
     def view(self):
-        """The view's pixels, from window.branodol.viewPixels()."""
+        """The view's pixels, from window.branodol.viewPixels(): an object with width, height
+        and data, or the bare RGBA bytes of the back buffer (1035 pixels a row)."""
         width, height, data = self.driver.execute_script(
-            "const p = window.branodol.viewPixels();"
-            "const bytes = p.data || p.pixels || p;"
-            "const f = new Function(" + repr(_BYTES_AS_BASE64) + ");"
-            "return [p.width, p.height, f(new Uint8Array(bytes.buffer || bytes,"
-            " bytes.byteOffset || 0, bytes.byteLength || bytes.length))];")
-        return Pixels(width, height, base64.b64decode(data))
+            _BYTES_AS_BASE64 + "const p = window.branodol.viewPixels();"
+            "const bytes = p.data || p;"
+            "const size = bytes.byteLength || bytes.length;"
+            "const width = p.width || (size % (1035 * 4) == 0 ? 1035 :"
+            " document.getElementById('screen').width);"
+            "return [width, p.height || size / 4 / width, f(new Uint8Array(bytes.buffer ||"
+            " bytes, bytes.byteOffset || 0, size))];")
+        return Pixels(width, int(height), base64.b64decode(data))
 
     def canvas(self):
         """The canvas #screen as the player sees it: menu bar, view, status bar, dialogs."""
         width, height, data = self.driver.execute_script(
-            "const c = document.getElementById('screen');"
+            _BYTES_AS_BASE64 + "const c = document.getElementById('screen');"
             "const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
-            "const f = new Function(" + repr(_BYTES_AS_BASE64) + ");"
-            "return [c.width, c.height, f(new Uint8Array(d.buffer))];")
+            "return [c.width, c.height, toBase64(new Uint8Array(d.buffer))];")
         return Pixels(width, height, base64.b64decode(data))
 
     def frame_hash(self):
@@ -271,8 +274,7 @@ class Page:
     def event_log(self):
         """The session's event log, as --record writes it."""
         data = self.driver.execute_script(
-            "const f = new Function(" + repr(_BYTES_AS_BASE64) + ");"
-            "return f(window.branodol.eventLog());")
+            _BYTES_AS_BASE64 + "return toBase64(window.branodol.eventLog());")
         return base64.b64decode(data)
 
     def busy_ms(self):
