@@ -123,13 +123,13 @@ def main():
     browser = web.Browser()
     try:
         page = web.Page(browser, server)
-        flight_page, flight_desktop = measure_flight(page, args.program, scratch, args.runs)
         load = measure_load(page, args.runs)
+        print("load    to the title drawn, ms   %s: %.2f of the 1.5 s target" %
+              (spread(load), statistics.median(load) / LOAD_TARGET_MS), flush=True)
+        flight_page, flight_desktop = measure_flight(page, args.program, scratch, args.runs)
     finally:
         browser.close()
         server.close()
-    print("load    to the title drawn, ms   %s: %.2f of the 1.5 s target" %
-          (spread(load), statistics.median(load) / LOAD_TARGET_MS))
     print("flight  page busy, ms            %s" % spread(flight_page))
     print("flight  desktop headless CPU, ms %s" % spread(flight_desktop))
     ratio = statistics.median(flight_page) / max(statistics.median(flight_desktop), 0.001)
