@@ -31,8 +31,8 @@
 #include "framework/services.h"
 #include "framework/test_host/test_host.h"
 #include "game/no_match_probe.h"
+#include "net/enet/enet_transport.h"
 #include "net/network_host.h"
-#include "net/transport.h"
 #include "ratio_reporter.h"
 #include "resources/resource_ids.h"
 

@@ -4,7 +4,8 @@
 # branodol.wasm, all the page needs (nothing is fetched from elsewhere).
 #
 # The page has no SDL, FreeType, fontconfig, libpng, ENet, libintl and no threads, so it builds
-# only the modules that need none of them. Their differences here:
+# only the modules that need none of them. Its texts are drawn from the glyph table the desktop
+# build's bake_glyphs makes (BRANODOL_NATIVE_TOOLS names that build). The differences here:
 #  - render/raster without its PNG files (png_file.cpp);
 #  - resources without the baked PNG pictures: the page paints every picture with the game's
 #    own painters when first asked for (picture_table.cpp), and without PaintAhead
@@ -12,9 +13,6 @@
 #  - English comes from po/en.po compiled at build time into the page's code
 #    (tr::UseEnglishCatalogue), not through gettext.
 # The module lines follow the top CMakeLists.txt's; keep them in step with it.
-
-set(BRANODOL_NATIVE_TOOLS "" CACHE PATH
-  "A desktop build of this tree, whose tools bake the page's data at build time")
 
 # Every module's code is ours: the same warnings as the desktop's. Size matters more than speed
 # in a page that is downloaded.
@@ -35,6 +33,8 @@ branodol_module(branodol_resources DIRS resources resources/sounds
 configure_file(cmake/version.h.in ${CMAKE_BINARY_DIR}/generated/resources/version.h @ONLY)
 file(CREATE_LINK ${CMAKE_BINARY_DIR}/generated/resources/version.h
   ${BRANODOL_INCLUDE_ROOT}/branodol_resources/resources/version.h SYMBOLIC)
+# The page's fonts: the glyph table the desktop's engine baked (cmake/BakedGlyphs.cmake).
+branodol_module(branodol_glyphs DIRS render/glyphs DEPS branodol_raster branodol_text)
 branodol_module(branodol_widgets DIRS framework/widgets
   DEPS branodol_framework branodol_raster branodol_text)
 branodol_module(branodol_match DIRS app game render sound
@@ -43,9 +43,11 @@ branodol_module(branodol_ai DIRS ai DEPS branodol_match branodol_framework brano
 branodol_module(branodol_web DIRS web DEPS branodol_framework branodol_widgets branodol_text)
 # The browser's side: the host on the canvas, the page's start. Only this build has it.
 branodol_module(branodol_web_host DIRS web/host
-  DEPS branodol_web branodol_match branodol_ai branodol_framework branodol_widgets
+  DEPS branodol_web branodol_match branodol_ai branodol_framework branodol_widgets branodol_glyphs
   branodol_resources branodol_raster branodol_text)
 branodol_write_module_list()
+
+include(cmake/BakedGlyphs.cmake)
 
 # The English catalogue, compiled by the desktop's msgfmt and carried in the page's code.
 find_program(MSGFMT_EXECUTABLE msgfmt REQUIRED)
@@ -71,6 +73,7 @@ target_link_options(branodol_page PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=[branodol_wait] -sASYNCIFY_STACK_SIZE=262144
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFILESYSTEM=0
+  -sMODULARIZE=1 -sEXPORT_NAME=createBranodol
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
   -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString]
   --js-library ${web_page}/branodol_library.js)

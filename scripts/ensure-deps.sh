@@ -2,10 +2,14 @@
 # Installs the Debian packages Branodol needs when they are missing.
 #   scripts/ensure-deps.sh game   packages to build and play
 #   scripts/ensure-deps.sh test   also those the test suite needs (Xvfb, xdotool, ...)
+#   scripts/ensure-deps.sh web    also those the page in the browser needs (emscripten)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
           libpng-dev libenet-dev libx11-dev libxext-dev libxrender-dev fonts-liberation2 gettext)
+if [[ "${1:-game}" == web ]]; then
+  packages+=(emscripten python3)
+fi
 if [[ "${1:-game}" == test ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps imagemagick openbox
              weston clang libclang-rt-14-dev clang-format git

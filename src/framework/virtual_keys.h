@@ -19,3 +19,17 @@ inline constexpr uint32_t kDown = 40;
 inline constexpr uint32_t kF10 = 121;
 inline constexpr uint32_t kF11 = 122;
 }  // namespace vk
+
+// The character a key sends besides its text: 13, 27, 8 and 9 for Enter, Escape, Backspace and
+// Tab, whose text no host's input reports; 0 for every other key.
+inline uint32_t ControlChar(uint32_t code) {
+  switch (code) {
+    case vk::kReturn:
+    case vk::kEscape:
+    case vk::kBack:
+    case vk::kTab:
+      return code;
+    default:
+      return 0;
+  }
+}

@@ -19,7 +19,7 @@
 #include "app/bramorii_app.h"
 #include "app/bramorii_view.h"
 #include "app/game_resources.h"
-#include "app/match_report.h"
+#include "app/replay_report.h"
 #include "app/translated_resources.h"
 #include "framework/host.h"
 #include "framework/replay/event_log.h"
@@ -36,12 +36,12 @@
 #include "history/match_recorder.h"
 #include "launcher/language.h"
 #include "launcher/remembered.h"
+#include "net/enet/enet_transport.h"
+#include "net/enet/relay_transport.h"
 #include "net/lockstep_session.h"
 #include "net/network_host.h"
 #include "net/relay_failure_text.h"
-#include "net/relay_transport.h"
 #include "net/seat_record.h"
-#include "net/transport.h"
 #include "net/watch_host.h"
 #include "net/watch_session.h"
 #include "render/raster/bmp_file.h"
@@ -50,7 +50,6 @@
 #include "resources/paint_ahead.h"
 #include "resources/resource_ids.h"
 #include "resources/version.h"
-#include "sound/sound_effect.h"
 #include "text/translate.h"
 #include "text/utf8.h"
 
@@ -313,27 +312,10 @@ class HeadlessHost : public TestHost {
   bool logEnded = false;
 };
 
-std::string DescribeSounds(const TestHost& host) {
-  int launch = 0, impact = 0, laser = 0;
-  for (const TestHost::SoundRecord& sound : host.Sounds()) {
-    const int id = SoundEffectId(sound.data);
-    launch += id == res::kSndLaunch;
-    impact += id == res::kSndImpact;
-    laser += id == res::kSndLaser;
-  }
-  return "sounds launch " + std::to_string(launch) + " impact " + std::to_string(impact) +
-         " laser " + std::to_string(laser) + "\n";
-}
-
-// The match as the replay left it; empty when no match was started.
-std::string DescribeMatch(const CBRAMORIIView* view, const TestHost& host) {
-  if (!view) return {};
-  const std::string state = DescribeMatchState(*view);
-  if (state.empty()) return {};
-  char hash[32];
-  std::snprintf(hash, sizeof hash, "frame %016llx\n",
-                static_cast<unsigned long long>(MatchFrameHash(*view)));
-  return state + DescribeSounds(host) + hash;
+SoundTally TallySounds(const TestHost& host) {
+  SoundTally tally;
+  for (const TestHost::SoundRecord& sound : host.Sounds()) tally.Add(sound.data);
+  return tally;
 }
 
 net::Versions OwnVersions() {
@@ -630,13 +612,11 @@ HeadlessReplay ReplayHeadless(const std::string& logText, const std::string& fra
     }
     if (!replay.Divergence().empty()) ending = "exit 2 (the replay stopped)";
     const auto* view = static_cast<const CBRAMORIIView*>(app.View());
-    const std::string match = DescribeMatch(view, host);
-    // The pauses the game asked for, on the virtual clock: what a replay in the window must
-    // at least take, so its wall time can be held against it.
-    result.report = (match.empty() ? "no match was started\n" : match) + "paused " +
-                    std::to_string(host.NowMs()) + " ms\nevents " +
-                    std::to_string(replay.Played()) + " of " + std::to_string(replay.Total()) +
-                    "\n" + ending + "\n";
+    const SoundTally sounds = TallySounds(host);
+    const std::string match = DescribeMatch(view, sounds);
+    // On the virtual clock, the pauses are all the time the replay took.
+    result.report =
+        ReplayReport({view, sounds, host.NowMs(), replay.Played(), replay.Total(), ending});
     if (!replay.Divergence().empty()) {
       result.status = 2;
       result.error = "replay stopped: " + replay.Divergence();

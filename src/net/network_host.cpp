@@ -160,7 +160,7 @@ NetworkHost::NetworkHost(IHost& inner, const IMatchProbe& match, Connector conne
       connect_(std::move(connect)) {}
 
 NetworkHost::~NetworkHost() {
-  if (connecting_.valid()) session_ = connecting_.get().session;  // waits for it to be opened
+  FinishConnect();
   if (session_) session_->SetWake({});
 }
 
@@ -182,8 +182,15 @@ uint32_t NetworkHost::IdleMs() const {
   return session_->IdleMs();
 }
 
+// A connector on its thread is waited for; one that has not run on the game's thread never will.
+void NetworkHost::FinishConnect() {
+  if (connecting_.valid() &&
+      connecting_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+    session_ = connecting_.get().session;
+}
+
 void NetworkHost::Close() {
-  if (connecting_.valid()) session_ = connecting_.get().session;
+  FinishConnect();
   if (session_) session_->Close(kGoodbyeMs);
 }
 
@@ -199,7 +206,8 @@ bool NetworkHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* ev
   if (!inner_.CreateMainWindow(windowSpec, events)) return false;
   if (connect_) {
     // The window is up, so the player sees the wait; the game's thread keeps it alive.
-    connecting_ = std::async(std::launch::async, [connect = connect_] {
+    const auto policy = setup_.connectInline ? std::launch::deferred : std::launch::async;
+    connecting_ = std::async(policy, [connect = connect_] {
       Connected c;
       c.session = connect(c.error);
       return c;
@@ -212,9 +220,9 @@ bool NetworkHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* ev
 void NetworkHost::Join(uint32_t waitMs) {
   if (!joinFailure_.empty()) return;
   if (!session_) {
-    if (!connecting_.valid() ||
-        connecting_.wait_for(std::chrono::milliseconds(waitMs)) != std::future_status::ready)
-      return;
+    if (!connecting_.valid()) return;
+    const std::future_status status = connecting_.wait_for(std::chrono::milliseconds(waitMs));
+    if (status == std::future_status::timeout) return;  // deferred: get() runs it here
     const Connected c = connecting_.get();
     if (!c.session) {
       joinFailure_ = c.error;

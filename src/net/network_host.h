@@ -38,11 +38,15 @@ struct NetworkSetup {
   std::optional<std::string> name;  // --name: answers the names dialog in advance
   uint16_t port = 0;                // host: the port it listens on, for the status bar
   std::string address;              // guest: the host's address as given, for the status bar
+  // Where there are no threads (the page): the connector runs on the game's thread, at the
+  // first look after the window is up, and blocks it until it is done.
+  bool connectInline = false;
 };
 
 // Guest: opens the connection to the host, which may take seconds; it runs off the game's
-// thread. The session on that connection, not yet greeted; null with `error` set on failure.
-// A host through a relay opens its room so too, and then waits there for a guest.
+// thread unless NetworkSetup::connectInline. The session on that connection, not yet greeted; null
+// with `error` set on failure. A host through a relay opens its room so too, and then waits there
+// for a guest.
 using Connector = std::function<LockstepSession*(std::string& error)>;
 
 class NetworkHost : public ForwardingHost {
@@ -99,6 +103,7 @@ class NetworkHost : public ForwardingHost {
   // When Idle is due with nothing coming (rest_wait.h), and who the network wakes meanwhile.
   uint32_t IdleMs() const;
   void WakeOnArrival();
+  void FinishConnect();  // before the end: the connection being opened, if any
   bool Joined() const { return session_ && joined_; }
   bool PeerReady() const { return Joined() && session_->PeerReady(); }
   bool CatchingUp() const { return Joined() && session_->CatchingUp(); }

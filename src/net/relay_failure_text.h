@@ -5,7 +5,7 @@
 #include <string>
 
 #include "net/lockstep_session.h"
-#include "net/relay_transport.h"
+#include "net/relay_options.h"
 
 namespace net {
 

@@ -88,18 +88,6 @@ int Numbered(std::string_view code, std::string_view prefix, int first, int last
   return n >= first && n <= last ? n : -1;
 }
 
-uint32_t ControlChar(uint32_t code) {
-  switch (code) {
-    case vk::kReturn:
-    case vk::kEscape:
-    case vk::kBack:
-    case vk::kTab:
-      return code;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 uint32_t VirtualKey(const KeyEvent& e) {
@@ -177,8 +165,8 @@ KeyTranslator::Result KeyTranslator::KeyDown(const KeyEvent& e, bool menuOpen) {
     return result;
   } else if (!e.alt) {
     const uint32_t flags = e.repeat ? kKeyFlagRepeat : 0;
-    if (code == 0) return result;
-    result.messages.push_back({Message::Kind::kKeyDown, code, 1, flags});
+    // A key without a code still types its character, as the desktop's text input does.
+    if (code != 0) result.messages.push_back({Message::Kind::kKeyDown, code, 1, flags});
     if (uint32_t ch = TypedChar(e)) {
       // Here, before any host above records it: the event log sees the Latin letter the game
       // acted on, whichever layout typed it.

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/transport.h"
+#include "net/enet/enet_transport.h"
 #include "relay/protocol/frames.h"
 
 namespace net {

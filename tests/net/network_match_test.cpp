@@ -37,9 +37,11 @@
 #include "framework/test_host/test_host.h"
 #include "launcher/launcher.h"
 #include "net/duel_sides.h"
+#include "net/enet/relay_transport.h"
+#include "net/enet_frame_link.h"
 #include "net/fake_relay.h"
+#include "net/link_relay_transport.h"
 #include "net/network_host.h"
-#include "net/relay_transport.h"
 #include "net/transport.h"
 #include "net/turn_script_host.h"
 #include "resources/resource_ids.h"
@@ -199,7 +201,8 @@ TEST(NetworkMatch, HostAndGuestPlayTheDuelToTheSameEnd) {
 // The same duel through a relay: the host opens a room, the guest joins it by its code, and in
 // the middle of the match the guest's link to the relay breaks; it is mended, nothing is lost
 // or doubled, and the two end alike.
-TEST(NetworkMatch, ThroughARelayAGuestsBrokenLinkIsMendedMidMatch) {
+// The guest plays from the page (its relay transport over frame links) or from the desktop.
+void PlayWithTheGuestsLinkBroken(bool pageGuest) {
   const Script duel = DuelTurns();
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("branodol-relay-" + std::to_string(getpid()));
@@ -214,11 +217,19 @@ TEST(NetworkMatch, ThroughARelayAGuestsBrokenLinkIsMendedMidMatch) {
   ASSERT_EQ(pipe(guestOut), 0);
   // The relay's port comes once the children run: its thread starts only after the forks, so
   // that no lock of this process is held in theirs.
-  auto open = [&portPipe](relay::Member as,
-                          std::string& error) -> std::unique_ptr<net::ITransport> {
+  auto open = [&portPipe, pageGuest](relay::Member as,
+                                     std::string& error) -> std::unique_ptr<net::ITransport> {
     const net::RelayOptions options = FakeRelayOptions(portPipe[0], as);
     net::RelayFailure failure;
-    std::unique_ptr<net::RelayTransport> t = net::RelayTransport::Open(options, failure);
+    std::unique_ptr<net::ITransport> t;
+    if (pageGuest && as == relay::Member::kGuest) {
+      net::LinkRelayOptions link;
+      static_cast<net::RelayOptions&>(link) = options;
+      link.newLink = net::EnetFrameLink::Factory();
+      t = net::LinkRelayTransport::Open(link, failure);
+    } else {
+      t = net::RelayTransport::Open(options, failure);
+    }
     error = failure.detail;
     return t;
   };
@@ -264,6 +275,13 @@ TEST(NetworkMatch, ThroughARelayAGuestsBrokenLinkIsMendedMidMatch) {
   EXPECT_GT(relay.Stored(), storedAtDrop + 100) << "the link broke too late to matter";
   ExpectTheDuelsEnd(host, guest, hostLog, guestLog);
   std::filesystem::remove_all(dir);
+}
+
+TEST(NetworkMatch, ThroughARelayAGuestsBrokenLinkIsMendedMidMatch) {
+  for (const bool pageGuest : {false, true}) {
+    SCOPED_TRACE(pageGuest ? "the guest plays from the page" : "both play from the desktop");
+    PlayWithTheGuestsLinkBroken(pageGuest);
+  }
 }
 
 }  // namespace

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "net/enet/relay_transport.h"
 #include "net/fake_relay.h"
 #include "net/relay_failure_text.h"
-#include "net/relay_transport.h"
+#include "net/relay_test_events.h"
 #include "support/language.h"
 
 namespace net {
@@ -19,64 +20,6 @@ namespace {
 
 using Kind = TransportEvent::Kind;
 using Reason = TransportEvent::Reason;
-
-const std::vector<uint8_t> kHeartbeat = {9, 9};
-
-RelayOptions To(const FakeRelay& relay, relay::Member as) {
-  RelayOptions o;
-  o.address = "127.0.0.1";
-  o.port = relay.Port();
-  o.as = as;
-  o.code = FakeRelay::kCode;
-  o.heartbeat = kHeartbeat;
-  o.connectMs = 3000;
-  o.linkTimeoutMs = 1000;
-  o.retryMs = 100;
-  return o;
-}
-
-// The next event that is not a keep-alive, waiting up to 20 s (a busy machine).
-std::optional<TransportEvent> NextEvent(ITransport& t) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  TransportEvent ev;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (t.Next(ev, 20) && !(ev.kind == Kind::kReceived && ev.data == kHeartbeat)) return ev;
-  }
-  return std::nullopt;
-}
-
-std::string Describe(const std::optional<TransportEvent>& ev) {
-  if (!ev) return "nothing";
-  std::string out;
-  switch (ev->kind) {
-    case Kind::kConnected:
-      out = "connected";
-      break;
-    case Kind::kReceived:
-      out = "received";
-      for (uint8_t b : ev->data) out += " " + std::to_string(b);
-      break;
-    case Kind::kDisconnected:
-      out = "disconnected";
-      break;
-    case Kind::kBroken:
-      out = "broken";
-      break;
-    case Kind::kAway:
-      out = "away";
-      break;
-    case Kind::kBack:
-      out = "back";
-      break;
-  }
-  out += " peer " + std::to_string(ev->peer);
-  if (ev->reason != Reason::kNone) out += " reason " + std::to_string(static_cast<int>(ev->reason));
-  return out;
-}
-
-std::string NextOf(ITransport& t) {
-  return Describe(NextEvent(t));
-}
 
 struct Room {
   std::unique_ptr<RelayTransport> host, guest;
@@ -99,14 +42,7 @@ TEST(RelayTransport, HostAndGuestExchangePacketsAndTheHostLetsItsGuestGo) {
   FakeRelay relay;
   Room room = Meet(relay);
   ASSERT_TRUE(room.guest);
-  room.guest->Send(1, {1, 2});
-  room.host->Send(2, {3});
-  room.host->Send(2, kHeartbeat);  // live, never kept
-  room.host->Send(2, {4});
-  EXPECT_EQ(NextOf(*room.host), "received 1 2 peer 2");
-  EXPECT_EQ(NextOf(*room.guest), "received 3 peer 1");
-  EXPECT_EQ(NextOf(*room.guest), "received 4 peer 1");
-  EXPECT_EQ(relay.Stored(), 3u);
+  ExpectAnExchange(*room.host, *room.guest, relay);
 
   // Let go, the guest hears that its room is closed to it, and the next one is a new peer.
   room.host->Close(2);
@@ -135,26 +71,7 @@ TEST(RelayTransport, ABrokenLinkIsMendedWithNothingLostOrDoubled) {
     ITransport& kept = dropped == relay::Member::kGuest ? *room.host : *room.guest;
     const PeerId lostPeer = dropped == relay::Member::kGuest ? 2 : 1;  // as `kept` names it
     const PeerId keptPeer = dropped == relay::Member::kGuest ? 1 : 2;
-    kept.Send(lostPeer, {1});
-    EXPECT_EQ(NextOf(lost), "received 1 peer " + std::to_string(keptPeer));
-
-    relay.DropLink(dropped);
-    EXPECT_EQ(NextOf(kept), "away peer " + std::to_string(lostPeer));
-    // Both go on sending while the link is down: the relay keeps the one side's, the other
-    // side keeps its own until it has resumed.
-    kept.Send(lostPeer, {2});
-    kept.Send(lostPeer, {3});
-    lost.Send(keptPeer, {10});
-    EXPECT_EQ(NextOf(lost), "away peer " + std::to_string(keptPeer));
-    EXPECT_EQ(NextOf(lost), "back peer " + std::to_string(keptPeer));
-    EXPECT_EQ(NextOf(lost), "received 2 peer " + std::to_string(keptPeer));
-    EXPECT_EQ(NextOf(lost), "received 3 peer " + std::to_string(keptPeer));
-    EXPECT_EQ(NextOf(kept), "back peer " + std::to_string(lostPeer));
-    EXPECT_EQ(NextOf(kept), "received 10 peer " + std::to_string(lostPeer));
-    lost.Send(keptPeer, {11});
-    kept.Send(lostPeer, {4});
-    EXPECT_EQ(NextOf(kept), "received 11 peer " + std::to_string(lostPeer));
-    EXPECT_EQ(NextOf(lost), "received 4 peer " + std::to_string(keptPeer));
+    ExpectAMendedLink(lost, kept, lostPeer, keptPeer, [&] { relay.DropLink(dropped); });
     EXPECT_EQ(relay.Stored(), 6u);
   }
 }

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "net/codec.h"
+#include "net/enet/enet_transport.h"
 #include "net/lockstep_session.h"
-#include "net/transport.h"
 
 namespace net {
 namespace {

@@ -383,8 +383,13 @@ bool EventLogWriter::Open(const std::string& path) {
   return WriteLine("branodol-events " + std::to_string(kEventLogVersion));
 }
 
+void EventLogWriter::OpenInMemory() {
+  inMemory_ = true;
+  WriteLine("branodol-events " + std::to_string(kEventLogVersion));
+}
+
 void EventLogWriter::Write(const std::string& line) {
-  if (fd_ < 0 || failed_) return;
+  if ((fd_ < 0 && !inMemory_) || failed_) return;
   if (!WriteLine(line)) {
     std::fprintf(stderr, "branodol: cannot write the event log %s: %s; recording stopped\n",
                  QuotePath(path_).c_str(), error_.c_str());
@@ -393,6 +398,10 @@ void EventLogWriter::Write(const std::string& line) {
 
 bool EventLogWriter::WriteLine(const std::string& line) {
   const std::string whole = line + '\n';
+  if (inMemory_) {
+    memory_ += whole;
+    return true;
+  }
   size_t done = 0;
   while (done < whole.size()) {
     const long n = write_(fd_, whole.data() + done, whole.size() - done);

@@ -101,6 +101,9 @@ class EventLogWriter {
 
   // Writes the version line; false if it cannot, with the reason in Error().
   bool Open(const std::string& path);
+  // Keeps the log in memory instead (the page has no files): Memory() holds what was written.
+  void OpenInMemory();
+  const std::string& Memory() const { return memory_; }
   // The first failed write is reported on stderr; the match goes on either way.
   void Write(const std::string& line);
   bool Failed() const { return failed_; }
@@ -113,6 +116,8 @@ class EventLogWriter {
   int fd_ = -1;
   std::string path_;
   uint64_t whole_ = 0;  // bytes of whole lines in the file
+  bool inMemory_ = false;
+  std::string memory_;
   bool failed_ = false;
   std::string error_;
 };

@@ -46,7 +46,7 @@
 #include "framework/widgets/dialog_font.h"
 #include "framework/widgets/menu_bar.h"
 #include "framework/widgets/status_bar.h"
-#include "render/raster/present_diff.h"
+#include "render/raster/view_copy.h"
 
 namespace {
 
@@ -61,10 +61,6 @@ constexpr uint32_t kMessageBoxIdleMs = 1000;  // a message box's idle turns with
 
 CRect Offset(const CRect& r, int dx, int dy) {
   return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
-bool operator==(const CRect& a, const CRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 struct WindowDeleter {
@@ -123,16 +119,7 @@ struct SdlHost::Impl {
   CBitmap dropPixels;
   CRect dropArea;  // where the drop-down is shown, window coordinates
 
-  // The view's pixels as the window shows them, and which bitmap they were last presented from:
-  // while `shown` is unchanged since, a present of that bitmap needs only the areas it logged
-  // after `sourceVersion`, inside the same area.
-  CBitmap shown;
-  bool presented = false;  // before the first present the view shows black
-  const CBitmap* source = nullptr;
-  uint64_t sourceVersion = 0;
-  CRect sourceArea;
-  uint64_t shownVersion = 0;
-  std::vector<CRect> regions;  // scratch for presents
+  ViewCopy view;  // the view's pixels as the window shows them; black before the first present
   std::vector<CRect> boxes;
   std::vector<SDL_Rect> lastUpload;
 
@@ -284,8 +271,8 @@ void SdlHost::Impl::Compose(const CRect& area) {
   const CRect viewBand = area.Intersect({0, viewTop, width, statusTop});
   if (!viewBand.IsEmpty()) {
     const CRect inView = Offset(viewBand, 0, -viewTop);
-    if (presented) {
-      CopyToSurface(shown, inView, into, viewBand.left, viewBand.top, PixelScale());
+    if (view.Presented()) {
+      CopyToSurface(view.Pixels(), inView, into, viewBand.left, viewBand.top, PixelScale());
     } else {
       FillSurface(into, viewBand, kUnpaintedView, PixelScale());
     }
@@ -318,35 +305,7 @@ void SdlHost::Impl::Show(const CRect* areas, int count) {
 }
 
 void SdlHost::Impl::Present(const CBitmap& pixels, const CRect& area) {
-  const CRect inView = area.Intersect(
-      {0, 0, std::min(width, pixels.Width()), std::min(viewHeight, pixels.Height())});
-  if (inView.IsEmpty()) return;
-  const bool first = !presented;
-  presented = true;
-  boxes.clear();
-  if (&pixels == &shown) {
-    boxes.push_back(inView);  // drawn straight into the window: all of it is new
-    source = nullptr;
-  } else {
-    regions.clear();
-    const bool sinceLast = source == &pixels && shown.Version() == shownVersion &&
-                           inView == sourceArea && pixels.ChangesSince(sourceVersion, regions);
-    if (!sinceLast) regions.assign(1, inView);
-    for (CRect& r : regions) r = r.Intersect(inView);
-    JoinOverlapping(regions);
-    const raster::ConstSurface frame{pixels.Bits(), pixels.Width(), pixels.Height()};
-    const raster::Surface view{shown.Bits(), shown.Width(), shown.Height()};
-    for (const CRect& r : regions) {
-      if (!r.IsEmpty()) CopyDifferences(frame, view, r, boxes);
-    }
-    source = &pixels;
-    sourceVersion = pixels.Version();
-    sourceArea = inView;
-    shownVersion = shown.Version();
-  }
-  // Until now the window showed black, not the view's copy: from here on it shows the copy
-  // everywhere, as the differences above assume.
-  if (first) boxes.assign(1, {0, 0, width, viewHeight});
+  if (!view.Present(pixels, area, boxes)) return;
   for (CRect& box : boxes) {
     box = Offset(box, 0, viewTop);
     Compose(box);
@@ -356,7 +315,7 @@ void SdlHost::Impl::Present(const CBitmap& pixels, const CRect& area) {
 
 void SdlHost::Impl::RedrawWindow() {
   if (!Surface() || !mapped) return;
-  if (!presented && x11) {
+  if (!view.Presented() && x11) {
     // The view has nothing to show yet: the server paints it and the black around the client
     // area itself, so that the first present need not wait for the server to read them first.
     const CRect bars[2] = {{0, 0, width, viewTop}, {0, statusTop, width, height}};
@@ -747,7 +706,7 @@ bool SdlHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events
   d.viewHeight = windowSpec.viewHeight;
   d.statusTop = d.viewTop + d.viewHeight;
   d.height = d.statusTop + d.status->Height();
-  d.shown.CreateBitmap(d.width, d.viewHeight, 0xFFFFFF);
+  d.view.Create(d.width, d.viewHeight);
   d.menuPixels.CreateBitmap(d.width, d.menu->Height(), menu_colors::kBack);
   d.statusPixels.CreateBitmap(d.width, d.status->Height(), menu_colors::kBack);
   d.DrawMenu();
@@ -876,7 +835,7 @@ void SdlHost::PresentView(const CBitmap& pixels, const CRect& area) {
 }
 
 CBitmap& SdlHost::ViewPixels() {
-  return impl_->shown;
+  return impl_->view.Pixels();
 }
 
 std::vector<CRect> SdlHost::LastUpload() const {

@@ -162,18 +162,6 @@ uint32_t VirtualKey(SDL_Keycode key, SDL_Scancode scancode) {
   return PositionalKey(scancode);
 }
 
-uint32_t ControlChar(uint32_t code) {
-  switch (code) {
-    case vk::kReturn:
-    case vk::kEscape:
-    case vk::kBack:
-    case vk::kTab:
-      return code;
-    default:
-      return 0;
-  }
-}
-
 KeyTranslator::Result KeyTranslator::KeyDown(const SDL_KeyboardEvent& event, bool menuOpen) {
   Result result;
   const SDL_Keysym& keysym = event.keysym;

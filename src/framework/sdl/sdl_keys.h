@@ -19,10 +19,6 @@
 // position, so Ctrl+N and the game's letter keys work whatever the layout.
 uint32_t VirtualKey(SDL_Keycode key, SDL_Scancode scancode);
 
-// The character a key sends besides its text: 13, 27, 8 and 9 for Enter, Escape, Backspace and
-// Tab, whose text SDL does not report; 0 for every other key.
-uint32_t ControlChar(uint32_t vk);
-
 class KeyTranslator {
  public:
   struct Result {

@@ -18,7 +18,17 @@ struct PageEvent {
     kBlur = 7,   // the page lost the keyboard
     kLog = 8,    // an event log arrived (dropped, picked or linked): branodol_take_log has it
   };
-  enum Flags : int32_t { kCtrl = 1, kShift = 2, kAlt = 4, kMeta = 8, kRepeat = 16 };
+  // Of a key event: the modifiers, auto-repeat and the locks as the key found them.
+  enum Flags : int32_t {
+    kCtrl = 1,
+    kShift = 2,
+    kAlt = 4,
+    kMeta = 8,
+    kRepeat = 16,
+    kCapsLock = 32,
+    kNumLock = 64,
+    kScrollLock = 128,
+  };
   int32_t type;
   int32_t x, y;  // canvas pixels
   int32_t flags;
@@ -46,6 +56,4 @@ void branodol_ended(int status);
 // The event log waiting (kLog): its size, then its bytes copied to `into`; 0 for none.
 int branodol_log_size();
 void branodol_take_log(char* into);
-// The session's event log as recorded so far, for window.branodol.eventLog().
-void branodol_keep_log(const char* text, int size);
 }

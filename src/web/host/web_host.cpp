@@ -6,7 +6,6 @@
 #include <string>
 
 #include "framework/widgets/dialog_layout.h"
-#include "render/raster/present_diff.h"
 #include "web/host/page_calls.h"
 #include "web/host/web_dialog.h"
 
@@ -14,13 +13,10 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;  // the canvas's alpha over our 0x00BBGGRR pixels
 constexpr uint32_t kUnpaintedView = 0;     // black, until the first present
+constexpr double kMaxBusyMs = 8;           // the longest the page goes without the browser's turn
 
 CRect Offset(const CRect& r, int dx, int dy) {
   return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
-bool operator==(const CRect& a, const CRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 web::KeyEvent KeyOf(const PageEvent& e) {
@@ -57,7 +53,7 @@ bool WebHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events
   viewHeight_ = windowSpec.viewHeight;
   statusTop_ = viewTop_ + viewHeight_;
   height_ = statusTop_ + status_->Height();
-  shown_.CreateBitmap(width_, viewHeight_, 0xFFFFFF);
+  view_.Create(width_, viewHeight_);
   menuPixels_.CreateBitmap(width_, menu_->Height(), menu_colors::kBack);
   statusPixels_.CreateBitmap(width_, status_->Height(), menu_colors::kBack);
   rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), kOpaque);
@@ -95,8 +91,8 @@ void WebHost::Compose(const CRect& area) {
   if (!menuBand.IsEmpty()) Blit(menuPixels_, menuBand, menuBand.left, menuBand.top);
   const CRect viewBand = all.Intersect(ViewRect());
   if (!viewBand.IsEmpty()) {
-    if (presented_) {
-      Blit(shown_, Offset(viewBand, 0, -viewTop_), viewBand.left, viewBand.top);
+    if (view_.Presented()) {
+      Blit(view_.Pixels(), Offset(viewBand, 0, -viewTop_), viewBand.left, viewBand.top);
     } else {
       for (int y = viewBand.top; y < viewBand.bottom; ++y) {
         std::fill_n(rgba_.begin() + y * width_ + viewBand.left, viewBand.Width(),
@@ -131,33 +127,7 @@ void WebHost::Recompose(const CRect& area) {
 }
 
 void WebHost::PresentView(const CBitmap& pixels, const CRect& area) {
-  const CRect inView = area.Intersect(
-      {0, 0, std::min(width_, pixels.Width()), std::min(viewHeight_, pixels.Height())});
-  if (inView.IsEmpty()) return;
-  const bool first = !presented_;
-  presented_ = true;
-  boxes_.clear();
-  if (&pixels == &shown_) {
-    boxes_.push_back(inView);  // drawn straight into what the canvas shows
-    source_ = nullptr;
-  } else {
-    regions_.clear();
-    const bool sinceLast = source_ == &pixels && shown_.Version() == shownVersion_ &&
-                           inView == sourceArea_ && pixels.ChangesSince(sourceVersion_, regions_);
-    if (!sinceLast) regions_.assign(1, inView);
-    for (CRect& r : regions_) r = r.Intersect(inView);
-    JoinOverlapping(regions_);
-    const raster::ConstSurface frame{pixels.Bits(), pixels.Width(), pixels.Height()};
-    const raster::Surface view{shown_.Bits(), shown_.Width(), shown_.Height()};
-    for (const CRect& r : regions_) {
-      if (!r.IsEmpty()) CopyDifferences(frame, view, r, boxes_);
-    }
-    source_ = &pixels;
-    sourceVersion_ = pixels.Version();
-    sourceArea_ = inView;
-    shownVersion_ = shown_.Version();
-  }
-  if (first) boxes_.assign(1, {0, 0, width_, viewHeight_});
+  if (!view_.Present(pixels, area, boxes_)) return;
   for (const CRect& box : boxes_) Recompose(Offset(box, 0, viewTop_));
 }
 
@@ -203,7 +173,17 @@ void WebHost::Apply(const web::KeyTranslator::Result& result) {
   if (result.toggleFullscreen) branodol_toggle_fullscreen();
 }
 
+void WebHost::UpdateLocks(int flags) {
+  if (!status_->SetLocks((flags & PageEvent::kCapsLock) != 0, (flags & PageEvent::kNumLock) != 0,
+                         (flags & PageEvent::kScrollLock) != 0)) {
+    return;
+  }
+  DrawStatus();
+  Recompose({0, statusTop_, width_, height_});
+}
+
 void WebHost::Handle(const PageEvent& e) {
+  if (e.type == PageEvent::kKeyDown || e.type == PageEvent::kKeyUp) UpdateLocks(e.flags);
   switch (e.type) {
     case PageEvent::kKeyDown:
       Apply(keys_.KeyDown(KeyOf(e), menu_->IsOpen()));
@@ -235,6 +215,19 @@ void WebHost::Handle(const PageEvent& e) {
   }
 }
 
+int WebHost::WaitPage(int ms, bool input) {
+  const int result = branodol_wait(ms, input ? 1 : 0);
+  lastYieldMs_ = branodol_now();
+  return result;
+}
+
+bool WebHost::YieldIfLong() {
+  // The browser delivers input only while the page waits: a game that polls without a pause
+  // (a key held down, a shot's power growing) would never hear of its release.
+  if (branodol_now() - lastYieldMs_ < kMaxBusyMs) return false;
+  return WaitPage(0, true) != 0;
+}
+
 IHost::Wait WebHost::NextEvent(PageEvent& out, uint32_t ms) {
   const double deadline = branodol_now() + ms;
   for (;;) {
@@ -242,10 +235,10 @@ IHost::Wait WebHost::NextEvent(PageEvent& out, uint32_t ms) {
     int waitMs = -1;
     if (ms != kWaitForever) {
       const double left = deadline - branodol_now();
-      if (left <= 0) return Wait::kTimeout;
-      waitMs = static_cast<int>(left) + 1;
+      if (left <= 0 && !YieldIfLong()) return Wait::kTimeout;
+      waitMs = std::max(0, static_cast<int>(left) + 1);
     }
-    if (branodol_wait(waitMs, 1) == 2) return Wait::kTimeout;
+    if (WaitPage(waitMs, true) == 2) return Wait::kTimeout;
   }
 }
 
@@ -277,10 +270,10 @@ IHost::Wait WebHost::WaitMessage(Message& out, uint32_t timeoutMs) {
     int waitMs = -1;
     if (timeoutMs != kWaitForever) {
       const double left = deadline - branodol_now();
-      if (left <= 0) return Wait::kTimeout;
-      waitMs = static_cast<int>(left) + 1;
+      if (left <= 0 && !YieldIfLong()) return Wait::kTimeout;
+      waitMs = std::max(0, static_cast<int>(left) + 1);
     }
-    if (branodol_wait(waitMs, 1) == 2 && timeoutMs != kWaitForever) return Wait::kTimeout;
+    if (WaitPage(waitMs, true) == 2 && timeoutMs != kWaitForever) return Wait::kTimeout;
   }
   if (closed_) return Wait::kClosed;
   out = queue_.front();
@@ -302,7 +295,7 @@ void WebHost::Sleep(uint32_t ms) {
   const double deadline = branodol_now() + ms;
   // Input is kept, not handled: keys typed now reach the game after the pause, in order.
   for (double left = ms; left > 0; left = deadline - branodol_now()) {
-    branodol_wait(static_cast<int>(left + 0.999), 0);
+    WaitPage(static_cast<int>(left + 0.999), false);
     PageEvent event{};
     while (branodol_next_event(&event)) pending_.push_back(event);
   }
@@ -350,5 +343,5 @@ void WebHost::ExitProcess(int status) {
   std::fflush(nullptr);
   branodol_ended(status);
   // The page stays as it is: nothing of the game runs any more.
-  for (;;) branodol_wait(-1, 0);
+  for (;;) WaitPage(-1, false);
 }

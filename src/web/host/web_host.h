@@ -5,8 +5,8 @@
 // MessageBox) give the browser its turn through Asyncify, so the game's code runs as written.
 //
 // A present touches only what changed: the areas the frame logged, and of those the 16-pixel
-// chunks that differ from what the canvas shows (render/raster/present_diff.h), are put on
-// the canvas.
+// chunks that differ from what the canvas shows (render/raster/view_copy.h), are put on the
+// canvas.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "framework/host.h"
 #include "framework/widgets/menu_bar.h"
 #include "framework/widgets/status_bar.h"
+#include "render/raster/view_copy.h"
 #include "web/web_keys.h"
 
 struct PageEvent;
@@ -44,7 +45,7 @@ class WebHost : public IHost {
   uint64_t NowMs() const override;
   bool MenuOpen() const override { return menu_ && menu_->IsOpen(); }
   void PresentView(const CBitmap& pixels, const CRect& area) override;
-  CBitmap& ViewPixels() override { return shown_; }
+  CBitmap& ViewPixels() override { return view_.Pixels(); }
   void Sleep(uint32_t ms) override;
   void RunModal(IDialogModel& dialog) override;
   void MessageBox(const std::string& text, const std::string& caption,
@@ -73,6 +74,9 @@ class WebHost : public IHost {
     CRect at;
   };
   void Recompose(const CRect& area);
+  int WaitPage(int ms, bool input);  // branodol_wait, noting when the browser had its turn
+  // Gives the browser its turn when it has not had one for a while; true when input came.
+  bool YieldIfLong();
   void Compose(const CRect& area);
   void Upload(const CRect& area);
   void Blit(const CBitmap& from, const CRect& fromArea, int x, int y);
@@ -81,19 +85,15 @@ class WebHost : public IHost {
   void ApplyMenu(const MenuBar::Result& result);
   void Apply(const web::KeyTranslator::Result& result);
   void Handle(const PageEvent& event);
+  void UpdateLocks(int flags);  // the status bar's indicators, from a key event's flags
   IHostEvents* events_ = nullptr;
   std::unique_ptr<MenuBar> menu_;
   std::unique_ptr<StatusBar> status_;
   web::KeyTranslator keys_{nullptr};
   CBitmap menuPixels_, statusPixels_, dropPixels_;
   CRect dropArea_;
-  CBitmap shown_;  // the view as the canvas shows it
-  bool presented_ = false;
-  const CBitmap* source_ = nullptr;
-  uint64_t sourceVersion_ = 0;
-  CRect sourceArea_;
-  uint64_t shownVersion_ = 0;
-  std::vector<CRect> regions_, boxes_;
+  ViewCopy view_;  // the view as the canvas shows it; black before the first present
+  std::vector<CRect> boxes_;
   std::vector<uint32_t> rgba_;  // the client area as the canvas shows it, alpha set
   std::vector<Overlay> overlays_;
   int width_ = 0, viewTop_ = 0, viewHeight_ = 0, statusTop_ = 0, height_ = 0;
@@ -103,4 +103,5 @@ class WebHost : public IHost {
   bool paintPending_ = false;
   bool mapped_ = false;
   uint64_t pausedMs_ = 0;
+  double lastYieldMs_ = 0;
 };

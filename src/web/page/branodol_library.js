@@ -14,8 +14,9 @@ mergeInto(LibraryManager.library, {
 
   branodol_wait__deps: ['$Asyncify'],
   branodol_wait: function (ms, input) {
+    var generation = branodolPage.generation;
     return Asyncify.handleSleep(function (wakeUp) {
-      branodolPage.wait(ms, input !== 0, wakeUp);
+      branodolPage.wait(ms, input !== 0, wakeUp, generation);
     });
   },
 
@@ -70,9 +71,5 @@ mergeInto(LibraryManager.library, {
   branodol_take_log: function (into) {
     HEAPU8.set(branodolPage.log, into);
     branodolPage.log = null;
-  },
-
-  branodol_keep_log: function (text, size) {
-    branodolPage.keepLog(HEAPU8.slice(text, text + size));
   },
 });

@@ -21,18 +21,15 @@
 #include <unordered_map>
 #include <utility>
 
+#include "render/raster/font_key.h"
+#include "render/raster/text_limits.h"
+#include "text/glyph_set.h"
 #include "text/utf8.h"
 
 namespace {
 
-constexpr int kDefaultCellHeight = 16;
-constexpr int kMaxCellHeight = 1024;
-// A text is cut off at this advance: no surface of the game is a tenth as wide, and the cut keeps
-// a pathological string from asking for gigabytes of mask.
-constexpr int kMaxTextWidth = 1 << 16;
-// Long texts are rendered in pieces of this many code points, each well within what the
-// renderer accepts.
-constexpr size_t kPieceCodePoints = 256;
+using raster::kMaxTextWidth;
+using raster::kPieceCodePoints;
 constexpr size_t kCacheEntries = 512;
 constexpr size_t kCacheableBytes = 256;
 
@@ -52,19 +49,6 @@ std::string Lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
-}
-
-// The Liberation family standing in for a requested face: serif and monospaced faces keep their
-// kind, everything else (Arial, MS Sans Serif, sans-serif, unknown names) is Liberation Sans.
-const char* FamilyFor(std::string_view face) {
-  static const std::map<std::string, const char*> kFamilies = {
-      {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},
-      {"serif", "Liberation Serif"},           {"liberation serif", "Liberation Serif"},
-      {"courier new", "Liberation Mono"},      {"courier", "Liberation Mono"},
-      {"monospace", "Liberation Mono"},        {"liberation mono", "Liberation Mono"},
-  };
-  const auto found = kFamilies.find(Lower(face));
-  return found != kFamilies.end() ? found->second : "Liberation Sans";
 }
 
 // The file of a Liberation family in the regular or bold weight, through fontconfig. Only the
@@ -113,6 +97,11 @@ struct SurfaceFreer {
 using FontPtr = std::unique_ptr<TTF_Font, FontCloser>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFreer>;
 
+struct OpenFont {
+  FontPtr font;
+  int points = 0;
+};
+
 class TtfFontEngine final : public IFontEngine {
  public:
   TtfFontEngine() {
@@ -124,12 +113,20 @@ class TtfFontEngine final : public IFontEngine {
     if (!files_.empty()) FcFini();  // fontconfig was initialised for the lookups
   }
 
+  TtfFont FontOf(const FontRequest& request) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const raster::FontKey fontKey = raster::KeyOf(request);
+    const std::string& file = FileFor(fontKey.family, fontKey.bold);
+    const OpenFont& open = FontFor(file, fontKey.cell, request.hinting);
+    return TtfFont{open.font.get(), file, open.points};
+  }
+
   TextMask Render(const FontRequest& request, std::string_view utf8) override {
     const std::lock_guard<std::mutex> lock(mutex_);
-    const int cell = CellHeight(request.height);
-    const bool bold = request.weight >= 600;
-    const std::string& file = FileFor(FamilyFor(request.face), bold);
-    TTF_Font* font = FontFor(file, cell, request.hinting);
+    const raster::FontKey fontKey = raster::KeyOf(request);
+    const int cell = fontKey.cell;
+    const std::string& file = FileFor(fontKey.family, fontKey.bold);
+    TTF_Font* font = FontFor(file, cell, request.hinting).font.get();
     const bool cacheable = utf8.size() <= kCacheableBytes;
     std::string key;
     if (cacheable) {
@@ -147,13 +144,6 @@ class TtfFontEngine final : public IFontEngine {
   }
 
  private:
-  // Zero asks for the default size; a negative height is taken by its size.
-  static int CellHeight(int height) {
-    if (height == 0) return kDefaultCellHeight;
-    const int64_t size = height < 0 ? -int64_t{height} : height;
-    return static_cast<int>(std::min<int64_t>(size, kMaxCellHeight));
-  }
-
   const std::string& FileFor(const char* family, bool bold) {
     auto key = std::make_pair(std::string(family), bold);
     auto found = files_.find(key);
@@ -163,10 +153,10 @@ class TtfFontEngine final : public IFontEngine {
 
   // The font of this file whose height is the cell height, or the largest one below it when
   // no point size gives that height exactly (the mask is then padded at the bottom).
-  TTF_Font* FontFor(const std::string& file, int cell, FontHinting hinting) {
+  const OpenFont& FontFor(const std::string& file, int cell, FontHinting hinting) {
     const auto key = std::make_tuple(file, cell, hinting);
     const auto found = fonts_.find(key);
-    if (found != fonts_.end()) return found->second.get();
+    if (found != fonts_.end()) return found->second;
     FontPtr font(TTF_OpenFont(file.c_str(), 1));
     if (!font) FailWithoutFonts("cannot open " + file + ": " + TTF_GetError());
     int best = 1;
@@ -181,7 +171,7 @@ class TtfFontEngine final : public IFontEngine {
     TTF_SetFontHinting(font.get(),
                        hinting == FontHinting::kLight ? TTF_HINTING_LIGHT : TTF_HINTING_MONO);
     TTF_SetFontKerning(font.get(), 1);
-    return fonts_.emplace(key, std::move(font)).first->second.get();
+    return fonts_.emplace(key, OpenFont{std::move(font), best}).first->second;
   }
 
   // Renders the text piece by piece and lays the pieces side by side in one mask.
@@ -194,8 +184,8 @@ class TtfFontEngine final : public IFontEngine {
     while (pos < text.size() && width < kMaxTextWidth) {
       std::string piece;
       for (size_t count = 0; count < kPieceCodePoints && pos < text.size(); ++count) {
-        const char32_t cp = utf8::Decode(text, pos);
-        utf8::Append(piece, cp == 0 ? utf8::kReplacement : cp);
+        // Outside the glyph set a character is the replacement box, as the page draws it.
+        utf8::Append(piece, text::ToGlyphSet(utf8::Decode(text, pos)));
       }
       const SDL_Color white{255, 255, 255, 255};
       SurfacePtr surface(TTF_RenderUTF8_Solid(font, piece.c_str(), white));
@@ -225,15 +215,23 @@ class TtfFontEngine final : public IFontEngine {
 
   std::mutex mutex_;
   std::map<std::pair<std::string, bool>, std::string> files_;
-  std::map<std::tuple<std::string, int, FontHinting>, FontPtr> fonts_;
+  std::map<std::tuple<std::string, int, FontHinting>, OpenFont> fonts_;
   std::unordered_map<std::string, TextMask> cache_;
 };
+
+TtfFontEngine& Engine() {
+  static TtfFontEngine engine;
+  return engine;
+}
 
 }  // namespace
 
 IFontEngine* SharedTtfFontEngine() {
-  static TtfFontEngine engine;
-  return &engine;
+  return &Engine();
+}
+
+TtfFont TtfFontOf(const FontRequest& request) {
+  return Engine().FontOf(request);
 }
 
 void WarmUpTtfFonts(const std::vector<FontRequest>& requests) {

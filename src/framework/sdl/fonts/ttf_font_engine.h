@@ -3,6 +3,7 @@
 // so the window, the tests and headless tools all use it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "render/raster/font_engine.h"
@@ -15,6 +16,18 @@ IFontEngine* SharedTtfFontEngine();
 // font files, the point sizes), so that their first texts later cost what any text costs. Safe
 // on any thread, beside any use of the engine.
 void WarmUpTtfFonts(const std::vector<FontRequest>& requests);
+
+typedef struct _TTF_Font TTF_Font;
+
+// The SDL_ttf font the engine renders a request with, its file and its point size: for the
+// glyph baker, which reads that very font's metrics. The engine owns the font; use it only while
+// no other thread renders.
+struct TtfFont {
+  TTF_Font* font = nullptr;
+  std::string file;
+  int points = 0;
+};
+TtfFont TtfFontOf(const FontRequest& request);
 
 // SetFontEngine(SharedTtfFontEngine()): for code that runs without a host window.
 void InstallTestFonts();

@@ -5,7 +5,7 @@
 // packet leaves as soon as it is sent and is taken as soon as it arrives; with nothing coming,
 // it sleeps until the next of its timers and ENet's (a resend, a ping, a keep-alive, a limit in
 // time), not on a period.
-#include "net/transport.h"
+#include "net/enet/enet_transport.h"
 
 #include <enet/enet.h>
 #include <enet/time.h>
