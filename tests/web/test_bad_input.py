@@ -2,8 +2,8 @@
 
 A dropped file that is not an event log, and #replay= links that are broken in each layer
 (not base64url, not gzip, cut short, not a log, larger than the desktop's limit once unpacked)
-must each put a message in #message and leave the page at its title, whose ИГРА still starts a
-match. A good log dropped on the page replays, so the messages are not the drop path failing
+must each put a message in #message and leave the page at its title (its state "title", or
+"error" for the refused input), whose ИГРА still starts a match. A good log dropped on the page replays, so the messages are not the drop path failing
 as a whole.
 """
 
@@ -42,7 +42,8 @@ BROKEN_LINKS = [
 class BadInput(web.PageTestCase):
 
     def assert_title_still_works(self, case):
-        self.page.wait_state("title", 30)
+        # The page may keep showing "error" for the refused input while its title runs on.
+        self.page.wait_state(("title", "error"), 30)
         self.page.press(web.ENTER)  # ИГРА
         self.page.type("A")
         self.page.press(web.TAB)
