@@ -16,7 +16,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import web_harness as web  # noqa: E402
 
-NAMES_ANSWER = 'dialog 208 1 1006="Вася" 1008="Petya"'
+NAMES_ANSWER = 'dialog 208 1 1006="Вася" 1008="Petya" 1022=1 1032=1'
 
 
 class PlayInPage(web.PageTestCase):
@@ -98,15 +98,11 @@ class PlayInPage(web.PageTestCase):
         self.page.open("lang=en")
         english = self.page.canvas()
         self.assertEqual((english.width, english.height), (russian.width, russian.height))
-        changed = [(x, y) for y in range(english.height) for x in range(english.width)
-                   if english.pixel(x, y) != russian.pixel(x, y)]
-        # Only the menu's button captions may differ, and they must, and the title's picture
-        # stays: far fewer changed pixels than the canvas has.
-        self.assertGreater(len(changed), 200, "the English title menu looks like the Russian")
-        self.assertLess(len(changed), english.width * english.height // 20)
-        xs, ys = [x for x, _ in changed], [y for _, y in changed]
-        box = (min(xs), min(ys), max(xs), max(ys))
-        self.assertLess(box[2] - box[0], 384, "changes wider than the title menu: %s" % (box,))
+        changed = english.differing(russian)
+        # The captions of the title menu, the menu bar and the status bar differ; the title's
+        # picture stays, so far fewer pixels change than the canvas has.
+        self.assertGreater(changed, 200, "the English title looks like the Russian")
+        self.assertLess(changed, english.width * english.height // 10)
         # And the menu is the desktop's, pixel for pixel.
         try:
             menu = web.desktop_menu(self.desktop.program, "en", self.scratch)
@@ -114,7 +110,6 @@ class PlayInPage(web.PageTestCase):
             self.skipTest("no desktop window to compare with: %s" % reason)
         at = english.find(menu)
         self.assertIsNotNone(at, "the desktop's English title menu is not in the canvas")
-        self.assertTrue(at[0] <= box[0] and box[2] < at[0] + menu.width, (at, box))
 
 
 if __name__ == "__main__":

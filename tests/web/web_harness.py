@@ -252,7 +252,7 @@ class Page:
             "const size = bytes.byteLength || bytes.length;"
             "const width = p.width || (size % (1035 * 4) == 0 ? 1035 :"
             " document.getElementById('screen').width);"
-            "return [width, p.height || size / 4 / width, f(new Uint8Array(bytes.buffer ||"
+            "return [width, p.height || size / 4 / width, toBase64(new Uint8Array(bytes.buffer ||"
             " bytes, bytes.byteOffset || 0, size))];")
         return Pixels(width, int(height), base64.b64decode(data))
 
