@@ -47,8 +47,12 @@ class ReplaysInPage(web.PageTestCase):
                                  expected, name + ": the desktop no longer ends as expected")
                 with open(log_path, "rb") as f:
                     fragment = web.replay_fragment(f.read())
-                state = self.page.open("lang=ru", fragment, ("replayed", "ended", "error"),
-                                       REPLAY_TIMEOUT)
+                self.page.open("lang=ru", fragment, state=None)
+                # A refused link is a message, and the page's title again at once.
+                state = self.page.wait_for(
+                    name + ": the replay's end",
+                    lambda: self.page.state() if self.page.state() in ("replayed", "ended") or
+                    self.page.message() else None, REPLAY_TIMEOUT)
                 self.assertIn(state, ("replayed", "ended"),
                               name + ": " + self.page.message())
                 self.assertEqual(self.page.report().rstrip("\n"), expected)
