@@ -6,10 +6,11 @@
 - load: from the page's navigation to the title drawn (document.body.dataset.state becoming
   "title", stamped inside the page with performance.now(), whose origin is the navigation);
   served from a local server with caching off, so every run fetches and compiles the .wasm.
-- flight: the game's own work (window.branodol.busyMs()) for one shell's flight, replayed
-  through #replay= from the first shot of the cannon duel, against the desktop's CPU time for
-  the same log headless. Both sides subtract their run of the log cut before the shot (start-up,
-  names dialog), so what is compared is the frames of the flight.
+- flight: the game's own work (window.branodol.busyMs()) for a shell's flight: the cannon duel
+  replayed through #replay=, against the desktop's CPU time for the same log headless. Both
+  sides subtract their run of the log cut before the first shot (start-up, names dialog) and
+  divide by the duel's shells, so what is compared is the frames of one flight; one shell alone
+  is lost in the noise of a start-up.
 - size: the .wasm and .js compressed with gzip -9, as a server would send them.
 Each timed figure is given as min and median over the runs; ratios use the medians.
 """
@@ -18,6 +19,7 @@ import argparse
 import gzip
 import os
 import resource
+import shutil
 import statistics
 import subprocess
 import sys
@@ -47,29 +49,60 @@ def spread(values):
 
 
 def flight_logs():
-    """The cannon duel up to its first shell's key-up, and the same cut before the shot."""
-    with open(os.path.join(REPLAYS, "cannon_duel.events"), encoding="utf-8") as f:
-        lines = f.read().splitlines()
-    shot = lines.index("key-up 32") + 1
-    first_space = lines.index("key-down 32")
-    return ("\n".join(lines[:first_space]) + "\n").encode(), ("\n".join(lines[:shot]) +
-                                                              "\n").encode()
+    """The cannon duel cut before its first shot, the whole duel, and how many shells it fires."""
+    with open(os.path.join(REPLAYS, "cannon_duel.events"), "rb") as f:
+        whole = f.read()
+    with open(os.path.join(REPLAYS, "cannon_duel.expected"), encoding="utf-8") as f:
+        shells = int(f.read().split("sounds launch ")[1].split()[0])
+    lines = whole.decode().splitlines()
+    before_shot = ("\n".join(lines[:lines.index("key-down 32")]) + "\n").encode()
+    return before_shot, whole, shells
 
 
-def desktop_cpu_ms(program, log_bytes, scratch):
+class Xvfb:
+    """A private X display for the desktop's window replay, or none without Xvfb."""
+
+    def __init__(self):
+        self.process, self.display = None, None
+        if not shutil.which("Xvfb"):
+            return
+        read, write = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "2100x1450x24", "-nolisten",
+             "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        self.display = ":" + number if number else None
+
+    def close(self):
+        if self.process:
+            self.process.terminate()
+            self.process.wait(timeout=10)
+
+
+def desktop_cpu_ms(program, log_bytes, scratch, display=None):
+    """CPU milliseconds of the desktop's replay: headless, or in a window on `display`."""
     path = os.path.join(scratch, "bench.events")
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    command = [program, "--lang", "ru", "--replay", path, "--headless"]
+    if display:
+        # The window stays open at a log's end unless the log closes it.
+        log_bytes += b"close\n"
+        env.update(DISPLAY=display, SDL_AUDIODRIVER="dummy",
+                   XDG_CONFIG_HOME=os.path.join(scratch, "config"),
+                   XDG_STATE_HOME=os.path.join(scratch, "state"))
+        command = [program, "--lang", "ru", "--nosound", "--no-history", "--replay", path]
     with open(path, "wb") as f:
         f.write(log_bytes)
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    subprocess.run([program, "--lang", "ru", "--replay", path, "--headless"], env=env,
-                   check=True, stdout=subprocess.DEVNULL, timeout=300)
+    subprocess.run(command, env=env, check=True, stdout=subprocess.DEVNULL, timeout=300)
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     return 1000 * ((after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime))
 
 
 def page_busy_ms(page, log_bytes):
-    page.open("lang=ru", web.replay_fragment(log_bytes), "replayed", 240)
+    page.open("lang=ru", web.replay_fragment(log_bytes), ("replayed", "ended"), 240)
     return page.busy_ms()
 
 
@@ -84,15 +117,19 @@ def measure_load(page, runs):
     return times
 
 
-def measure_flight(page, program, scratch, runs):
-    before_shot, with_shot = flight_logs()
-    page_ms, desktop_ms = [], []
+def measure_flight(page, program, scratch, runs, display):
+    """Milliseconds of one flight's work: in the page, on the desktop headless, and in the
+    desktop's window when there is a display; one of each a run."""
+    before_shot, duel, shells = flight_logs()
+    page_ms, headless_ms, window_ms = [], [], []
     for _ in range(runs):
-        page_ms.append(page_busy_ms(page, with_shot) - page_busy_ms(page, before_shot))
-        desktop_ms.append(
-            desktop_cpu_ms(program, with_shot, scratch) - desktop_cpu_ms(program, before_shot,
-                                                                         scratch))
-    return page_ms, desktop_ms
+        page_ms.append((page_busy_ms(page, duel) - page_busy_ms(page, before_shot)) / shells)
+        headless_ms.append((desktop_cpu_ms(program, duel, scratch) -
+                            desktop_cpu_ms(program, before_shot, scratch)) / shells)
+        if display:
+            window_ms.append((desktop_cpu_ms(program, duel, scratch, display) -
+                              desktop_cpu_ms(program, before_shot, scratch, display)) / shells)
+    return page_ms, headless_ms, window_ms
 
 
 def measure_size(site):
@@ -121,19 +158,28 @@ def main():
 
     server = web.SiteServer(web.site_folder())
     browser = web.Browser()
+    xvfb = Xvfb()
     try:
         page = web.Page(browser, server)
         load = measure_load(page, args.runs)
         print("load    to the title drawn, ms   %s: %.2f of the 1.5 s target" %
               (spread(load), statistics.median(load) / LOAD_TARGET_MS), flush=True)
-        flight_page, flight_desktop = measure_flight(page, args.program, scratch, args.runs)
+        flight_page, flight_desktop, flight_window = measure_flight(page, args.program, scratch,
+                                                                    args.runs, xvfb.display)
     finally:
+        xvfb.close()
         browser.close()
         server.close()
-    print("flight  page busy, ms            %s" % spread(flight_page))
-    print("flight  desktop headless CPU, ms %s" % spread(flight_desktop))
+    print("flight  page busy, ms a shell    %s" % spread(flight_page))
+    print("flight  desktop CPU, ms a shell  %s  (headless)" % spread(flight_desktop))
     ratio = statistics.median(flight_page) / max(statistics.median(flight_desktop), 0.001)
-    print("flight  page / desktop %.2f (target within %.1f)" % (ratio, FLIGHT_TARGET_RATIO))
+    print("flight  page / desktop headless %.2f (target within %.1f)" %
+          (ratio, FLIGHT_TARGET_RATIO))
+    if flight_window:
+        print("flight  desktop CPU, ms a shell  %s  (window, Xvfb)" % spread(flight_window))
+        ratio = statistics.median(flight_page) / max(statistics.median(flight_window), 0.001)
+        print("flight  page / desktop window %.2f (target within %.1f)" %
+              (ratio, FLIGHT_TARGET_RATIO))
     return 0
 
 

@@ -11,12 +11,14 @@ A missing Chromium, chromedriver, Selenium or site folder is a skip (exit code 7
 failure: run_tests() turns it into that code.
 """
 
+import atexit
 import base64
 import functools
 import gzip
 import http.server
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -116,11 +118,18 @@ class Browser:
             raise
         self.driver.set_script_timeout(60)
         self.driver.set_page_load_timeout(60)
+        # Ended by CTest's time-out, the browser must not outlive us.
+        atexit.register(self.close)
+        if threading.current_thread() is threading.main_thread():
+            signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
 
     def close(self):
+        if self.driver is None:
+            return
         try:
             self.driver.quit()
         finally:
+            self.driver = None
             shutil.rmtree(self._profile, ignore_errors=True)
 
 
