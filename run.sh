@@ -17,10 +17,9 @@ if [[ "${1:-}" == --web ]]; then
     { echo "run.sh --web: --port takes a number from 1 to 65535" >&2; exit 2; }
   scripts/ensure-deps.sh web
   export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-  # The desktop build bakes what the page carries; the page is the second configuration.
-  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRANODOL_BENCH=OFF \
-    -DBRANODOL_TESTS=OFF >/dev/null
-  cmake --build build/release -j4
+  # The desktop build's tool bakes the page's fonts; the page is the second configuration.
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRANODOL_BENCH=OFF >/dev/null
+  cmake --build build/release -j4 --target bake_glyphs
   emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRANODOL_NATIVE_TOOLS="$PWD/build/release" >/dev/null
   cmake --build build/web -j4 --target site

@@ -6,7 +6,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
-          libpng-dev libenet-dev libx11-dev libxext-dev libxrender-dev fonts-liberation2 gettext)
+          libpng-dev libenet-dev libx11-dev libxext-dev libxrender-dev fonts-liberation2 gettext
+          libharfbuzz-dev libfreetype-dev)
 if [[ "${1:-game}" == web ]]; then
   packages+=(emscripten python3)
 fi

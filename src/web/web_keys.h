@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/key_result.h"
 #include "framework/menu.h"
 #include "framework/message.h"
 #include "framework/widgets/dialog_widgets.h"
@@ -39,12 +40,7 @@ bool DialogKeyOf(const std::string& code, dlg::DialogKey& out);
 
 class KeyTranslator {
  public:
-  struct Result {
-    std::vector<Message> messages;  // for the game's queue, in order
-    bool toggleMenu = false;        // F10, or Alt pressed and released alone
-    uint32_t menuKey = 0;           // a key for the open menu (virtual-key code)
-    bool toggleFullscreen = false;  // F11, or Alt+Enter
-  };
+  using Result = KeyResult;
 
   explicit KeyTranslator(const AcceleratorTable* accelerators) : accelerators_(accelerators) {}
 

@@ -108,7 +108,7 @@ TEST(WebKeys, TurnsTheBrowsersKeysIntoTheGamesMessages) {
        {Down("F10", "F10"), Up("F10", "F10"), Down("F11", "F11"), Up("F11", "F11"),
         Down("AltLeft", "Alt"), Down("Enter", "Enter", false, false, true), Up("Enter", "Enter"),
         Up("AltLeft", "Alt")},
-       "T F"},
+       "T F F"},
       {"an open menu takes every key", {MenuDown("ArrowDown", "ArrowDown")}, "M40"},
       {"Ctrl with a letter that makes no command: the key, no character",
        {Down("KeyQ", "q", false, true), Up("KeyQ", "q")},

@@ -374,18 +374,7 @@ void SdlHost::Impl::ToggleFullscreen() {
 }
 
 void SdlHost::Impl::DrawMenu() {
-  CDC dc;
-  dc.CreateCompatibleDC(nullptr);
-  dc.SelectObject(&menuPixels);
-  menu->DrawBar(dc);
-  const CRect drop = menu->DropDownRect();
-  if (drop.IsEmpty()) {
-    dropPixels.DeleteObject();
-    return;
-  }
-  dropPixels.CreateBitmap(drop.Width(), drop.Height(), menu_colors::kBack);
-  dc.SelectObject(&dropPixels);
-  menu->DrawDropDown(dc);
+  DrawMenuPixels(*menu, menuPixels, dropPixels);
 }
 
 void SdlHost::Impl::DrawStatus() {

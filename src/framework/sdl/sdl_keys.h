@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "framework/key_result.h"
 #include "framework/menu.h"
 #include "framework/message.h"
 #include "framework/virtual_keys.h"
@@ -21,12 +22,7 @@ uint32_t VirtualKey(SDL_Keycode key, SDL_Scancode scancode);
 
 class KeyTranslator {
  public:
-  struct Result {
-    std::vector<Message> messages;  // for the game's queue, in order
-    bool toggleMenu = false;        // F10, or Alt pressed and released alone
-    uint32_t menuKey = 0;           // a key for the open menu (virtual-key code)
-    bool toggleFullscreen = false;  // F11, or Alt+Enter
-  };
+  using Result = KeyResult;
 
   explicit KeyTranslator(const AcceleratorTable* accelerators) : accelerators_(accelerators) {}
 

@@ -241,3 +241,18 @@ void MenuBar::DrawDropDown(CDC& dc) const {
     }
   }
 }
+
+void DrawMenuPixels(const MenuBar& menu, CBitmap& bar, CBitmap& drop) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SelectObject(&bar);
+  menu.DrawBar(dc);
+  const CRect area = menu.DropDownRect();
+  if (area.IsEmpty()) {
+    drop.DeleteObject();
+    return;
+  }
+  drop.CreateBitmap(area.Width(), area.Height(), menu_colors::kBack);
+  dc.SelectObject(&drop);
+  menu.DrawDropDown(dc);
+}

@@ -26,6 +26,11 @@ using TextMeasure = std::function<CPoint(std::string_view utf8)>;
 // Fills `r` in one colour, outline included; leaves stock objects selected.
 void FillSolid(CDC& dc, const CRect& r, COLORREF color);
 
+class MenuBar;
+// Draws the bar into `bar` (of its size) and the open drop-down into `drop`, made the size of
+// DropDownRect; `drop` is emptied when no drop-down is open. As a host keeps them to show.
+void DrawMenuPixels(const MenuBar& menu, CBitmap& bar, CBitmap& drop);
+
 class MenuBar {
  public:
   struct Result {

@@ -152,6 +152,8 @@ int main() {
     branodol_show("message", "The English texts cannot be read; the game stays in Russian.");
   }
   WebHost web;
+  // The kept matches live in files, which the page has none of.
+  web.hiddenCommands = {res::ID_HISTORY_LAST, res::ID_HISTORY_LIST};
   g_web = &web;
   Watch(web);
   int status = 0;

@@ -43,9 +43,14 @@ bool WebHost::CreateMainWindow(const WindowSpec& windowSpec, IHostEvents* events
   const TextMeasure measure = [&measurer](std::string_view text) {
     return measurer.GetTextExtent(text);
   };
-  static const Menu kNoMenu;
-  menu_ = std::make_unique<MenuBar>(windowSpec.menu ? *windowSpec.menu : kNoMenu, windowSpec.width,
-                                    measure);
+  shownMenu_ = windowSpec.menu ? *windowSpec.menu : Menu{};
+  for (MenuPopup& popup : shownMenu_) {
+    std::erase_if(popup.items, [this](const MenuItem& item) {
+      return std::find(hiddenCommands.begin(), hiddenCommands.end(), item.command) !=
+             hiddenCommands.end();
+    });
+  }
+  menu_ = std::make_unique<MenuBar>(shownMenu_, windowSpec.width, measure);
   status_ = std::make_unique<StatusBar>(windowSpec.width, measure);
   keys_ = web::KeyTranslator(windowSpec.accelerators);
   width_ = windowSpec.width;
@@ -132,18 +137,7 @@ void WebHost::PresentView(const CBitmap& pixels, const CRect& area) {
 }
 
 void WebHost::DrawMenu() {
-  CDC dc;
-  dc.CreateCompatibleDC(nullptr);
-  dc.SelectObject(&menuPixels_);
-  menu_->DrawBar(dc);
-  const CRect drop = menu_->DropDownRect();
-  if (drop.IsEmpty()) {
-    dropPixels_.DeleteObject();
-    return;
-  }
-  dropPixels_.CreateBitmap(drop.Width(), drop.Height(), menu_colors::kBack);
-  dc.SelectObject(&dropPixels_);
-  menu_->DrawDropDown(dc);
+  DrawMenuPixels(*menu_, menuPixels_, dropPixels_);
 }
 
 void WebHost::DrawStatus() {
@@ -189,7 +183,7 @@ void WebHost::Handle(const PageEvent& e) {
       Apply(keys_.KeyDown(KeyOf(e), menu_->IsOpen()));
       break;
     case PageEvent::kKeyUp:
-      Apply(keys_.KeyUp(KeyOf(e)));
+      if (dialogKeys_.erase(e.code) == 0) Apply(keys_.KeyUp(KeyOf(e)));
       break;
     case PageEvent::kMouseDown: {
       MenuBar::Result result;
@@ -205,6 +199,7 @@ void WebHost::Handle(const PageEvent& e) {
       break;
     case PageEvent::kBlur:
       keys_.Forget();
+      dialogKeys_.clear();
       ApplyMenu(menu_->Close());
       break;
     case PageEvent::kLog:
@@ -231,7 +226,13 @@ bool WebHost::YieldIfLong() {
 IHost::Wait WebHost::NextEvent(PageEvent& out, uint32_t ms) {
   const double deadline = branodol_now() + ms;
   for (;;) {
-    if (branodol_next_event(&out)) return Wait::kMessage;
+    if (branodol_next_event(&out)) {
+      // A key pressed in a dialog is the dialog's, its release too, even once it is closed:
+      // the desktop's window never sees either.
+      if (out.type == PageEvent::kKeyDown) dialogKeys_.insert(out.code);
+      if (out.type == PageEvent::kKeyUp) dialogKeys_.erase(out.code);
+      return Wait::kMessage;
+    }
     int waitMs = -1;
     if (ms != kWaitForever) {
       const double left = deadline - branodol_now();

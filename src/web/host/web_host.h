@@ -13,6 +13,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "framework/host.h"
@@ -33,6 +35,8 @@ class WebHost : public IHost {
   std::function<void(int templateId)> onDialogEnded;
   // An event log arrived while the game waits for input; the page starts its replay.
   std::function<void()> onLog;
+  // Menu items the page leaves out of the menu bar: commands nobody in the page takes.
+  std::vector<int> hiddenCommands;
   // The pauses the game asked for, in milliseconds, since the start.
   uint64_t PausedMs() const { return pausedMs_; }
 
@@ -87,6 +91,7 @@ class WebHost : public IHost {
   void Handle(const PageEvent& event);
   void UpdateLocks(int flags);  // the status bar's indicators, from a key event's flags
   IHostEvents* events_ = nullptr;
+  Menu shownMenu_;  // the window's menu without the hidden commands
   std::unique_ptr<MenuBar> menu_;
   std::unique_ptr<StatusBar> status_;
   web::KeyTranslator keys_{nullptr};
@@ -98,7 +103,8 @@ class WebHost : public IHost {
   std::vector<Overlay> overlays_;
   int width_ = 0, viewTop_ = 0, viewHeight_ = 0, statusTop_ = 0, height_ = 0;
   std::deque<Message> queue_;
-  std::deque<PageEvent> pending_;  // input that came during a pause
+  std::deque<PageEvent> pending_;     // input that came during a pause
+  std::set<std::string> dialogKeys_;  // keys (by code) pressed in a dialog, not yet released
   bool closed_ = false;
   bool paintPending_ = false;
   bool mapped_ = false;
