@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Branodol and runs the whole test suite: unit and headless game tests, end-to-end tests
-# of the real program in a window under Xvfb, the Debian package, then the same suite again under
-# ASan and UBSan.
+# of the real program in a window under Xvfb, the page built to WebAssembly and played in a
+# headless Chromium, the Debian package, then the same suite again under ASan and UBSan.
 #   ./test.sh           everything
 #   ./test.sh --quick   one build, no package, sanitizer and fuzz passes
 set -euo pipefail
