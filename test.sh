@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Branodol and runs the whole test suite: unit and headless game tests, end-to-end tests
-# of the real program in a window under Xvfb, the Debian package, then the same suite again under
-# ASan and UBSan.
+# of the real program in a window under Xvfb, the page built to WebAssembly and played in a
+# headless Chromium, the Debian package, then the same suite again under ASan and UBSan.
 #   ./test.sh           everything
 #   ./test.sh --quick   one build, no package, sanitizer and fuzz passes
 set -euo pipefail
@@ -54,11 +54,12 @@ if [[ "${1:-}" != --quick ]]; then
   cmake --build build/asan -j "$jobs"
   phase "tests (ASan, UBSan)"
   # Leaks of libraries we do not own are listed in tests/lsan.supp (quoted: the path may have
-  # spaces). The tests of the real program in windows (e2e, and the relay's between homes in
-  # network namespaces) run in the first pass only.
+  # spaces). The tests of the real program in windows (e2e, the relay's between homes in
+  # network namespaces, and the page in a browser, whose code the sanitizers do not build) run in
+  # the first pass only.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS="suppressions='$PWD/tests/lsan.supp':print_suppressions=0" \
-    ctest --test-dir build/asan --output-on-failure -j "$jobs" -E '^(e2e|netns)\.'
+    ctest --test-dir build/asan --output-on-failure -j "$jobs" -E '^(e2e|netns|web)\.'
 
   # A bounded fuzz run, one process: random key, command and name sequences under ASan and UBSan,
   # leaks and undefined behaviour fatal. A crash leaves its input in build/fuzz/; keep it in

@@ -24,7 +24,12 @@ def main():
         sys.exit(__doc__)
     folder, port = sys.argv[1], int(sys.argv[2])
     handler = functools.partial(Handler, directory=folder)
-    with http.server.ThreadingHTTPServer(('127.0.0.1', port), handler) as server:
+    try:
+        server = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
+    except OSError as error:
+        sys.exit(f'cannot serve on 127.0.0.1:{port} ({error.strerror}): '
+                 f'./run.sh --web --port N chooses another port')
+    with server:
         print(f'Branodol in the browser: http://127.0.0.1:{port}/ (Ctrl+C stops)', flush=True)
         try:
             server.serve_forever()
